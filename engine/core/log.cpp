@@ -1,0 +1,86 @@
+#include "engine/core/log.hpp"
+
+#include <execinfo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace eng {
+
+const char* LogTypeName(LogType t) {
+  switch (t) {
+    case LogType::Error: return "Error";
+    case LogType::Assert: return "Assert";
+    case LogType::Warning: return "Warning";
+    case LogType::Log: return "Log";
+    case LogType::Exception: return "Exception";
+  }
+  return "Log";
+}
+
+namespace {
+// Call stack of the caller as text, one frame a line (warnings, errors, exceptions).
+std::string StackTrace() {
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  std::unique_ptr<char*, decltype(&std::free)> syms(backtrace_symbols(frames, n), &std::free);
+  std::string out;
+  if (!syms) return out;
+  // skip StackTrace, Write and the public entry point
+  for (int i = 3; i < n; ++i) {
+    out += syms.get()[i];
+    out += '\n';
+  }
+  return out;
+}
+constexpr size_t kRecent = 512;
+}  // namespace
+
+void Log::Write(LogType type, std::string_view text) {
+  std::string t(text);
+  const std::string trace = type == LogType::Log ? std::string() : StackTrace();
+  if (recent_.size() >= kRecent) recent_.erase(recent_.begin(), recent_.begin() + kRecent / 4);
+  recent_.push_back({type, t});
+  if (mirror_) {
+    std::fprintf(stdout, "[%s] %s\n", LogTypeName(type), t.c_str());
+    std::fflush(stdout);
+  } else if (!quiet_ && type != LogType::Log) {
+    std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), t.c_str());
+  }
+  if (inDelivery_) return;  // a subscriber logging must not recurse
+  inDelivery_ = true;
+  auto subs = subs_;
+  for (auto& [id, s] : subs) s(t, trace, type);
+  inDelivery_ = false;
+}
+
+void Log::Message(std::string_view text) { Write(LogType::Log, text); }
+void Log::Warning(std::string_view text) { Write(LogType::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogType::Error, text); }
+void Log::Exception(std::string_view text) { Write(LogType::Exception, text); }
+
+int Log::Subscribe(Subscriber s) {
+  const int id = nextId_++;
+  subs_.emplace_back(id, std::move(s));
+  return id;
+}
+
+void Log::Unsubscribe(int id) {
+  for (auto it = subs_.begin(); it != subs_.end(); ++it)
+    if (it->first == id) {
+      subs_.erase(it);
+      return;
+    }
+}
+
+bool Log::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+
+size_t Log::Count(std::string_view fragment) const {
+  size_t n = 0;
+  for (auto& e : recent_)
+    if (e.text.find(fragment) != std::string::npos) ++n;
+  return n;
+}
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+#pragma once
+// The window (SDL2) or the headless backend behind one interface.
+#include <functional>
+#include <string>
+
+#include "engine/core/math.hpp"
+#include "engine/core/system.hpp"
+
+namespace eng {
+
+class Input;
+class Runtime;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual bool headless() const = 0;
+  // Feed this frame's events into input. Sets quit when the window was closed.
+  virtual void PumpEvents(Input& input, bool& quit) = 0;
+  // Real seconds since the previous frame (fixed in headless mode).
+  virtual double FrameSeconds() = 0;
+  // Screen size in pixels (the logical 1920x1080 in headless mode).
+  virtual Vec2 ScreenSize() const = 0;
+  // Begin drawing this frame: false when nothing is drawn (headless without screenshot).
+  virtual bool BeginDraw(DrawContext& ctx) = 0;
+  virtual void EndDraw() = 0;
+  // Ask the next drawn frame to be saved as a PNG (headless draws that frame).
+  virtual void RequestScreenshot(const std::string& path) = 0;
+  // Wait to cap the frame rate (window only).
+  virtual void WaitForFrame(int targetFps) { (void)targetFps; }
+  virtual std::string GetClipboard() = 0;
+  virtual void SetClipboard(const std::string& text) = 0;
+  virtual void ToggleFullscreen() {}
+
+  // True while the window lacks focus or the app is in the background; held input was
+  // cleared when it was lost. Game code may pause on it.
+  bool focusLost = false;
+  // Called when focus is lost (false) or regained (true), inside PumpEvents.
+  std::function<void(bool focused)> onFocusChanged;
+};
+
+}  // namespace eng

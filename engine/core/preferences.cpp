@@ -1,0 +1,55 @@
+#include "engine/core/preferences.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/files.hpp"
+#include "engine/core/log.hpp"
+
+namespace eng {
+
+Preferences::Preferences(std::string file, Log* log) : file_(std::move(file)), log_(log) { Load(); }
+
+void Preferences::Load() {
+  if (!files::Exists(file_)) return;
+  std::string err;
+  auto text = files::Read(file_, &err, 1u << 20);
+  if (!text) {
+    if (log_) log_->Error(file_ + ": cannot read preferences: " + err);
+    return;
+  }
+  auto j = nlohmann::json::parse(*text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    if (log_) log_->Error(file_ + ": preferences are not a JSON object; starting with none");
+    files::Rename(file_, file_ + ".bad");
+    return;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it->is_number_integer())
+      values_[it.key()] = it->get<int>();
+    else if (log_)
+      log_->Warning(file_ + ": /" + it.key() + ": not an integer, ignored");
+  }
+}
+
+int Preferences::GetInt(const std::string& key, int def) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? def : it->second;
+}
+
+void Preferences::SetInt(const std::string& key, int value) {
+  values_[key] = value;
+  Save();
+}
+
+void Preferences::DeleteKey(const std::string& key) {
+  if (values_.erase(key)) Save();
+}
+
+void Preferences::Save() {
+  nlohmann::json j = nlohmann::json::object();
+  for (auto& [k, v] : values_) j[k] = v;
+  std::string err;
+  if (!files::WriteAtomic(file_, j.dump(), &err) && log_) log_->Error("cannot save preferences: " + err);
+}
+
+}  // namespace eng

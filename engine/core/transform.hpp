@@ -1,0 +1,52 @@
+#pragma once
+// Position (3D, z is depth), rotation about the depth axis in degrees, and scale, local to
+// the parent object; world values are composed through the parent chain.
+#include "engine/core/math.hpp"
+
+namespace eng {
+
+class Object;
+
+class Transform {
+ public:
+  explicit Transform(Object& owner) : owner_(owner) {}
+
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
+  float localRotation() const { return localRotation_; }  // degrees, counter-clockwise
+  void SetLocalRotation(float deg) { localRotation_ = deg; Touch(); }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+  void SetLocalScale(float uniform) { SetLocalScale({uniform, uniform, uniform}); }
+
+  Vec3 position() const;  // world
+  void SetPosition(Vec3 world);
+  float rotation() const;  // world, degrees
+  void SetRotation(float worldDeg);
+  Vec3 lossyScale() const;
+  Vec3 up() const;     // world up direction (unit)
+  Vec3 right() const;  // world right direction (unit)
+
+  // Move along world axes, or along the object's own axes when self is true.
+  void Translate(Vec3 delta, bool self = false);
+
+  Vec3 TransformPoint(Vec3 local) const;         // local -> world
+  Vec3 InverseTransformPoint(Vec3 world) const;  // world -> local
+
+  Object& object() const { return owner_; }
+  Transform* parent() const;
+  // Bumped on every change to this transform or an ancestor's (cheap change test
+  // for colliders and renderers that cache world data).
+  unsigned version() const;
+
+ private:
+  friend class Object;
+  void Touch();
+  Object& owner_;
+  Vec3 localPosition_{};
+  float localRotation_ = 0;
+  Vec3 localScale_{1, 1, 1};
+  unsigned version_ = 0;
+};
+
+}  // namespace eng

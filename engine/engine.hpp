@@ -1,0 +1,18 @@
+#pragma once
+// Brings up a runtime with every engine module, and reads the project file.
+#include <string>
+
+#include "engine/core/runtime.hpp"
+
+namespace eng {
+
+// Register every engine component and asset type (idempotent).
+void RegisterEngineTypes();
+// Add every engine system to the runtime (physics, rendering, audio, UI, catalogue ...).
+void InstallEngine(Runtime& rt);
+// Read "project.json" of the content folder: scenes of the build in order, extra scenes,
+// physics layers and gravity, default input bindings (then the data folder's
+// "input.json" overrides them). False and a logged error when the file is bad.
+bool LoadProject(Runtime& rt, const std::string& projectFile);
+
+}  // namespace eng

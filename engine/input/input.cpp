@@ -1,0 +1,176 @@
+#include "engine/input/input.hpp"
+
+#include <algorithm>
+
+namespace eng {
+
+Input::Input() {
+  // Defaults; the project file and the data folder's "input.json" may rebind them.
+  Bind("Jump", {{SDLK_SPACE, SDLK_w, SDLK_UP, SDLK_k}, {SDL_CONTROLLER_BUTTON_A}});
+  Bind("Switch", {{SDLK_j, SDLK_s, SDLK_DOWN, SDLK_LSHIFT}, {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_B}});
+}
+
+void Input::BeginFrame(uint64_t frame, Vec2 screenSizePixels) {
+  frame_ = frame;
+  screen_ = screenSizePixels;
+  keysDown_.clear();
+  keysUp_.clear();
+  padsDown_.clear();
+  padsUp_.clear();
+  // scripted presses last one frame
+  scriptedRelease_ = scriptedDown_;
+  for (auto& b : scriptedRelease_) scriptedHeld_.erase(b);
+  scriptedDown_.clear();
+  for (int i = 0; i < 3; ++i) mouseDown_[i] = mouseUp_[i] = false;
+  anyDown_ = false;
+  // ended/cancelled touches leave; the rest turn stationary until they move
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+                 touches_.end());
+  for (auto& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+}
+
+bool Input::Bound(const std::string& button, const std::set<SDL_Keycode>& keys, const std::set<int>& pads) const {
+  auto it = bindings_.find(button);
+  if (it == bindings_.end()) return false;
+  for (auto k : it->second.keys)
+    if (keys.count(k)) return true;
+  for (auto p : it->second.pads)
+    if (pads.count(p)) return true;
+  return false;
+}
+
+bool Input::GetButtonDown(const std::string& button) const {
+  return scriptedDown_.count(button) || Bound(button, keysDown_, padsDown_);
+}
+
+bool Input::GetButton(const std::string& button) const {
+  return scriptedHeld_.count(button) || Bound(button, keysHeld_, padsHeld_);
+}
+
+bool Input::GetButtonUp(const std::string& button) const {
+  return (scriptedRelease_.count(button) && !scriptedDown_.count(button)) || Bound(button, keysUp_, padsUp_);
+}
+
+uint64_t Input::ButtonDownFrame(const std::string& button) const {
+  auto it = buttonDownFrame_.find(button);
+  return it == buttonDownFrame_.end() ? 0 : it->second;
+}
+
+void Input::KeyDown(SDL_Keycode k, bool repeat) {
+  if (repeat) return;
+  keysDown_.insert(k);
+  keysHeld_.insert(k);
+  anyDown_ = true;
+  for (auto& [name, b] : bindings_)
+    if (std::find(b.keys.begin(), b.keys.end(), k) != b.keys.end()) buttonDownFrame_[name] = frame_;
+}
+
+void Input::KeyUp(SDL_Keycode k) {
+  keysHeld_.erase(k);
+  keysUp_.insert(k);
+}
+
+void Input::PadDown(SDL_GameControllerButton b) {
+  padsDown_.insert(b);
+  padsHeld_.insert(b);
+  anyDown_ = true;
+  for (auto& [name, bind] : bindings_)
+    if (std::find(bind.pads.begin(), bind.pads.end(), b) != bind.pads.end()) buttonDownFrame_[name] = frame_;
+}
+
+void Input::PadUp(SDL_GameControllerButton b) {
+  padsHeld_.erase(b);
+  padsUp_.insert(b);
+}
+
+void Input::PressButton(const std::string& button) {
+  scriptedDown_.insert(button);
+  scriptedHeld_.insert(button);
+  scriptedRelease_.erase(button);
+  buttonDownFrame_[button] = frame_;
+  anyDown_ = true;
+}
+
+Touch* Input::FindTouch(int finger) {
+  for (auto& t : touches_)
+    if (t.fingerId == finger && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+  return nullptr;
+}
+
+void Input::MouseDown(int button, Vec2 pos) {
+  mousePos_ = pos;
+  if (button < 0 || button >= 3) return;
+  mouseDown_[button] = true;
+  mouseHeld_[button] = true;
+  anyDown_ = true;
+  if (button == 0 && mouseAsTouch) TouchDown(kMouseFinger, pos);
+}
+
+void Input::MouseUp(int button, Vec2 pos) {
+  mousePos_ = pos;
+  if (button < 0 || button >= 3) return;
+  mouseHeld_[button] = false;
+  mouseUp_[button] = true;
+  if (button == 0 && mouseAsTouch) TouchUp(kMouseFinger, pos);
+}
+
+void Input::MouseMove(Vec2 pos) {
+  mousePos_ = pos;
+  if (mouseAsTouch && mouseHeld_[0]) TouchMove(kMouseFinger, pos);
+}
+
+void Input::TouchDown(int finger, Vec2 pos) {
+  if (Touch* t = FindTouch(finger)) {  // a lost up event: restart the touch
+    t->position = pos;
+    t->deltaPosition = {};
+    t->phase = TouchPhase::Began;
+  } else {
+    touches_.push_back(Touch{finger, pos, {}, TouchPhase::Began});
+  }
+  anyDown_ = true;
+  if (finger != kMouseFinger) {
+    // phones report touches as the primary mouse button too
+    mouseDown_[0] = true;
+    mousePos_ = pos;
+  }
+}
+
+void Input::TouchMove(int finger, Vec2 pos) {
+  Touch* t = FindTouch(finger);
+  if (!t) return;
+  t->deltaPosition = t->deltaPosition + (pos - t->position);
+  t->position = pos;
+  if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+}
+
+void Input::TouchUp(int finger, Vec2 pos) {
+  Touch* t = FindTouch(finger);
+  if (!t) return;
+  t->deltaPosition = t->deltaPosition + (pos - t->position);
+  t->position = pos;
+  t->phase = TouchPhase::Ended;
+}
+
+void Input::TouchCancel(int finger) {
+  if (Touch* t = FindTouch(finger)) t->phase = TouchPhase::Canceled;
+}
+
+void Input::ClearAll() {
+  for (auto k : keysHeld_) keysUp_.insert(k);
+  keysHeld_.clear();
+  for (auto p : padsHeld_) padsUp_.insert(p);
+  padsHeld_.clear();
+  scriptedHeld_.clear();
+  for (int i = 0; i < 3; ++i) {
+    if (mouseHeld_[i]) mouseUp_[i] = true;
+    mouseHeld_[i] = false;
+  }
+  for (auto& t : touches_)
+    if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
+}
+
+}  // namespace eng

@@ -1,0 +1,98 @@
+#pragma once
+// Input state for one frame, fed by the platform backend (or an input script) in phase 1.
+// Keys use SDL keycodes; virtual buttons ("Jump", "Switch") are bound to keys and gamepad
+// buttons. Touch positions are pixels from the bottom-left corner of the screen.
+#include <SDL_gamecontroller.h>
+#include <SDL_keycode.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.hpp"
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;       // pixels from the bottom-left
+  Vec2 deltaPosition;  // since last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+struct InputBinding {
+  std::vector<SDL_Keycode> keys;
+  std::vector<SDL_GameControllerButton> pads;
+};
+
+class Input {
+ public:
+  Input();
+
+  // ---- queries (valid during the frame) ----
+  bool GetButtonDown(const std::string& button) const;  // went down this frame
+  bool GetButton(const std::string& button) const;      // held
+  bool GetButtonUp(const std::string& button) const;
+  bool GetKeyDown(SDL_Keycode k) const { return keysDown_.count(k) != 0; }
+  bool GetKey(SDL_Keycode k) const { return keysHeld_.count(k) != 0; }
+  bool GetKeyUp(SDL_Keycode k) const { return keysUp_.count(k) != 0; }
+  // Escape or the platform's back button went down this frame.
+  bool GetBackDown() const { return GetKeyDown(SDLK_ESCAPE) || GetKeyDown(SDLK_AC_BACK); }
+  bool anyKeyDown() const { return anyDown_; }  // any key, mouse button, pad button or touch
+  bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
+  bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
+  bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+  Vec2 mousePosition() const { return mousePos_; }  // pixels from the bottom-left
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& GetTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
+  const std::vector<Touch>& touches() const { return touches_; }
+  Vec2 screenSize() const { return screen_; }
+  // Frame (Runtime frame count) in which a button last went down; 0 if never.
+  uint64_t ButtonDownFrame(const std::string& button) const;
+
+  // ---- bindings ----
+  void Bind(const std::string& button, InputBinding b) { bindings_[button] = std::move(b); }
+  const std::map<std::string, InputBinding>& bindings() const { return bindings_; }
+
+  // ---- feeding, by the platform or a script (between BeginFrame and the frame's use) ----
+  void BeginFrame(uint64_t frame, Vec2 screenSizePixels);  // clears the per-frame edges
+  void KeyDown(SDL_Keycode k, bool repeat = false);
+  void KeyUp(SDL_Keycode k);
+  void PadDown(SDL_GameControllerButton b);
+  void PadUp(SDL_GameControllerButton b);
+  // A scripted press of a virtual button: down this frame, released next frame.
+  void PressButton(const std::string& button);
+  void MouseDown(int button, Vec2 pos);
+  void MouseUp(int button, Vec2 pos);
+  void MouseMove(Vec2 pos);
+  void TouchDown(int finger, Vec2 pos);
+  void TouchMove(int finger, Vec2 pos);
+  void TouchUp(int finger, Vec2 pos);
+  void TouchCancel(int finger);
+  // Mouse button 0 acts as a single touch (finger id kMouseFinger) on desktop.
+  static constexpr int kMouseFinger = 1000;
+  bool mouseAsTouch = true;
+  void ClearAll();  // focus lost: release everything held
+
+ private:
+  bool Bound(const std::string& button, const std::set<SDL_Keycode>& keys,
+             const std::set<int>& pads) const;
+  Touch* FindTouch(int finger);
+  std::map<std::string, InputBinding> bindings_;
+  std::set<SDL_Keycode> keysDown_, keysHeld_, keysUp_;
+  std::set<int> padsDown_, padsHeld_, padsUp_;
+  std::set<std::string> scriptedDown_, scriptedHeld_, scriptedRelease_;
+  std::map<std::string, uint64_t> buttonDownFrame_;
+  bool mouseDown_[3] = {}, mouseHeld_[3] = {}, mouseUp_[3] = {};
+  Vec2 mousePos_;
+  std::vector<Touch> touches_;
+  bool anyDown_ = false;
+  uint64_t frame_ = 0;
+  Vec2 screen_{1920, 1080};
+};
+
+}  // namespace eng

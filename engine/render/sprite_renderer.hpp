@@ -1,0 +1,52 @@
+#pragma once
+// Draws a sprite at its object's transform. The drawn colour is color * materialColor
+// ("_Color" of the material, a per-object tint); alpha blends with what is below.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/component.hpp"
+#include "engine/render/sprite.hpp"
+
+namespace eng {
+
+struct RenderRegistry;
+
+class SpriteRenderer : public Component {
+ public:
+  SpriteRenderer();
+  ~SpriteRenderer() override;
+
+  std::shared_ptr<Sprite> sprite;   // none: nothing drawn
+  Color color = Color::White();
+  Color materialColor = Color::White();  // "_Color"
+  // Lower draws first. Ties: larger z (farther from the camera) first, then creation order.
+  int sortingOrder = 0;
+  bool flipX = false, flipY = false;
+  // Size in world units when drawn as a tiled/sliced box (0: the sprite's own size).
+  // The picture is stretched to it.
+  Vec2 size{0, 0};
+
+  // Drawn colour and "_Color" access as the game code names it.
+  void SetMaterialColor(Color c) { materialColor = c; }
+  Color GetMaterialColor() const { return materialColor; }
+  Color drawnColor() const { return color * materialColor; }
+  // Size in world units before the transform's scale.
+  Vec2 drawnSize() const;
+  // World-space bounds of the drawn picture (axis aligned, rotation included).
+  Rect bounds() const;
+  // Seen by any camera in the last drawn or culled frame.
+  bool isVisible() const { return visible_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RenderSystem;
+  friend struct RenderRegistry;
+  bool visible_ = false;
+  int regIndex_ = -1;
+  uint64_t drawSeq_;
+  std::weak_ptr<RenderRegistry> reg_;
+};
+
+}  // namespace eng

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/files.hpp"
+#include "engine/core/runtime.hpp"
+
+namespace {
+
+eng::RuntimeOptions MakeOpts(const std::string& dir) {
+  eng::RuntimeOptions o;
+  o.dataDir = dir;
+  return o;
+}
+
+TEST(Input, ButtonEdgesAndHold) {
+  eng::Input in;
+  in.BeginFrame(1, {1920, 1080});
+  in.KeyDown(SDLK_SPACE);
+  EXPECT_TRUE(in.GetButtonDown("Jump"));
+  EXPECT_TRUE(in.GetButton("Jump"));
+  EXPECT_FALSE(in.GetButtonDown("Switch"));
+  EXPECT_TRUE(in.anyKeyDown());
+  EXPECT_EQ(in.ButtonDownFrame("Jump"), 1u);
+  in.BeginFrame(2, {1920, 1080});
+  EXPECT_FALSE(in.GetButtonDown("Jump"));
+  EXPECT_TRUE(in.GetButton("Jump"));
+  in.KeyUp(SDLK_SPACE);
+  EXPECT_TRUE(in.GetButtonUp("Jump"));
+  EXPECT_FALSE(in.GetButton("Jump"));
+  // scripted press: down and held in its frame only
+  in.BeginFrame(3, {1920, 1080});
+  in.PressButton("Switch");
+  EXPECT_TRUE(in.GetButtonDown("Switch"));
+  in.BeginFrame(4, {1920, 1080});
+  EXPECT_FALSE(in.GetButtonDown("Switch"));
+  EXPECT_FALSE(in.GetButton("Switch"));
+  // back key: Escape
+  in.KeyDown(SDLK_ESCAPE);
+  EXPECT_TRUE(in.GetBackDown());
+}
+
+TEST(Input, TouchPhasesAcrossFrames) {
+  eng::Input in;
+  in.BeginFrame(1, {1920, 1080});
+  in.TouchDown(3, {100, 50});
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).phase, eng::TouchPhase::Began);
+  EXPECT_TRUE(in.GetMouseButtonDown(0));
+  in.BeginFrame(2, {1920, 1080});
+  EXPECT_EQ(in.GetTouch(0).phase, eng::TouchPhase::Stationary);
+  in.TouchMove(3, {120, 50});
+  EXPECT_EQ(in.GetTouch(0).phase, eng::TouchPhase::Moved);
+  EXPECT_FLOAT_EQ(in.GetTouch(0).deltaPosition.x, 20);
+  in.BeginFrame(3, {1920, 1080});
+  in.TouchUp(3, {120, 50});
+  EXPECT_EQ(in.GetTouch(0).phase, eng::TouchPhase::Ended);
+  in.BeginFrame(4, {1920, 1080});
+  EXPECT_EQ(in.touchCount(), 0);
+  in.TouchDown(5, {1, 1});
+  in.TouchCancel(5);
+  EXPECT_EQ(in.GetTouch(0).phase, eng::TouchPhase::Canceled);
+  in.BeginFrame(5, {1920, 1080});
+  EXPECT_EQ(in.touchCount(), 0);
+}
+
+TEST(Input, MouseActsAsOneTouch) {
+  eng::Input in;
+  in.BeginFrame(1, {1920, 1080});
+  in.MouseDown(0, {10, 20});
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).fingerId, eng::Input::kMouseFinger);
+  EXPECT_TRUE(in.GetMouseButtonDown(0));
+  in.BeginFrame(2, {1920, 1080});
+  in.MouseMove({30, 20});
+  EXPECT_EQ(in.GetTouch(0).phase, eng::TouchPhase::Moved);
+  in.MouseUp(0, {30, 20});
+  EXPECT_EQ(in.GetTouch(0).phase, eng::TouchPhase::Ended);
+  // right button is not a touch
+  in.BeginFrame(3, {1920, 1080});
+  in.MouseDown(1, {5, 5});
+  EXPECT_EQ(in.touchCount(), 0);
+}
+
+TEST(Storage, PreferencesPersistAndDefaultToZero) {
+  const auto dir = std::filesystem::temp_directory_path() / ("prefs-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    eng::Runtime rt(MakeOpts(dir.string()));
+    EXPECT_EQ(rt.prefs().GetInt("deathNumber"), 0);
+    rt.prefs().SetInt("deathNumber", rt.prefs().GetInt("deathNumber") + 1);
+    rt.prefs().SetInt("farthestDistance", 512);
+  }
+  {
+    eng::Runtime rt(MakeOpts(dir.string()));
+    EXPECT_EQ(rt.prefs().GetInt("deathNumber"), 1);
+    EXPECT_EQ(rt.prefs().GetInt("farthestDistance"), 512);
+    EXPECT_EQ(rt.prefs().GetInt("EndLessDeathNumber"), 0);
+  }
+  // a corrupt file is set aside and reads as empty
+  eng::files::WriteAtomic((dir / "prefs.json").string(), "{not json");
+  {
+    eng::Runtime rt(MakeOpts(dir.string()));
+    rt.log().SetQuiet(true);
+    EXPECT_EQ(rt.prefs().GetInt("deathNumber"), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.json.bad"));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Storage, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {
+  const auto dir = std::filesystem::temp_directory_path() / ("atomic-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string path = (dir / "sub" / "PlayerData.json").string();
+  ASSERT_TRUE(eng::files::WriteAtomic(path, std::string(10000, 'a')));
+  ASSERT_TRUE(eng::files::WriteAtomic(path, "short"));
+  EXPECT_EQ(*eng::files::Read(path), "short");
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir / "sub")) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+  std::string err;
+  EXPECT_FALSE(eng::files::Read((dir / "missing").string(), &err));
+  EXPECT_FALSE(err.empty());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Random, RangesStayInBoundsAndSeedRepeats) {
+  eng::Random a(42), b(42);
+  for (int i = 0; i < 1000; ++i) {
+    const int v = a.Range(0, 3);
+    EXPECT_GE(v, 0);
+    EXPECT_LT(v, 3);
+    EXPECT_EQ(v, b.Range(0, 3));
+    const float f = a.Range(-1.0f, 1.0f);
+    b.Range(-1.0f, 1.0f);
+    EXPECT_GE(f, -1.0f);
+    EXPECT_LE(f, 1.0f);
+  }
+  EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+}  // namespace
