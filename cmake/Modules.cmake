@@ -51,7 +51,7 @@ function(dichroma_tests root)
     target_compile_definitions(${name} PRIVATE DICHROMA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       DICHROMA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    # a headless runtime selects SDL's dummy video and audio drivers itself
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
   endforeach()
 endfunction()

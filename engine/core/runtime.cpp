@@ -77,6 +77,11 @@ bool Callable(const Component* c) {
 Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)), scheduler_(time_) {
   previous_ = g_current;
   g_current = this;
+  if (opts_.headless) {
+    // no window and no audio device, whoever runs us (tests, tools, CI)
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
   if (opts_.dataDir.empty()) {
     dataDir_ = MakeTempDataDir();
     ownsTempDataDir_ = true;
