@@ -1,0 +1,63 @@
+#pragma once
+// Draws the world through the main camera: clear with its background colour, then every
+// enabled sprite renderer and tile layer of active objects in sorting order (ties: larger
+// z first, then creation order), alpha blended and colour modulated. Also keeps each
+// sprite renderer's visibility to the cameras up to date every frame, drawn or not, and
+// caches the built-in resource pictures.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/core/system.hpp"
+#include "engine/render/render_registry.hpp"
+
+namespace eng {
+
+class Camera;
+class Component;
+class Runtime;
+class Sprite;
+
+class RenderSystem : public System {
+ public:
+  explicit RenderSystem(Runtime& rt);
+  ~RenderSystem() override;
+
+  void Draw(DrawContext& ctx) override;
+  int drawOrder() const override { return 0; }
+  // Visibility after the late per-frame calls moved cameras and objects.
+  void EndFrame() override;
+
+  Camera* mainCamera() const;
+  const std::vector<Camera*>& cameras() const { return reg_->cameras; }
+  const std::shared_ptr<RenderRegistry>& registry() const { return reg_; }
+  // Recompute isVisible() of every enabled sprite renderer now.
+  void UpdateVisibility();
+
+  // Screen size in pixels: the platform's, or 1920x1080 when there is none.
+  static Vec2 ScreenSizeOf(Runtime& rt);
+
+  // Built-in resource pictures by path, kept for the runtime's life.
+  std::shared_ptr<Sprite> CachedResource(const std::string& path) const;
+  void CacheResource(const std::string& path, std::shared_ptr<Sprite> s) { resources_[path] = std::move(s); }
+
+ private:
+  struct Item {
+    int order;
+    float z;
+    uint64_t seq;
+    Component* c;
+    bool tiles;
+  };
+  void DrawSprite(DrawContext& ctx, const Camera& cam, class SpriteRenderer& r, const Rect& view, float ppu);
+  void DrawTiles(DrawContext& ctx, const Camera& cam, class Tilemap& m, const Rect& view, float ppu);
+
+  Runtime& rt_;
+  std::shared_ptr<RenderRegistry> reg_;
+  std::vector<Item> items_;  // reused each drawn frame
+  std::unordered_map<std::string, std::shared_ptr<Sprite>> resources_;
+};
+
+}  // namespace eng

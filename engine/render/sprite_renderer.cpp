@@ -1,0 +1,55 @@
+#include "engine/render/sprite_renderer.hpp"
+
+#include "engine/core/runtime.hpp"
+#include "engine/render/render_registry.hpp"
+#include "engine/render/render_system.hpp"
+
+namespace eng {
+
+SpriteRenderer::SpriteRenderer() : drawSeq_(RenderRegistry::NextSeq()) {}
+
+SpriteRenderer::~SpriteRenderer() {
+  if (auto r = reg_.lock()) RenderRegistry::Remove(r->sprites, this);
+}
+
+void SpriteRenderer::OnEnable() {
+  if (auto* rs = runtime().Get<RenderSystem>()) {
+    auto r = rs->registry();
+    reg_ = r;
+    RenderRegistry::Add(r->sprites, this);
+  }
+}
+
+void SpriteRenderer::OnDisable() {
+  if (auto r = reg_.lock()) RenderRegistry::Remove(r->sprites, this);
+  visible_ = false;
+}
+
+Vec2 SpriteRenderer::drawnSize() const {
+  if (size.x > 0 && size.y > 0) return size;
+  return sprite ? sprite->worldSize() : Vec2{0, 0};
+}
+
+Rect SpriteRenderer::bounds() const {
+  Vec2 ws = drawnSize();
+  Vec2 pv = sprite ? sprite->pivot : Vec2{0.5f, 0.5f};
+  Vec3 pos = transform().position();
+  Vec3 sc = transform().lossyScale();
+  float rad = transform().rotation() * kDeg2Rad;
+  float c = std::cos(rad), s = std::sin(rad);
+  float xs[2] = {-pv.x * ws.x, (1 - pv.x) * ws.x};
+  float ys[2] = {-pv.y * ws.y, (1 - pv.y) * ws.y};
+  float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (float lx : xs)
+    for (float ly : ys) {
+      float x = (flipX ? -lx : lx) * sc.x, y = (flipY ? -ly : ly) * sc.y;
+      float wx = pos.x + c * x - s * y, wy = pos.y + s * x + c * y;
+      minX = std::min(minX, wx);
+      maxX = std::max(maxX, wx);
+      minY = std::min(minY, wy);
+      maxY = std::max(maxY, wy);
+    }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+}  // namespace eng
