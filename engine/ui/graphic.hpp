@@ -1,0 +1,29 @@
+#pragma once
+// Base of the UI elements that draw something (Image, Text). The drawn colour is color
+// times the tint that a button, switch or slider sets for its pressed/disabled looks.
+#include <SDL_rect.h>
+#include <SDL_render.h>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+
+namespace eng {
+
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  // Takes pointers: hit-tested, and blocks elements drawn below it.
+  bool raycastTarget = true;
+
+  Color tint() const { return tint_; }
+  void SetTint(Color c) { tint_ = c; }
+  Color drawColor() const { return color * tint_; }
+
+  // Draw into dst (pixels, top-left origin). scale: pixels per canvas unit.
+  virtual void DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale) = 0;
+
+ private:
+  Color tint_ = Color::White();
+};
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#include "engine/ui/image.hpp"
+
+#include <cmath>
+
+#include "engine/core/registry.hpp"
+
+namespace eng {
+
+namespace {
+Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); }
+}  // namespace
+
+void Image::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dstIn, float) {
+  const Color c = drawColor();
+  if (c.a <= 0) return;
+  const std::shared_ptr<Sprite>& sp = activeSprite();
+  SDL_Texture* tex = (sp && sp->texture) ? sp->texture->For(r) : nullptr;
+  if (!tex) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
+    SDL_RenderFillRectF(r, &dstIn);
+    return;
+  }
+  SDL_FRect dst = dstIn;
+  const Rect& sr = sp->rect;
+  if (preserveAspect && sr.w > 0 && sr.h > 0 && dst.w > 0 && dst.h > 0) {
+    const float k = std::min(dst.w / sr.w, dst.h / sr.h);
+    const float w = sr.w * k, h = sr.h * k;
+    dst = {dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h};
+  }
+  SDL_Rect src{static_cast<int>(sr.x), static_cast<int>(sr.y), static_cast<int>(sr.w), static_cast<int>(sr.h)};
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, To8(c.r), To8(c.g), To8(c.b));
+  SDL_SetTextureAlphaMod(tex, To8(c.a));
+  SDL_RenderCopyF(r, tex, (src.w > 0 && src.h > 0) ? &src : nullptr, &dst);
+}
+
+void Image::Register(TypeRegistry& reg) {
+  reg.Component<Image>("Image")
+      .Field("sprite", &Image::sprite)
+      .Field("overrideSprite", &Image::overrideSprite)
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Field<Color>("color", &Image::color)
+      .Field<bool>("raycastTarget", &Image::raycastTarget);
+}
+
+}  // namespace eng

@@ -1,0 +1,9 @@
+#include "engine/ui/pointer_down_trigger.hpp"
+
+#include "engine/core/registry.hpp"
+
+namespace eng {
+
+void PointerDownTrigger::Register(TypeRegistry& reg) { reg.Component<PointerDownTrigger>("PointerDownTrigger"); }
+
+}  // namespace eng

@@ -1,0 +1,103 @@
+#include "engine/ui/text.hpp"
+
+#include <cmath>
+
+#include "engine/core/registry.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/ui/text_renderer.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace eng {
+
+void Text::SetText(std::string_view t) {
+  if (t == text_) return;
+  text_.assign(t);
+  Touch();
+}
+void Text::SetFontSize(int size) {
+  if (size == fontSize_) return;
+  fontSize_ = size;
+  Touch();
+}
+void Text::SetAlignment(TextAnchor a) {
+  if (a == alignment_) return;
+  alignment_ = a;
+  Touch();
+}
+void Text::SetLineSpacing(float s) {
+  if (s == lineSpacing_) return;
+  lineSpacing_ = s;
+  Touch();
+}
+void Text::SetWrap(bool w) {
+  if (w == wrap_) return;
+  wrap_ = w;
+  Touch();
+}
+void Text::SetRichText(bool r) {
+  if (r == richText_) return;
+  richText_ = r;
+  Touch();
+}
+void Text::SetFont(std::string file, int faceIndex) {
+  if (file == font_ && faceIndex == fontIndex_) return;
+  font_ = std::move(file);
+  fontIndex_ = faceIndex;
+  Touch();
+}
+
+void Text::Refresh(float scale, int rectWidthPixels) {
+  const int px = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
+  const int wrapW = wrap_ ? std::max(1, rectWidthPixels) : 0;
+  // Alpha is applied when drawing, so fades do not re-render.
+  const Color rgb{color.r, color.g, color.b, 1};
+  if (renderedVersion_ == version_ && renderedPx_ == px && renderedWrap_ == wrapW && renderedRgb_ == rgb) return;
+  renderedVersion_ = version_;
+  renderedPx_ = px;
+  renderedWrap_ = wrapW;
+  renderedRgb_ = rgb;
+  UISystem* ui = runtime().Get<UISystem>();
+  TextStyle st;
+  st.font = ui ? ui->fonts().Get(font_, fontIndex_, px) : nullptr;
+  st.color = rgb;
+  st.alignment = alignment_;
+  st.lineSpacing = lineSpacing_;
+  st.richText = richText_;
+  st.wrapWidth = wrapW;
+  tex_.Reset(TextRenderer::Render(text_, st));
+  ++renderCount_;
+}
+
+void Text::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale) {
+  Refresh(scale, static_cast<int>(std::lround(dst.w)));
+  SDL_Texture* t = tex_.For(r);
+  if (!t) return;
+  const Color c = drawColor();
+  // The tint's RGB darkens everything (disabled looks); colours of the markup are baked.
+  SDL_SetTextureColorMod(t, static_cast<Uint8>(std::lround(Clamp01(tint().r) * 255)),
+                         static_cast<Uint8>(std::lround(Clamp01(tint().g) * 255)),
+                         static_cast<Uint8>(std::lround(Clamp01(tint().b) * 255)));
+  SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(Clamp01(c.a) * 255)));
+  const float w = static_cast<float>(tex_.width()), h = static_cast<float>(tex_.height());
+  const int ha = HorizontalOf(alignment_), va = VerticalOf(alignment_);
+  float x = ha == 0 ? dst.x : ha == 1 ? dst.x + (dst.w - w) / 2 : dst.x + dst.w - w;
+  float y = va == 0 ? dst.y : va == 1 ? dst.y + (dst.h - h) / 2 : dst.y + dst.h - h;
+  SDL_FRect out{std::round(x), std::round(y), w, h};
+  SDL_RenderCopyF(r, t, nullptr, &out);
+}
+
+void Text::Register(TypeRegistry& reg) {
+  reg.Component<Text>("Text")
+      .Field("text", &Text::text_)
+      .Field("fontSize", &Text::fontSize_)
+      .Field("alignment", &Text::alignment_)
+      .Field("lineSpacing", &Text::lineSpacing_)
+      .Field("wrap", &Text::wrap_)
+      .Field("richText", &Text::richText_)
+      .Field("font", &Text::font_)
+      .Field("fontIndex", &Text::fontIndex_)
+      .Field<Color>("color", &Text::color)
+      .Field<bool>("raycastTarget", &Text::raycastTarget);
+}
+
+}  // namespace eng

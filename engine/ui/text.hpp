@@ -1,0 +1,65 @@
+#pragma once
+// A UTF-8 text element with colour markup (RichText), wrapping inside its rect, alignment
+// and line spacing. fontSize is in canvas units (pixels at 1920x1080). The picture is
+// rendered only when the text, style, colour or the rect's width in pixels changes.
+#include <string>
+#include <string_view>
+
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/text_anchor.hpp"
+#include "engine/ui/text_texture.hpp"
+
+namespace eng {
+
+class TypeRegistry;
+
+class Text : public Graphic {
+ public:
+  const std::string& text() const { return text_; }
+  void SetText(std::string_view t);
+  int fontSize() const { return fontSize_; }
+  void SetFontSize(int size);
+  TextAnchor alignment() const { return alignment_; }
+  void SetAlignment(TextAnchor a);
+  float lineSpacing() const { return lineSpacing_; }
+  void SetLineSpacing(float s);
+  bool wrap() const { return wrap_; }  // wrap at the rect's width
+  void SetWrap(bool w);
+  bool richText() const { return richText_; }
+  void SetRichText(bool r);
+  // Font file ("" = the default CJK face) and its face index in a .ttc.
+  const std::string& font() const { return font_; }
+  void SetFont(std::string file, int faceIndex = 0);
+
+  // Times the picture was rendered (cache check), and its size in pixels.
+  int renderCount() const { return renderCount_; }
+  int renderedWidth() const { return tex_.width(); }
+  int renderedHeight() const { return tex_.height(); }
+
+  void DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale) override;
+  // Renders now if out of date, for this scale and rect width (pixels); used by drawing.
+  void Refresh(float scale, int rectWidthPixels);
+
+  static void Register(TypeRegistry& reg);
+
+ private:
+  void Touch() { ++version_; }
+  std::string text_;
+  int fontSize_ = 32;
+  TextAnchor alignment_ = TextAnchor::UpperLeft;
+  float lineSpacing_ = 1;
+  bool wrap_ = true;
+  bool richText_ = true;
+  std::string font_;
+  int fontIndex_ = 0;
+
+  unsigned version_ = 1;
+  // What the current picture was rendered from.
+  unsigned renderedVersion_ = 0;
+  int renderedPx_ = 0, renderedWrap_ = 0;
+  Color renderedRgb_{-1, -1, -1, 1};
+  int renderCount_ = 0;
+  TextTexture tex_;
+};
+
+}  // namespace eng

@@ -1,0 +1,129 @@
+#pragma once
+// The UI of a runtime: draws the canvases after the world (drawOrder 100), dispatches
+// pointer input to UI elements right after input is pumped, and keeps the fonts and the
+// immediate-mode overlay labels (drawn by UIOverlaySystem at drawOrder 200).
+//
+// Pointers: every touch, and the mouse's left button as the finger Input::kMouseFinger,
+// is hit-tested against the elements that take pointers (Graphics with raycastTarget and
+// components with pointer handlers), topmost (last drawn) first. The event goes to the
+// nearest handler from the hit element up its parents. A finger that went down on an
+// element belongs to it until it lifts: drags and the pointer-up go there, and a click
+// follows when it lifts over the same element.
+#include <SDL_render.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/handle.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/system.hpp"
+#include "engine/input/input.hpp"
+#include "engine/ui/event.hpp"
+#include "engine/ui/font_cache.hpp"
+#include "engine/ui/text_anchor.hpp"
+#include "engine/ui/text_texture.hpp"
+
+namespace eng {
+
+class Canvas;
+class Object;
+class Runtime;
+class Selectable;
+struct PointerEventData;
+
+class UISystem : public System {
+ public:
+  explicit UISystem(Runtime& rt);
+  ~UISystem() override;
+
+  void AfterInput() override;
+  void Draw(DrawContext& ctx) override;
+  int drawOrder() const override { return 100; }
+  void EndFrame() override;
+
+  // Immediate-mode label for this frame's overlay pass: rect in screen pixels with the
+  // origin at the top-left, font size in pixels. Call it each frame it should show.
+  void Label(const Rect& screenRectTopLeft, std::string_view text, int fontSize, Color color,
+             TextAnchor alignment = TextAnchor::UpperLeft);
+  // Called at the start of each overlay pass (a good place to call Label).
+  Event<> onOverlay;
+  // Draws the overlay pass (UIOverlaySystem calls it), then forgets the labels.
+  void DrawOverlay(DrawContext& ctx);
+
+  // The finger (or the mouse, Input::kMouseFinger) is over an element that takes pointers.
+  bool IsPointerOverElement(int fingerId = Input::kMouseFinger) const;
+  // Topmost element that takes pointers at a screen point (pixels, bottom-left), from the
+  // layout of this frame's input pass.
+  Object* HitTest(Vec2 screenPixels) const;
+
+  // The first enabled canvas (the game reads its size), or nullptr.
+  Canvas* FirstCanvas() const;
+  // Screen size (pixels) of the current frame's input.
+  Vec2 screenSize() const { return screen_; }
+  FontCache& fonts() { return fonts_; }
+  // Control that Enter submits: the last one pressed.
+  Selectable* selected() const { return selected_.Get(); }
+  void Select(Selectable* s);
+
+  // Canvas bookkeeping (Canvas calls these on enable/disable).
+  void AddCanvas(Canvas* c);
+  void RemoveCanvas(Canvas* c);
+  size_t labelCacheSize() const { return labelCache_.size(); }
+
+ private:
+  struct Target {
+    Object* object;
+    Rect rect;    // canvas units
+    float scale;  // pixels per canvas unit of its canvas
+  };
+  struct Finger {
+    int id = 0;
+    bool down = false;
+    bool over = false;
+    bool seen = false;
+    Handle<Object> press, drag;
+    Vec2 pressPos, lastPos;
+  };
+  struct QueuedLabel {
+    Rect rect;
+    std::string text;
+    int size;
+    Color color;
+    TextAnchor alignment;
+  };
+  struct CachedLabel {
+    std::string text;
+    int size;
+    Color rgb;
+    TextAnchor alignment;
+    TextTexture tex;
+    uint64_t lastUsed;
+  };
+
+  void SortCanvases();
+  void BuildTargets();
+  Finger& FingerFor(int id);
+  void Pointer(int id, Vec2 pos, TouchPhase phase);
+  void Release(Finger& f, Vec2 pos, bool click);
+  void UpdateHover(Vec2 pos);
+  PointerEventData MakeEvent(const Finger& f, Vec2 pos) const;
+  void DrawLabel(SDL_Renderer* r, const QueuedLabel& l);
+
+  Runtime& rt_;
+  FontCache fonts_;
+  std::vector<Canvas*> canvases_;
+  unsigned long canvasSeq_ = 0;
+  std::vector<Target> targets_;
+  std::vector<Finger> fingers_;
+  Handle<Object> hover_;
+  bool mouseOver_ = false;
+  Handle<Selectable> selected_;
+  Vec2 screen_{1920, 1080};
+  std::vector<QueuedLabel> labels_;
+  size_t labelCount_ = 0;
+  std::vector<CachedLabel> labelCache_;
+};
+
+}  // namespace eng
