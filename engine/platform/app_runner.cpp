@@ -1,0 +1,173 @@
+#include "engine/platform/app_runner.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "engine/core/files.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/platform/dev_scene.hpp"
+#include "engine/platform/headless_platform.hpp"
+#include "engine/platform/input_script.hpp"
+#include "engine/platform/sdl_platform.hpp"
+#include "engine/platform/state_report.hpp"
+
+namespace eng {
+
+namespace {
+
+const AppOptions* gRunning = nullptr;
+
+// Publishes the options for the length of a run.
+struct RunningScope {
+  explicit RunningScope(const AppOptions& o) : previous(gRunning) { gRunning = &o; }
+  ~RunningScope() { gRunning = previous; }
+  const AppOptions* previous;
+};
+
+void Fail(const std::string& text) { std::fprintf(stderr, "dichroma: %s\n", text.c_str()); }
+
+std::string DefaultDataDir() {
+  char* p = SDL_GetPrefPath("Dichroma", "Dichroma");
+  std::string s = p ? p : "";
+  SDL_free(p);
+  while (s.size() > 1 && (s.back() == '/' || s.back() == '\\')) s.pop_back();
+  return s;
+}
+
+bool IsIndex(const std::string& s) {
+  if (s.empty() || s.size() > 9) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+const AppOptions* RunningAppOptions() { return gRunning; }
+
+int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, const EngineHooks& engine) {
+  RunningScope running(opts);
+  // The script is checked before anything starts, so a typo costs no run.
+  InputScript script;
+  if (!opts.inputFile.empty()) {
+    std::string err;
+    auto text = files::Read(opts.inputFile, &err);
+    if (!text) {
+      Fail("cannot read input script '" + opts.inputFile + "': " + err);
+      return kExitUsage;
+    }
+    auto parsed = InputScript::Parse(*text);
+    if (!parsed.ok()) {
+      Fail("bad input script '" + opts.inputFile + "', " + parsed.error);
+      return kExitUsage;
+    }
+    script = InputScript(std::move(parsed.events));
+  }
+
+  RuntimeOptions ro;
+  ro.headless = opts.headless;
+  ro.dataDir = opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir;
+  const char* envContent = std::getenv(kContentEnv);
+  ro.contentDir = envContent && *envContent ? envContent : opts.contentDir;
+  ro.logStdout = opts.logStdout;
+  if (opts.randomSeed) {
+    ro.randomSeed = *opts.randomSeed;
+    ro.hasRandomSeed = true;
+  }
+  if (ro.dataDir.empty()) {
+    Fail("no data folder: pass --data-dir DIR");
+    return kExitFailure;
+  }
+  files::MakeDirs(ro.dataDir);
+
+  // The platform comes first: the window's video system must be up before the engine
+  // makes textures or fonts.
+  std::unique_ptr<Platform> platform;
+  HeadlessPlatform* headless = nullptr;
+  SdlPlatform* window = nullptr;
+  if (opts.headless) {
+    HeadlessPlatform::Options ho;
+    ho.frameDt = opts.frameDt;
+    auto h = std::make_unique<HeadlessPlatform>(ho);
+    headless = h.get();
+    platform = std::move(h);
+  } else {
+    std::string err;
+    auto w = SdlPlatform::Create({}, &err);
+    if (!w) {
+      Fail(err);
+      return kExitFailure;
+    }
+    window = w.get();
+    platform = std::move(w);
+  }
+  // The run may end on any frame (window closed, game quits), so every frame is kept;
+  // this costs a draw (headless) or a read-back (window) per frame, only with --screenshot.
+  if (!opts.screenshotFile.empty()) {
+    if (headless) headless->SetKeepLastFrame(true);
+    if (window) window->SetKeepLastFrame(true);
+  }
+
+  Runtime rt(ro);
+  rt.SetPlatform(std::move(platform));
+  rt.log().SetMirrorToStdout(opts.logStdout);
+  if (opts.randomSeed) rt.random().InitState(*opts.randomSeed);
+
+  if (engine.install) engine.install(rt);
+  std::string project = files::Join(ro.contentDir, "project.json");
+  if (files::Exists(project)) {
+    if (engine.loadProject && !engine.loadProject(rt, project)) rt.log().Error("App: the project file '" + project + "' is bad");
+  } else {
+    rt.log().Warning("App: no project file at '" + project + "'");
+  }
+  if (setupGame) setupGame(rt);
+
+  // Without authored scenes the code-built scene stands in.
+  if (rt.scenes().sceneCountInBuildSettings() == 0) {
+    DevScene::Register(rt);
+    rt.scenes().SetBuildList({SceneEntry{DevScene::kName, ""}});
+  }
+  bool loaded = opts.scene.empty()    ? rt.scenes().LoadSceneNow(0)
+                : IsIndex(opts.scene) ? rt.scenes().LoadSceneNow(std::stoi(opts.scene))
+                                      : rt.scenes().LoadSceneNow(opts.scene);
+  if (!loaded) {
+    Fail(opts.scene.empty() ? std::string("cannot load the first scene of the build")
+                            : "unknown scene '" + opts.scene + "' (give a scene name or a build index from 0 to " +
+                                  std::to_string(rt.scenes().sceneCountInBuildSettings() - 1) + ")");
+    return kExitUsage;
+  }
+
+  uint64_t frame = 0;  // the frame being run, counted from 0 as in input scripts
+  if (!script.events().empty())
+    rt.onInput = [&script, &frame](Runtime& r) { script.Apply(r, frame); };
+  const uint64_t limit = opts.frames > 0 ? static_cast<uint64_t>(opts.frames) : std::numeric_limits<uint64_t>::max();
+  while (frame < limit && !rt.quitRequested()) {
+    rt.Frame();
+    ++frame;
+  }
+
+  int code = kExitOk;
+  if (!opts.screenshotFile.empty()) {
+    std::string err;
+    bool ok = headless ? headless->SaveLastFrame(opts.screenshotFile, &err)
+                       : window->SaveLastFrame(opts.screenshotFile, &err);
+    if (!ok) {
+      Fail("cannot write screenshot '" + opts.screenshotFile + "': " + err);
+      code = kExitFailure;
+    }
+  }
+  if (!opts.stateFile.empty()) {
+    std::string err;
+    if (!StateReport::Write(opts.stateFile, rt, frame, &err)) {
+      Fail("cannot write state file '" + opts.stateFile + "': " + err);
+      code = kExitFailure;
+    }
+  }
+  return code;
+}
+
+}  // namespace eng

@@ -1,0 +1,79 @@
+#include "engine/platform/headless_platform.hpp"
+
+#include <SDL_error.h>
+
+#include "engine/platform/frame_capture.hpp"
+
+namespace eng {
+
+HeadlessPlatform::HeadlessPlatform(Options o) : opts_(o) {
+  if (opts_.frameDt <= 0) opts_.frameDt = 1.0 / 60.0;
+  if (opts_.width <= 0 || opts_.height <= 0) {
+    opts_.width = 1920;
+    opts_.height = 1080;
+  }
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void HeadlessPlatform::PumpEvents(Input& input, bool& quit) {
+  // Input comes only from scripts and tests; nothing to pump.
+  (void)input;
+  (void)quit;
+}
+
+bool HeadlessPlatform::EnsureTarget() {
+  if (renderer_) return true;
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, opts_.width, opts_.height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    FrameCapture::ReportError(std::string("HeadlessPlatform: cannot make a software renderer: ") +
+                              SDL_GetError());
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    return false;
+  }
+  SDL_RenderSetLogicalSize(renderer_, 1920, 1080);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+bool HeadlessPlatform::BeginDraw(DrawContext& ctx) {
+  if (pendingShot_.empty() && !keepLast_) return false;
+  if (!EnsureTarget()) {
+    pendingShot_.clear();
+    return false;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  ctx.renderer = renderer_;
+  ctx.width = 1920;
+  ctx.height = 1080;
+  drawing_ = true;
+  return true;
+}
+
+void HeadlessPlatform::EndDraw() {
+  if (!drawing_) return;
+  drawing_ = false;
+  SDL_RenderFlush(renderer_);
+  ++framesDrawn_;
+  if (pendingShot_.empty()) return;
+  std::string err;
+  if (!FrameCapture::SavePng(surface_, pendingShot_, &err))
+    FrameCapture::ReportError("Screenshot: cannot write '" + pendingShot_ + "': " + err);
+  pendingShot_.clear();
+}
+
+bool HeadlessPlatform::SaveLastFrame(const std::string& path, std::string* err) {
+  if (!surface_ || framesDrawn_ == 0) {
+    if (err) *err = "no frame was drawn";
+    return false;
+  }
+  return FrameCapture::SavePng(surface_, path, err);
+}
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+#pragma once
+// The backend of tests and tools: no window, no audio device, a fixed frame length, as
+// fast as the machine goes. A frame is drawn (into a software renderer on an RGBA
+// surface) only when a screenshot was asked for it, or every frame while the last frame
+// is kept for --screenshot.
+#include <SDL_render.h>
+#include <SDL_surface.h>
+
+#include <string>
+
+#include "engine/core/platform.hpp"
+
+namespace eng {
+
+class HeadlessPlatform : public Platform {
+ public:
+  struct Options {
+    double frameDt = 1.0 / 60.0;  // seconds per frame
+    // Size of the drawn picture; drawing stays in logical 1920x1080 units and is scaled.
+    int width = 1920, height = 1080;
+  };
+  HeadlessPlatform() : HeadlessPlatform(Options{}) {}
+  explicit HeadlessPlatform(Options o);
+  ~HeadlessPlatform() override;
+
+  bool headless() const override { return true; }
+  void PumpEvents(Input& input, bool& quit) override;
+  double FrameSeconds() override { return opts_.frameDt; }
+  Vec2 ScreenSize() const override { return {1920, 1080}; }
+  bool BeginDraw(DrawContext& ctx) override;
+  void EndDraw() override;
+  void RequestScreenshot(const std::string& path) override { pendingShot_ = path; }
+  std::string GetClipboard() override { return clipboard_; }
+  void SetClipboard(const std::string& text) override { clipboard_ = text; }
+
+  // Draw every frame so that SaveLastFrame has the final one.
+  void SetKeepLastFrame(bool on) { keepLast_ = on; }
+  // PNG of the last drawn frame; false and err when none was drawn or the write failed.
+  bool SaveLastFrame(const std::string& path, std::string* err = nullptr);
+  int framesDrawn() const { return framesDrawn_; }
+
+ private:
+  bool EnsureTarget();
+  Options opts_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::string pendingShot_;
+  std::string clipboard_;
+  bool keepLast_ = false;
+  bool drawing_ = false;
+  int framesDrawn_ = 0;
+};
+
+}  // namespace eng

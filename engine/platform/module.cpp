@@ -1,0 +1,8 @@
+#include "engine/platform/module.hpp"
+
+namespace eng::platform {
+// The platform has no components or assets; the backend is handed to the runtime by the
+// program (RunApp) or by a test, not made by a system.
+void RegisterTypes(TypeRegistry&) {}
+void Install(Runtime&) {}
+}  // namespace eng::platform

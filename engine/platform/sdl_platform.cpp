@@ -1,0 +1,210 @@
+#include "engine/platform/sdl_platform.hpp"
+
+#include <SDL.h>
+
+#include "engine/input/input.hpp"
+
+namespace eng {
+
+namespace {
+
+// SDL mouse buttons -> 0 left, 1 right, 2 middle; -1 for the others.
+int MouseIndex(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(Options o, std::string* err) {
+  auto fail = [&](const char* what) -> std::unique_ptr<SdlPlatform> {
+    if (err) *err = std::string(what) + ": " + SDL_GetError();
+    return nullptr;
+  };
+  std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    return fail("cannot start SDL video");
+  p->ownsVideo_ = true;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  p->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                o.windowWidth, o.windowHeight, flags);
+  if (!p->window_) return fail("cannot open the window");
+  p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // Drivers without acceleration (the dummy video driver, some VMs) still get a window.
+  if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!p->renderer_) return fail("cannot make a renderer");
+  SDL_RenderSetLogicalSize(p->renderer_, static_cast<int>(kLogicalWidth), static_cast<int>(kLogicalHeight));
+  SDL_SetRenderDrawBlendMode(p->renderer_, SDL_BLENDMODE_BLEND);
+  return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+  for (auto* c : pads_) SDL_GameControllerClose(c);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+void SdlPlatform::PumpEvents(Input& input, bool& quit) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e, input, quit);
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& e, Input& input, bool& quit) {
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING: quit = true; break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+      input.KeyDown(e.key.keysym.sym, e.key.repeat != 0);
+      break;
+    case SDL_KEYUP: input.KeyUp(e.key.keysym.sym); break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        bool known = false;
+        for (auto* p : pads_)
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id) known = true;
+        // Opening again adds a reference; drop it when the pad is already open.
+        if (known) SDL_GameControllerClose(c);
+        else pads_.push_back(c);
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (size_t i = 0; i < pads_.size(); ++i) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) == e.cdevice.which) {
+          SDL_GameControllerClose(pads_[i]);
+          pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      input.PadDown(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+      break;
+    case SDL_CONTROLLERBUTTONUP:
+      input.PadUp(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+      break;
+    // Touches also arrive as synthetic mouse events (which == SDL_TOUCH_MOUSEID); those are
+    // dropped so that one tap acts once.
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      int b = MouseIndex(e.button.button);
+      if (b < 0) break;
+      Vec2 at = FromTopLeft(e.button.x, e.button.y);
+      if (e.type == SDL_MOUSEBUTTONDOWN) input.MouseDown(b, at);
+      else input.MouseUp(b, at);
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      input.MouseMove(FromTopLeft(e.motion.x, e.motion.y));
+      break;
+    // Finger coordinates are fractions of the (logical) screen from the top-left.
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Vec2 at{e.tfinger.x * kLogicalWidth, (1.0f - e.tfinger.y) * kLogicalHeight};
+      int finger = static_cast<int>(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) input.TouchDown(finger, at);
+      else if (e.type == SDL_FINGERMOTION) input.TouchMove(finger, at);
+      else input.TouchUp(finger, at);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocused(false, input);
+      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocused(true, input);
+      break;
+    case SDL_APP_WILLENTERBACKGROUND: SetFocused(false, input); break;
+    case SDL_APP_DIDENTERFOREGROUND: SetFocused(true, input); break;
+    default: break;
+  }
+}
+
+void SdlPlatform::SetFocused(bool focused, Input& input) {
+  if (focusLost == !focused) return;
+  focusLost = !focused;
+  // A key released while another window had focus never sends its key-up.
+  if (!focused) input.ClearAll();
+  if (onFocusChanged) onFocusChanged(focused);
+}
+
+double SdlPlatform::FrameSeconds() {
+  uint64_t now = SDL_GetPerformanceCounter();
+  double dt = lastCounter_ == 0 ? 1.0 / 60.0
+                                : static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  lastCounter_ = now;
+  return dt;
+}
+
+bool SdlPlatform::BeginDraw(DrawContext& ctx) {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  ctx.renderer = renderer_;
+  ctx.width = static_cast<int>(kLogicalWidth);
+  ctx.height = static_cast<int>(kLogicalHeight);
+  return true;
+}
+
+void SdlPlatform::EndDraw() {
+  // Read back before presenting: afterwards the back buffer's content is undefined.
+  if (!pendingShot_.empty() || keepLast_) {
+    std::string err;
+    if (!capture_.Grab(renderer_, &err)) {
+      FrameCapture::ReportError("Screenshot: " + err);
+    } else if (!pendingShot_.empty() && !capture_.Save(pendingShot_, &err)) {
+      FrameCapture::ReportError("Screenshot: cannot write '" + pendingShot_ + "': " + err);
+    }
+    pendingShot_.clear();
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlPlatform::SaveLastFrame(const std::string& path, std::string* err) {
+  return capture_.Save(path, err);
+}
+
+void SdlPlatform::WaitForFrame(int targetFps) {
+  bool wantVsync = targetFps <= 0;
+  if (wantVsync != vsync_) {
+    SDL_RenderSetVSync(renderer_, wantVsync ? 1 : 0);
+    vsync_ = wantVsync;
+    nextDeadline_ = 0;
+  }
+  if (wantVsync) return;
+  const uint64_t freq = SDL_GetPerformanceFrequency();
+  const uint64_t period = freq / static_cast<uint64_t>(targetFps);
+  uint64_t now = SDL_GetPerformanceCounter();
+  // After a long frame (or on the first one) start counting again instead of rushing.
+  if (nextDeadline_ == 0 || now > nextDeadline_ + period) nextDeadline_ = now;
+  if (now < nextDeadline_) {
+    uint64_t ms = (nextDeadline_ - now) * 1000 / freq;
+    // Sleep most of the wait, spin the last millisecond: SDL_Delay oversleeps by ~1 ms.
+    if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
+    while (SDL_GetPerformanceCounter() < nextDeadline_) {
+    }
+  }
+  nextDeadline_ += period;
+}
+
+std::string SdlPlatform::GetClipboard() {
+  char* t = SDL_GetClipboardText();
+  std::string s = t ? t : "";
+  SDL_free(t);
+  return s;
+}
+
+void SdlPlatform::SetClipboard(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+void SdlPlatform::ToggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace eng

@@ -1,0 +1,76 @@
+#pragma once
+// The window backend: a resizable, high-DPI aware SDL2 window showing the logical
+// 1920x1080 screen letterboxed, an accelerated renderer (vsync unless a target frame
+// rate caps the loop), keys, mouse, touches and hot-plugged game controllers. F11
+// toggles fullscreen. Focus loss (or going to the background) releases held input and
+// sets focusLost; the game decides whether to pause.
+#include <SDL_gamecontroller.h>
+#include <SDL_render.h>
+#include <SDL_video.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/platform.hpp"
+#include "engine/platform/frame_capture.hpp"
+
+union SDL_Event;
+
+namespace eng {
+
+class SdlPlatform : public Platform {
+ public:
+  struct Options {
+    std::string title = "Dichroma";
+    int windowWidth = 1280, windowHeight = 720;  // initial size in screen coordinates
+    bool hidden = false;                          // tests: no visible window
+  };
+  // nullptr and err when the video system, window or renderer cannot be made.
+  static std::unique_ptr<SdlPlatform> Create(Options o, std::string* err = nullptr);
+  ~SdlPlatform() override;
+
+  bool headless() const override { return false; }
+  void PumpEvents(Input& input, bool& quit) override;
+  double FrameSeconds() override;
+  Vec2 ScreenSize() const override { return {kLogicalWidth, kLogicalHeight}; }
+  bool BeginDraw(DrawContext& ctx) override;
+  void EndDraw() override;
+  void RequestScreenshot(const std::string& path) override { pendingShot_ = path; }
+  void WaitForFrame(int targetFps) override;
+  std::string GetClipboard() override;
+  void SetClipboard(const std::string& text) override;
+  void ToggleFullscreen() override;
+
+  // Translate one SDL event into input (PumpEvents calls this for each polled event).
+  void HandleEvent(const SDL_Event& e, Input& input, bool& quit);
+  // Keep a copy of every drawn frame so SaveLastFrame can write the final one.
+  void SetKeepLastFrame(bool on) { keepLast_ = on; }
+  bool SaveLastFrame(const std::string& path, std::string* err = nullptr);
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  int controllerCount() const { return static_cast<int>(pads_.size()); }
+
+  static constexpr float kLogicalWidth = 1920, kLogicalHeight = 1080;
+
+ private:
+  SdlPlatform() = default;
+  void SetFocused(bool focused, Input& input);
+  // Logical pixels from the top-left (SDL's renderer already scaled them) -> from the bottom-left.
+  static Vec2 FromTopLeft(int x, int y) { return {static_cast<float>(x), kLogicalHeight - static_cast<float>(y)}; }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::vector<SDL_GameController*> pads_;
+  FrameCapture capture_;
+  std::string pendingShot_;
+  bool keepLast_ = false;
+  bool vsync_ = true;
+  uint64_t lastCounter_ = 0;   // performance counter at the previous FrameSeconds
+  uint64_t nextDeadline_ = 0;  // performance counter when the capped frame may end; 0: unset
+  bool ownsVideo_ = false;
+};
+
+}  // namespace eng
