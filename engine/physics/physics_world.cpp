@@ -1,0 +1,530 @@
+#include "engine/physics/physics_world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/runtime.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/render/camera.hpp"
+
+namespace eng {
+
+namespace {
+
+b2BodyType ToB2(RigidbodyType2D t) {
+  switch (t) {
+    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+    case RigidbodyType2D::Static: return b2_staticBody;
+    default: return b2_dynamicBody;
+  }
+}
+
+bool SameScale(Vec3 a, Vec3 b) { return std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y - b.y) < 1e-6f; }
+
+template <class T>
+void SwapRemove(std::vector<T*>& v, T* p) {
+  auto it = std::find(v.begin(), v.end(), p);
+  if (it == v.end()) return;
+  *it = v.back();
+  v.pop_back();
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Runtime& rt)
+    : rt_(rt), recorder_(masks_.data()), world_(b2Vec2(0.0f, -9.81f)) {
+  masks_.fill(kAllLayers);
+  layerNames_[0] = "Default";
+  world_.SetContactListener(&recorder_);
+  world_.SetContactFilter(&recorder_);
+  // A resting body must fall at once when the block under it turns to a ghost.
+  world_.SetAllowSleeping(false);
+  delivering_.reserve(64);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // The b2World frees every body and fixture; components that outlive it must not touch it.
+  for (auto* c : colliders_) {
+    c->world_ = nullptr;
+    c->registered_ = false;
+    c->fixtures_.clear();
+    c->ownBody_ = c->builtOn_ = nullptr;
+    c->attachedRb_ = nullptr;
+  }
+  for (auto* rb : bodies_) {
+    rb->world_ = nullptr;
+    rb->registered_ = false;
+    rb->body_ = nullptr;
+  }
+}
+
+// ---------------- settings ----------------
+
+void PhysicsWorld::SetGravity(Vec2 g) { world_.SetGravity(b2Vec2(g.x, g.y)); }
+
+Vec2 PhysicsWorld::gravity() const {
+  b2Vec2 g = world_.GetGravity();
+  return {g.x, g.y};
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+  if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) {
+    rt_.log().Error("physics: layer pair (" + std::to_string(a) + ", " + std::to_string(b) +
+                    ") out of range 0..31");
+    return;
+  }
+  auto set = [&](int x, int y) {
+    if (collide) masks_[static_cast<size_t>(x)] |= (1u << y);
+    else masks_[static_cast<size_t>(x)] &= ~(1u << y);
+  };
+  set(a, b);
+  set(b, a);
+  // Re-filter existing pairs of every fixture so the change holds for touching bodies too.
+  for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext())
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
+bool PhysicsWorld::GetLayerCollision(int a, int b) const {
+  if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return false;
+  return (masks_[static_cast<size_t>(a)] >> b) & 1u;
+}
+
+void PhysicsWorld::SetLayerName(int layer, std::string name) {
+  if (layer < 0 || layer >= kLayers) return;
+  layerNames_[static_cast<size_t>(layer)] = std::move(name);
+}
+
+int PhysicsWorld::NameToLayer(const std::string& name) const {
+  for (int i = 0; i < kLayers; ++i)
+    if (!name.empty() && layerNames_[static_cast<size_t>(i)] == name) return i;
+  return -1;
+}
+
+// ---------------- registration ----------------
+
+void PhysicsWorld::Register(Collider2D* c) {
+  if (c->registered_) return;
+  c->registered_ = true;
+  c->world_ = this;
+  c->needsRebuild_ = true;
+  colliders_.push_back(c);
+  dirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Collider2D* c) {
+  if (!c->registered_) return;
+  DestroyFixtures(*c);
+  if (c->ownBody_) world_.DestroyBody(c->ownBody_);
+  c->ownBody_ = nullptr;
+  c->attachedRb_ = nullptr;
+  c->registered_ = false;
+  SwapRemove(colliders_, c);
+  dirty_ = true;
+}
+
+void PhysicsWorld::Register(Rigidbody2D* rb) {
+  if (rb->registered_) return;
+  rb->registered_ = true;
+  rb->world_ = this;
+  bodies_.push_back(rb);
+  dirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Rigidbody2D* rb) {
+  if (!rb->registered_) return;
+  for (auto* c : colliders_)
+    if (c->attachedRb_ == rb) {
+      DestroyFixtures(*c);
+      c->attachedRb_ = nullptr;
+      c->needsRebuild_ = true;
+    }
+  if (rb->body_) world_.DestroyBody(rb->body_);
+  rb->body_ = nullptr;
+  rb->registered_ = false;
+  SwapRemove(bodies_, rb);
+  dirty_ = true;
+}
+
+// ---------------- sync ----------------
+
+void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
+  b2Body* b = rb.body_;
+  if (!b || b->GetType() != b2_dynamicBody) return;
+  b->ResetMassData();
+  b2MassData md;
+  b->GetMassData(&md);
+  if (rb.mass > 0 && md.mass > 0) {
+    float k = rb.mass / md.mass;
+    md.mass = rb.mass;
+    md.I *= k;
+    b->SetMassData(&md);
+  }
+}
+
+void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
+  Transform& t = rb.transform();
+  if (!rb.body_) {
+    b2BodyDef def;
+    def.type = ToB2(rb.bodyType);
+    Vec3 p = t.position();
+    def.position.Set(p.x, p.y);
+    def.angle = t.rotation() * kDeg2Rad;
+    def.linearVelocity.Set(rb.pendingVelocity_.x, rb.pendingVelocity_.y);
+    def.angularVelocity = rb.pendingAngular_ * kDeg2Rad;
+    def.fixedRotation = rb.fixedRotation;
+    def.gravityScale = rb.gravityScale;
+    def.linearDamping = rb.linearDrag;
+    def.angularDamping = rb.angularDrag;
+    def.enabled = rb.isActiveAndEnabled();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    rb.body_ = world_.CreateBody(&def);
+    rb.seenVersion_ = t.version();
+    ApplyMass(rb);
+    return;
+  }
+  b2Body* b = rb.body_;
+  b2BodyType type = ToB2(rb.bodyType);
+  if (b->GetType() != type) {
+    b->SetType(type);
+    ApplyMass(rb);
+  }
+  unsigned v = t.version();
+  if (v != rb.seenVersion_) {
+    // Moved by code since our last write: teleport.
+    Vec3 p = t.position();
+    b->SetTransform(b2Vec2(p.x, p.y), t.rotation() * kDeg2Rad);
+    rb.seenVersion_ = v;
+  }
+  if (b->GetGravityScale() != rb.gravityScale) b->SetGravityScale(rb.gravityScale);
+  if (b->IsFixedRotation() != rb.fixedRotation) b->SetFixedRotation(rb.fixedRotation);
+  if (b->GetLinearDamping() != rb.linearDrag) b->SetLinearDamping(rb.linearDrag);
+  if (b->GetAngularDamping() != rb.angularDrag) b->SetAngularDamping(rb.angularDrag);
+  bool active = rb.isActiveAndEnabled() && !rb.destroyed();
+  if (b->IsEnabled() != active) b->SetEnabled(active);
+}
+
+void PhysicsWorld::DestroyFixtures(Collider2D& c) {
+  if (c.builtOn_)
+    for (b2Fixture* f : c.fixtures_) c.builtOn_->DestroyFixture(f);
+  c.fixtures_.clear();
+  c.builtOn_ = nullptr;
+}
+
+void PhysicsWorld::BuildFixtures(Collider2D& c, b2Body& body) {
+  DestroyFixtures(c);
+  Collider2D::ShapeSink sink(c, body);
+  c.BuildShapes(sink);
+  c.builtOn_ = &body;
+  c.builtScale_ = c.transform().lossyScale();
+  c.needsRebuild_ = false;
+}
+
+void PhysicsWorld::SyncCollider(Collider2D& c) {
+  Transform& t = c.transform();
+  Rigidbody2D* rb = c.attachedRb_;
+  bool want = c.isActiveAndEnabled() && !c.destroyed();
+  if (c.SourceChanged()) c.needsRebuild_ = true;
+
+  if (rb) {
+    if (c.ownBody_) {
+      DestroyFixtures(c);
+      world_.DestroyBody(c.ownBody_);
+      c.ownBody_ = nullptr;
+    }
+    b2Body* body = rb->body_;
+    if (!body) return;
+    if (want) {
+      if (c.builtOn_ && !SameScale(c.builtScale_, t.lossyScale())) c.needsRebuild_ = true;
+      if (c.needsRebuild_ || c.builtOn_ != body) {
+        BuildFixtures(c, *body);
+        ApplyMass(*rb);
+      }
+    } else if (c.builtOn_) {
+      DestroyFixtures(c);
+      ApplyMass(*rb);
+    }
+    return;
+  }
+
+  // Static collider: its own body follows the object's transform.
+  if (!c.ownBody_) {
+    if (!want) return;  // made on first enable
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    Vec3 p = t.position();
+    def.position.Set(p.x, p.y);
+    def.angle = t.rotation() * kDeg2Rad;
+    c.ownBody_ = world_.CreateBody(&def);
+    c.seenVersion_ = t.version();
+    c.needsRebuild_ = true;
+  }
+  unsigned v = t.version();
+  if (v != c.seenVersion_) {
+    c.seenVersion_ = v;
+    Vec3 p = t.position();
+    c.ownBody_->SetTransform(b2Vec2(p.x, p.y), t.rotation() * kDeg2Rad);
+    if (!SameScale(c.builtScale_, t.lossyScale())) c.needsRebuild_ = true;
+  }
+  if (want && (c.needsRebuild_ || c.builtOn_ != c.ownBody_)) BuildFixtures(c, *c.ownBody_);
+  if (c.ownBody_->IsEnabled() != want) c.ownBody_->SetEnabled(want);
+}
+
+void PhysicsWorld::Sync() {
+  bool structural = dirty_;
+  dirty_ = false;
+  for (auto* rb : bodies_) SyncBody(*rb);
+  if (structural) {
+    // Bodies added or removed: colliders may attach elsewhere.
+    for (auto* c : colliders_) {
+      Rigidbody2D* rb = c->object().GetComponentInParent<Rigidbody2D>();
+      if (rb && !rb->registered_) rb = nullptr;
+      if (rb != c->attachedRb_) {
+        DestroyFixtures(*c);
+        c->attachedRb_ = rb;
+        c->needsRebuild_ = true;
+      }
+    }
+  }
+  for (auto* c : colliders_) SyncCollider(*c);
+}
+
+// ---------------- step ----------------
+
+void PhysicsWorld::PhysicsStep(float dt) {
+  Sync();
+  world_.Step(dt, velocityIterations, positionIterations);
+  WriteBack();
+  DeliverTriggers();
+}
+
+void PhysicsWorld::WriteBack() {
+  for (auto* rb : bodies_) {
+    b2Body* b = rb->body_;
+    if (!b || !b->IsEnabled() || b->GetType() == b2_staticBody) continue;
+    Transform& t = rb->transform();
+    b2Vec2 p = b->GetPosition();
+    Vec3 cur = t.position();
+    if (cur.x != p.x || cur.y != p.y) t.SetPosition({p.x, p.y, cur.z});
+    if (!rb->fixedRotation) t.SetRotation(b->GetAngle() * kRad2Deg);
+    rb->seenVersion_ = t.version();
+  }
+}
+
+namespace {
+
+// Calls OnTriggerEnter2D(other) on every enabled component of o. Components added by the
+// calls wait for the next entry; once either side is marked for destruction (or a scene
+// was torn down by a call) the rest is dropped.
+void SendTrigger(Object& o, Collider2D& other, const LifeToken& objLife, const LifeToken& otherLife) {
+  size_t n = o.components().size();
+  for (size_t i = 0; i < n && i < o.components().size(); ++i) {
+    if (o.destroyed() || other.destroyed() || other.object().destroyed()) return;
+    Component* c = o.components()[i].get();
+    if (!c->isActiveAndEnabled() || c->destroyed()) continue;
+    c->OnTriggerEnter2D(other);
+    if (!objLife->alive || !otherLife->alive) return;
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::DeliverTriggers() {
+  recorder_.Take(delivering_);
+  for (auto& e : delivering_) {
+    Collider2D* a = e.a.Get();
+    Collider2D* b = e.b.Get();
+    if (!a || !b) continue;
+    // Objects marked for destruction (by an earlier callback too) hear no more entries.
+    if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled() || a->destroyed() || b->destroyed() ||
+        a->object().destroyed() || b->object().destroyed())
+      continue;
+    LifeToken oa = a->object().Token(), ob = b->object().Token();
+    LifeToken la = a->Token(), lb = b->Token();
+    SendTrigger(a->object(), *b, oa, lb);
+    if (!la->alive || !lb->alive || !oa->alive || !ob->alive) continue;
+    SendTrigger(b->object(), *a, ob, la);
+  }
+  delivering_.clear();
+}
+
+// ---------------- queries ----------------
+
+bool PhysicsWorld::Accept(const Collider2D* c, uint32_t mask) const {
+  if (!c || !c->isActiveAndEnabled() || c->destroyed()) return false;
+  if (c->isTrigger && !queriesHitTriggers) return false;
+  int layer = std::clamp(c->object().layer(), 0, kLayers - 1);
+  return (mask >> layer) & 1u;
+}
+
+Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask) {
+  if (dirty_) Sync();
+  struct Query : b2QueryCallback {
+    const PhysicsWorld* w;
+    uint32_t mask;
+    b2CircleShape circle;
+    b2Transform identity;
+    Collider2D* found = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+      Collider2D* c = ContactRecorder::ColliderOf(f);
+      if (!w->Accept(c, mask)) return true;
+      const b2Shape* s = f->GetShape();
+      for (int32 i = 0; i < s->GetChildCount(); ++i)
+        if (b2TestOverlap(&circle, 0, s, i, identity, f->GetBody()->GetTransform())) {
+          found = c;
+          return false;
+        }
+      return true;
+    }
+  } q;
+  q.w = this;
+  q.mask = layerMask;
+  q.circle.m_p.Set(center.x, center.y);
+  q.circle.m_radius = std::max(radius, 0.0f);
+  q.identity.SetIdentity();
+  b2AABB box;
+  box.lowerBound.Set(center.x - radius, center.y - radius);
+  box.upperBound.Set(center.x + radius, center.y + radius);
+  world_.QueryAABB(&q, box);
+  return q.found;
+}
+
+Collider2D* PhysicsWorld::OverlapPoint(Vec2 p, uint32_t layerMask) {
+  if (dirty_) Sync();
+  struct Query : b2QueryCallback {
+    const PhysicsWorld* w;
+    uint32_t mask;
+    b2Vec2 p;
+    Collider2D* found = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+      Collider2D* c = ContactRecorder::ColliderOf(f);
+      if (w->Accept(c, mask) && f->TestPoint(p)) {
+        found = c;
+        return false;
+      }
+      return true;
+    }
+  } q;
+  q.w = this;
+  q.mask = layerMask;
+  q.p.Set(p.x, p.y);
+  b2AABB box;
+  box.lowerBound.Set(p.x - 1e-4f, p.y - 1e-4f);
+  box.upperBound.Set(p.x + 1e-4f, p.y + 1e-4f);
+  world_.QueryAABB(&q, box);
+  return q.found;
+}
+
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
+  if (dirty_) Sync();
+  RaycastHit2D hit;
+  float len = direction.Length();
+  if (!(len > 1e-9f) || !(distance >= 0)) return hit;
+  Vec2 d = direction / len;
+  if (!std::isfinite(distance) || distance > 1e6f) distance = 1e6f;
+  // A ray starting inside a shape hits it at once (Box2D reports no hit from inside).
+  if (Collider2D* inside = OverlapPoint(origin, layerMask)) {
+    hit.collider = inside;
+    hit.point = origin;
+    hit.normal = -d;
+    hit.distance = 0;
+    return hit;
+  }
+  if (distance == 0) return hit;
+  struct Cast : b2RayCastCallback {
+    const PhysicsWorld* w;
+    uint32_t mask;
+    RaycastHit2D* hit;
+    float best = 2;
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+      Collider2D* c = ContactRecorder::ColliderOf(f);
+      if (!w->Accept(c, mask)) return -1;  // ignore and go on
+      if (fraction < best) {
+        best = fraction;
+        hit->collider = c;
+        hit->point = {point.x, point.y};
+        hit->normal = {normal.x, normal.y};
+      }
+      return fraction;  // clip to the closest so far
+    }
+  } cast;
+  cast.w = this;
+  cast.mask = layerMask;
+  cast.hit = &hit;
+  b2Vec2 p1(origin.x, origin.y), p2(origin.x + d.x * distance, origin.y + d.y * distance);
+  world_.RayCast(&cast, p1, p2);
+  if (hit.collider) hit.distance = cast.best * distance;
+  return hit;
+}
+
+// ---------------- debug overlay ----------------
+
+void PhysicsWorld::DebugCircle(Vec2 center, float radius, Color color) {
+  if (debugDraw_) draw_.Circle(center, radius, color);
+}
+
+void PhysicsWorld::DebugLine(Vec2 a, Vec2 b, Color color) {
+  if (debugDraw_) draw_.Line(a, b, color);
+}
+
+void PhysicsWorld::AfterInput() {
+  if (rt_.input().GetKeyDown(SDLK_F3)) debugDraw_ = !debugDraw_;
+}
+
+void PhysicsWorld::EndFrame() { draw_.Clear(); }
+
+void PhysicsWorld::Draw(DrawContext& ctx) {
+  if (!debugDraw_ || !ctx.renderer) return;
+  draw_.Begin(ctx.renderer, ctx.width, ctx.height, Camera::main(rt_));
+  const Color kTrigger{1.0f, 0.85f, 0.1f, 0.9f};
+  const Color kStatic{0.2f, 0.9f, 0.3f, 0.9f};
+  const Color kBody{0.3f, 0.6f, 1.0f, 0.9f};
+  for (const auto* c : colliders_) {
+    if (!c->builtOn_ || !c->isActiveAndEnabled()) continue;
+    Color col = c->isTrigger ? kTrigger : (c->attachedRb_ ? kBody : kStatic);
+    const b2Transform& xf = c->builtOn_->GetTransform();
+    for (b2Fixture* f : c->fixtures_) {
+      const b2Shape* s = f->GetShape();
+      Vec2 pts[b2_maxPolygonVertices];
+      switch (s->GetType()) {
+        case b2Shape::e_circle: {
+          auto* cs = static_cast<const b2CircleShape*>(s);
+          b2Vec2 p = b2Mul(xf, cs->m_p);
+          draw_.DrawCircle({p.x, p.y}, cs->m_radius, col);
+          break;
+        }
+        case b2Shape::e_polygon: {
+          auto* ps = static_cast<const b2PolygonShape*>(s);
+          for (int32 i = 0; i < ps->m_count; ++i) {
+            b2Vec2 p = b2Mul(xf, ps->m_vertices[i]);
+            pts[i] = {p.x, p.y};
+          }
+          draw_.DrawPolyline(pts, ps->m_count, true, col);
+          break;
+        }
+        case b2Shape::e_edge: {
+          auto* es = static_cast<const b2EdgeShape*>(s);
+          b2Vec2 a = b2Mul(xf, es->m_vertex1), b = b2Mul(xf, es->m_vertex2);
+          pts[0] = {a.x, a.y};
+          pts[1] = {b.x, b.y};
+          draw_.DrawPolyline(pts, 2, false, col);
+          break;
+        }
+        case b2Shape::e_chain: {
+          auto* ch = static_cast<const b2ChainShape*>(s);
+          for (int32 i = 0; i + 1 < ch->m_count; ++i) {
+            b2Vec2 a = b2Mul(xf, ch->m_vertices[i]), b = b2Mul(xf, ch->m_vertices[i + 1]);
+            pts[0] = {a.x, a.y};
+            pts[1] = {b.x, b.y};
+            draw_.DrawPolyline(pts, 2, false, col);
+          }
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+  draw_.DrawRequests();
+}
+
+}  // namespace eng

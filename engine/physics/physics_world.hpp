@@ -1,0 +1,109 @@
+#pragma once
+// The 2D physics of a runtime: owns the Box2D world, keeps it in line with the rigid
+// bodies and colliders of the scene, steps it at the fixed physics step, writes dynamic
+// bodies back to their transforms and delivers trigger entries. Bodies and shapes are
+// created, changed and destroyed only outside Box2D's step and callbacks.
+#include <box2d/box2d.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/core/system.hpp"
+#include "engine/physics/contact_recorder.hpp"
+#include "engine/physics/physics_debug_draw.hpp"
+#include "engine/physics/raycast_hit2d.hpp"
+
+namespace eng {
+
+class Collider2D;
+class Rigidbody2D;
+class Runtime;
+
+class PhysicsWorld : public System {
+ public:
+  static constexpr int kLayers = 32;
+  static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+
+  explicit PhysicsWorld(Runtime& rt);
+  ~PhysicsWorld() override;
+
+  // ---- settings (the project file) ----
+  void SetGravity(Vec2 g);
+  Vec2 gravity() const;
+  // Symmetric; layers 0..31, all pairs collide by default.
+  void SetLayerCollision(int a, int b, bool collide);
+  bool GetLayerCollision(int a, int b) const;
+  void SetLayerName(int layer, std::string name);
+  // -1 when no layer has that name.
+  int NameToLayer(const std::string& name) const;
+  // Whether queries report trigger colliders (true by default).
+  bool queriesHitTriggers = true;
+  // Solver iterations per step.
+  int velocityIterations = 8, positionIterations = 3;
+
+  // ---- queries (skip disabled colliders; layerMask bit n = object layer n) ----
+  // A collider within the circle, or nullptr.
+  Collider2D* OverlapCircle(Vec2 center, float radius, uint32_t layerMask = kAllLayers);
+  // Closest hit along the ray; direction need not be unit length.
+  RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = 1e6f,
+                       uint32_t layerMask = kAllLayers);
+  // A collider containing the point, or nullptr.
+  Collider2D* OverlapPoint(Vec2 p, uint32_t layerMask = kAllLayers);
+
+  // ---- debug overlay (F3) ----
+  bool debugDrawEnabled() const { return debugDraw_; }
+  void SetDebugDraw(bool on) { debugDraw_ = on; }
+  // One-frame shapes; recorded only while the overlay is on.
+  void DebugCircle(Vec2 center, float radius, Color color);
+  void DebugLine(Vec2 a, Vec2 b, Color color);
+  PhysicsDebugDraw& debugDraw() { return draw_; }
+
+  b2World& world() { return world_; }
+  Runtime& runtime() { return rt_; }
+  // Applies pending changes (new, enabled, disabled, moved colliders and bodies) now.
+  void Sync();
+  int bodyCount() const { return world_.GetBodyCount(); }
+
+  // ---- System ----
+  void AfterInput() override;
+  void PhysicsStep(float dt) override;
+  void Draw(DrawContext& ctx) override;
+  int drawOrder() const override { return 150; }
+  void EndFrame() override;
+
+  // ---- used by colliders and bodies ----
+  void Register(Collider2D* c);
+  void Unregister(Collider2D* c);
+  void Register(Rigidbody2D* rb);
+  void Unregister(Rigidbody2D* rb);
+  void MarkDirty() { dirty_ = true; }
+  bool locked() const { return world_.IsLocked(); }
+  void ApplyMass(Rigidbody2D& rb);
+
+ private:
+  void SyncBody(Rigidbody2D& rb);
+  void SyncCollider(Collider2D& c);
+  void DestroyFixtures(Collider2D& c);
+  void BuildFixtures(Collider2D& c, b2Body& body);
+  void WriteBack();
+  void DeliverTriggers();
+  bool Accept(const Collider2D* c, uint32_t mask) const;
+
+  Runtime& rt_;
+  std::array<uint32_t, kLayers> masks_{};
+  std::array<std::string, kLayers> layerNames_;
+  ContactRecorder recorder_;
+  b2World world_;
+  std::vector<Collider2D*> colliders_;
+  std::vector<Rigidbody2D*> bodies_;
+  std::vector<ContactRecorder::Entry> delivering_;
+  PhysicsDebugDraw draw_;
+  bool dirty_ = true;
+  bool debugDraw_ = false;
+};
+
+}  // namespace eng

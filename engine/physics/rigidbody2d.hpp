@@ -1,0 +1,57 @@
+#pragma once
+// A Box2D body for its object: dynamic bodies write their position and rotation back to
+// the transform after every physics step; moving the transform from code teleports the
+// body. Colliders on the object (and its children without a body of their own) attach.
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+
+class b2Body;
+
+namespace eng {
+
+class PhysicsWorld;
+
+enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
+enum class ForceMode2D { Force = 0, Impulse = 1 };
+
+class Rigidbody2D : public Component {
+ public:
+  // ---- authored ----
+  RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+  float mass = 1;           // kilograms, spread over the attached non-trigger shapes
+  float gravityScale = 1;   // multiplies the world gravity; read every step
+  bool fixedRotation = true;
+  float linearDrag = 0;
+  float angularDrag = 0.05f;
+
+  ~Rigidbody2D() override;
+
+  // World units per second. Takes effect at once (kept until the body exists).
+  Vec2 velocity() const;
+  void SetVelocity(Vec2 v);
+  float angularVelocity() const;  // degrees per second
+  void SetAngularVelocity(float degPerSec);
+  // Static <-> dynamic (or kinematic) at run time, e.g. to freeze a character.
+  void SetBodyType(RigidbodyType2D t);
+  RigidbodyType2D GetBodyType() const { return bodyType; }
+  void SetGravityScale(float g) { gravityScale = g; }
+  void AddForce(Vec2 f, ForceMode2D mode = ForceMode2D::Force);
+  Vec2 position() const;  // body position (the object's, after the last step)
+  b2Body* body() const { return body_; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend class PhysicsWorld;
+  PhysicsWorld* world_ = nullptr;
+  b2Body* body_ = nullptr;
+  Vec2 pendingVelocity_{0, 0};
+  float pendingAngular_ = 0;
+  unsigned seenVersion_ = ~0u;  // transform version after our last write or push
+  bool registered_ = false;
+};
+
+}  // namespace eng

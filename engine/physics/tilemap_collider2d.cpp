@@ -1,0 +1,66 @@
+#include "engine/physics/tilemap_collider2d.hpp"
+
+#include "engine/physics/tile_runs.hpp"
+#include "engine/physics/tile_source.hpp"
+#include "engine/render/tilemap.hpp"
+
+namespace eng {
+
+const ITileSource* TilemapCollider2D::FindSource() const {
+  for (auto& c : object().components())
+    if (auto* s = dynamic_cast<const ITileSource*>(c.get())) return s;
+  return nullptr;
+}
+
+void TilemapCollider2D::SetGrid(TileGrid grid) {
+  own_ = std::move(grid);
+  Refresh();
+}
+
+const TileGrid& TilemapCollider2D::grid() const {
+  if (const ITileSource* s = FindSource()) return s->tileGrid();
+  if (GetComponent<Tilemap>()) return layerGrid_;
+  return own_;
+}
+
+bool TilemapCollider2D::ReadLayer(const Tilemap& layer) {
+  LayerStamp stamp{layer.version(), layer.width(), layer.height(), layer.tileSize};
+  if (stamp == layerStamp_) return false;
+  layerStamp_ = stamp;
+  // The object's position is the bottom-left corner of cell (0, 0); the sink applies the
+  // transform, so cells stay in local units here.
+  layerGrid_.Resize(layer.width(), layer.height());
+  layerGrid_.cellSize = layer.tileSize;
+  layerGrid_.origin = {0, 0};
+  for (int y = 0; y < layer.height(); ++y)
+    for (int x = 0; x < layer.width(); ++x) layerGrid_.Set(x, y, layer.IsSolid(x, y));
+  return true;
+}
+
+bool TilemapCollider2D::SourceChanged() {
+  if (const ITileSource* s = FindSource()) {
+    unsigned v = s->tileGridVersion();
+    if (v == seenSourceVersion_) return false;
+    seenSourceVersion_ = v;
+    return true;
+  }
+  if (const Tilemap* layer = GetComponent<Tilemap>()) return ReadLayer(*layer);
+  return false;
+}
+
+void TilemapCollider2D::BuildShapes(ShapeSink& sink) {
+  if (const ITileSource* s = FindSource())
+    seenSourceVersion_ = s->tileGridVersion();
+  else if (const Tilemap* layer = GetComponent<Tilemap>())
+    ReadLayer(*layer);
+  const TileGrid& g = grid();
+  boxCount_ = 0;
+  for (const auto& r : TileRuns::Merge(g)) {
+    Vec2 lo{g.origin.x + g.cellSize.x * static_cast<float>(r.x0), g.origin.y + g.cellSize.y * static_cast<float>(r.y0)};
+    Vec2 size{g.cellSize.x * static_cast<float>(r.x1 - r.x0), g.cellSize.y * static_cast<float>(r.y1 - r.y0)};
+    sink.Box(lo + size * 0.5f + offset, size);
+    ++boxCount_;
+  }
+}
+
+}  // namespace eng
