@@ -1,0 +1,82 @@
+// What a playing clip writes: sprite frames to the SpriteRenderer, curve values to the
+// transforms of the object and its children, and named properties through handlers.
+#include "anim_fixture.hpp"
+#include "engine/anim/animation_properties.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/render/texture.hpp"
+
+namespace animtest {
+namespace {
+
+using eng::Animator;
+
+class AnimatorPose : public AnimFixture {};
+
+TEST_F(AnimatorPose, SpriteFramesComeFromAddressesAndSheetRectanglesAtTheFrameRate) {
+  auto hero0 = std::make_shared<eng::Sprite>();
+  ctx.assets["hero/0"] = hero0;
+  ctx.assets["sheet"] = eng::Texture::Solid(32, 16, 255, 0, 0);
+  obj = rt.CreateObject("Hero");
+  auto* sr = obj->AddComponent<eng::SpriteRenderer>();
+  auto* a = obj->AddComponent<Animator>();
+  a->SetController(Load(R"({"layers": [{"states": [{"name": "run", "clip": {
+    "frameRate": 4, "texture": "sheet", "pixelsPerUnit": 16,
+    "frames": ["hero/0", [0, 0, 16, 16], {"rect": [16, 0, 16, 16], "pivot": [0.5, 0]}]}}]}]})"));
+
+  Frames(1);  // 0.125 s: frame 0
+  EXPECT_EQ(sr->sprite, hero0);
+  Frames(2);  // 0.375 s: frame 1
+  ASSERT_TRUE(sr->sprite);
+  EXPECT_EQ(sr->sprite->rect, (eng::Rect{0, 0, 16, 16}));
+  EXPECT_EQ(sr->sprite->texture, ctx.assets["sheet"]);
+  EXPECT_FLOAT_EQ(sr->sprite->pixelsPerUnit, 16);
+  Frames(1);  // 0.5 s: frame 2
+  EXPECT_EQ(sr->sprite->rect, (eng::Rect{16, 0, 16, 16}));
+  EXPECT_EQ(sr->sprite->pivot, (eng::Vec2{0.5f, 0}));
+  Frames(2);  // 0.75 s = one whole pass: frame 0 again
+  EXPECT_EQ(sr->sprite, hero0);
+}
+
+TEST_F(AnimatorPose, CurvesDriveTransformsOfChildrenByPathAndNamedProperties) {
+  static std::vector<float> glow;
+  static bool registered = false;
+  if (!registered) {
+    eng::AnimationProperties::Register("test.glow", [](eng::Object&, float v) {
+      glow.push_back(v);
+      return true;
+    });
+    registered = true;
+  }
+  glow.clear();
+  obj = rt.CreateObject("PauseMenu");
+  auto* sr = obj->AddComponent<eng::SpriteRenderer>();
+  eng::Object* panel = rt.CreateObject("Panel", obj);
+  eng::Object* title = rt.CreateObject("Title", panel);
+  title->transform().SetLocalPosition({0, 7, 3});
+  auto* a = obj->AddComponent<Animator>();
+  a->SetController(Load(R"({"layers": [{"states": [{"name": "PauseShow", "clip": {"loop": false, "curves": [
+    {"path": "Panel/Title", "property": "position.x", "keys": [[0, 0], [1, 10]]},
+    {"path": "Panel", "property": "scale.y", "keys": [[0, 1], [0.5, 2]]},
+    {"property": "rotation", "keys": [[0, 0], [1, 90]]},
+    {"property": "alpha", "keys": [[0, 1], [1, 0]]},
+    {"property": "test.glow", "keys": [[0.5, 3]]},
+    {"path": "Panel/Missing", "property": "position.y", "keys": [[0, 1]]}]}}]}]})"));
+
+  Frames(2);  // 0.25 s
+  EXPECT_FLOAT_EQ(title->transform().localPosition().x, 2.5f);
+  EXPECT_EQ(title->transform().localPosition().y, 7);  // only the animated axis changes
+  EXPECT_FLOAT_EQ(panel->transform().localScale().y, 1.5f);
+  EXPECT_FLOAT_EQ(obj->transform().localRotation(), 22.5f);
+  EXPECT_FLOAT_EQ(sr->color.a, 0.75f);
+  EXPECT_EQ(glow.back(), 3);  // held flat before its only key
+  EXPECT_TRUE(rt.log().Contains("animates missing child \"Panel/Missing\""));
+
+  Frames(10);  // past the end of a clip that does not loop: the last values hold
+  EXPECT_FLOAT_EQ(title->transform().localPosition().x, 10);
+  EXPECT_FLOAT_EQ(panel->transform().localScale().y, 2);
+  EXPECT_FLOAT_EQ(sr->color.a, 0);
+  EXPECT_EQ(rt.log().Count("animates missing child"), 1u);
+}
+
+}  // namespace
+}  // namespace animtest
