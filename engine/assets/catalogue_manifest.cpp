@@ -1,0 +1,75 @@
+#include "engine/assets/catalogue_manifest.hpp"
+
+#include "engine/core/files.hpp"
+
+namespace eng {
+
+bool CatalogueManifest::Parse(const nlohmann::json& j, const std::string& baseDir, const std::string& source,
+                              std::string& err) {
+  std::vector<ResourceLocation> entries;
+  std::unordered_map<std::string, size_t> index;
+  auto fail = [&](const std::string& p, const std::string& why) {
+    err = source + ": " + p + ": " + why;
+    return false;
+  };
+  const nlohmann::json* list = &j;
+  if (j.is_object()) {
+    auto it = j.find("assets");
+    if (it == j.end()) return fail("/assets", "missing the list of assets");
+    list = &*it;
+  }
+  const std::string base = j.is_object() ? "/assets" : "";
+  if (!list->is_array()) return fail(base.empty() ? "/" : base, "expected an array of entries");
+  for (size_t i = 0; i < list->size(); ++i) {
+    const auto& e = (*list)[i];
+    const std::string p = base + "/" + std::to_string(i);
+    if (!e.is_object()) return fail(p, "expected an entry object");
+    ResourceLocation loc;
+    for (const char* key : {"address", "file", "type"}) {
+      auto it = e.find(key);
+      if (it == e.end() || !it->is_string() || it->get<std::string>().empty())
+        return fail(p + "/" + key, "expected a non-empty string");
+    }
+    loc.address = e["address"].get<std::string>();
+    const std::string file = e["file"].get<std::string>();
+    loc.file = (file[0] == '/' || baseDir.empty()) ? file : files::Join(baseDir, file);
+    loc.type = e["type"].get<std::string>();
+    if (auto it = e.find("labels"); it != e.end()) {
+      if (!it->is_array()) return fail(p + "/labels", "expected an array of strings");
+      for (size_t k = 0; k < it->size(); ++k) {
+        if (!(*it)[k].is_string()) return fail(p + "/labels/" + std::to_string(k), "expected a string");
+        loc.labels.push_back((*it)[k].get<std::string>());
+      }
+    }
+    loc.index = int(entries.size());
+    if (!index.emplace(loc.address, entries.size()).second)
+      return fail(p + "/address", "address \"" + loc.address + "\" is already used");
+    entries.push_back(std::move(loc));
+  }
+  entries_ = std::move(entries);
+  byAddress_ = std::move(index);
+  source_ = source;
+  return true;
+}
+
+const ResourceLocation* CatalogueManifest::Find(const std::string& address) const {
+  auto it = byAddress_.find(address);
+  return it == byAddress_.end() ? nullptr : &entries_[it->second];
+}
+
+std::vector<ResourceLocation> CatalogueManifest::Locate(const std::vector<std::string>& keys, MergeMode mode) const {
+  std::vector<ResourceLocation> out;
+  if (keys.empty()) return out;
+  for (auto& e : entries_) {
+    bool any = false, all = true;
+    for (auto& k : keys) {
+      const bool has = e.HasKey(k);
+      any = any || has;
+      all = all && has;
+    }
+    if (mode == MergeMode::Union ? any : all) out.push_back(e);
+  }
+  return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+#include "engine/assets/load_worker.hpp"
+
+namespace eng {
+
+LoadWorker::LoadWorker() : thread_([this] { Run(); }) {}
+
+LoadWorker::~LoadWorker() {
+  {
+    std::lock_guard lock(m_);
+    stop_ = true;
+    queue_.clear();
+  }
+  cv_.notify_all();
+  thread_.join();
+}
+
+uint64_t LoadWorker::Push(std::function<void()> job) {
+  uint64_t id;
+  {
+    std::lock_guard lock(m_);
+    id = next_++;
+    queue_.emplace_back(id, std::move(job));
+  }
+  cv_.notify_one();
+  return id;
+}
+
+bool LoadWorker::Take(uint64_t id, std::function<void()>& out) {
+  std::lock_guard lock(m_);
+  for (auto it = queue_.begin(); it != queue_.end(); ++it)
+    if (it->first == id) {
+      out = std::move(it->second);
+      queue_.erase(it);
+      return true;
+    }
+  return false;
+}
+
+void LoadWorker::Run() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(m_);
+      cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      job = std::move(queue_.front().second);
+      queue_.pop_front();
+    }
+    job();
+  }
+}
+
+}  // namespace eng
