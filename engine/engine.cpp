@@ -1,16 +1,130 @@
 #include "engine/engine.hpp"
 
+#include <SDL_keyboard.h>
+
 #include "engine/ads/module.hpp"
+#include "engine/anim/animation_clip.hpp"
+#include "engine/anim/animator_controller.hpp"
 #include "engine/anim/module.hpp"
+#include "engine/assets/asset_loaders.hpp"
 #include "engine/assets/module.hpp"
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_mixer.hpp"
 #include "engine/audio/module.hpp"
+#include "engine/core/files.hpp"
 #include "engine/physics/module.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/platform/module.hpp"
 #include "engine/render/module.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/texture.hpp"
 #include "engine/timeline/module.hpp"
+#include "engine/timeline/timeline_asset.hpp"
 #include "engine/ui/module.hpp"
 
 namespace eng {
+
+namespace {
+
+// Catalogue loaders of the modules that cannot see the catalogue themselves. They run on
+// the catalogue's worker thread: file reading and CPU work only.
+void RegisterAssetKinds() {
+  AssetLoaders::Register("texture", [](const std::string& p, AssetLoadContext&, std::string& e) -> std::shared_ptr<Asset> {
+    return Texture::Load(p, &e);
+  });
+  // a whole picture as one sprite, 100 pixels per world unit, pivot in the middle
+  AssetLoaders::Register("sprite", [](const std::string& p, AssetLoadContext&, std::string& e) -> std::shared_ptr<Asset> {
+    auto t = Texture::Load(p, &e);
+    if (!t) return nullptr;
+    auto s = Sprite::Whole(t);
+    s->name = files::BaseName(p);
+    if (auto dot = s->name.find('.'); dot != std::string::npos) s->name.resize(dot);
+    return s;
+  });
+  AssetLoaders::Register("controller", [](const std::string& p, AssetLoadContext& ctx, std::string& e) {
+    return anim::LoadController(p, ctx, e);
+  });
+  AssetLoaders::Register("clip", [](const std::string& p, AssetLoadContext& ctx, std::string& e) {
+    return anim::LoadClip(p, ctx, e);
+  });
+  AssetLoaders::Register("audio", [](const std::string& p, AssetLoadContext&, std::string& e) -> std::shared_ptr<Asset> {
+    return AudioClip::Load(p, &e);
+  });
+  AssetLoaders::Register("mixer", [](const std::string& p, AssetLoadContext&, std::string& e) -> std::shared_ptr<Asset> {
+    return AudioMixer::FromFile(p, &e);
+  });
+  AssetLoaders::Register("timeline", [](const std::string& p, AssetLoadContext& ctx, std::string& e) -> std::shared_ptr<Asset> {
+    auto text = files::Read(p, &e);
+    if (!text) {
+      e = p + ": " + e;
+      return nullptr;
+    }
+    auto doc = json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) {
+      e = p + ": not valid JSON";
+      return nullptr;
+    }
+    std::vector<std::string> faults;
+    ctx.file = p;
+    auto t = TimelineAsset::FromJson(doc, ctx, faults);
+    if (!faults.empty()) {
+      e = p + ": " + faults.front();
+      return nullptr;
+    }
+    return t;
+  });
+}
+
+bool ReadBinding(const json& j, InputBinding& b, std::string& err) {
+  if (!j.is_object()) {
+    err = "expected {\"keys\": [...], \"pads\": [...]}";
+    return false;
+  }
+  if (auto k = j.find("keys"); k != j.end()) {
+    if (!k->is_array()) { err = "/keys: expected an array of key names"; return false; }
+    b.keys.clear();
+    for (size_t i = 0; i < k->size(); ++i) {
+      const json& n = (*k)[i];
+      const SDL_Keycode code = n.is_string() ? SDL_GetKeyFromName(n.get<std::string>().c_str()) : SDLK_UNKNOWN;
+      if (code == SDLK_UNKNOWN) { err = "/keys/" + std::to_string(i) + ": unknown key name"; return false; }
+      b.keys.push_back(code);
+    }
+  }
+  if (auto p = j.find("pads"); p != j.end()) {
+    if (!p->is_array()) { err = "/pads: expected an array of gamepad button names"; return false; }
+    b.pads.clear();
+    for (size_t i = 0; i < p->size(); ++i) {
+      const json& n = (*p)[i];
+      const auto btn = n.is_string() ? SDL_GameControllerGetButtonFromString(n.get<std::string>().c_str())
+                                     : SDL_CONTROLLER_BUTTON_INVALID;
+      if (btn == SDL_CONTROLLER_BUTTON_INVALID) { err = "/pads/" + std::to_string(i) + ": unknown gamepad button"; return false; }
+      b.pads.push_back(btn);
+    }
+  }
+  return true;
+}
+
+// {"Jump": {"keys": [...], "pads": [...]}, ...}
+bool ReadBindings(Runtime& rt, const json& j, const std::string& file, const std::string& at) {
+  if (!j.is_object()) {
+    rt.log().Error(file + ": " + at + ": expected an object of virtual buttons");
+    return false;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    InputBinding b;
+    auto existing = rt.input().bindings().find(it.key());
+    if (existing != rt.input().bindings().end()) b = existing->second;
+    std::string err;
+    if (!ReadBinding(it.value(), b, err)) {
+      rt.log().Error(file + ": " + at + "/" + it.key() + err);
+      return false;
+    }
+    rt.input().Bind(it.key(), b);
+  }
+  return true;
+}
+
+}  // namespace
 
 void RegisterEngineTypes() {
   static bool done = false;
@@ -26,6 +140,7 @@ void RegisterEngineTypes() {
   timeline::RegisterTypes(reg);
   ads::RegisterTypes(reg);
   platform::RegisterTypes(reg);
+  RegisterAssetKinds();
 }
 
 void InstallEngine(Runtime& rt) {
@@ -42,8 +157,86 @@ void InstallEngine(Runtime& rt) {
 }
 
 bool LoadProject(Runtime& rt, const std::string& projectFile) {
-  (void)rt;
-  (void)projectFile;
+  std::string err;
+  auto text = files::Read(projectFile, &err, 4u << 20);
+  if (!text) {
+    rt.log().Error(projectFile + ": cannot read the project file: " + err);
+    return false;
+  }
+  auto j = json::parse(*text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    rt.log().Error(projectFile + ": the project file is not a JSON object");
+    return false;
+  }
+  const std::string dir = files::DirName(projectFile);
+  auto bad = [&](const std::string& ptr, const std::string& why) {
+    rt.log().Error(projectFile + ": " + ptr + ": " + why);
+    return false;
+  };
+  // scenes of the build, in order: [{"name": "Menu", "path": "scenes/Menu.scene"}, ...]
+  auto readScenes = [&](const char* key, std::vector<SceneEntry>& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_array()) return bad(std::string("/") + key, "expected an array of scenes");
+    for (size_t i = 0; i < it->size(); ++i) {
+      const json& s = (*it)[i];
+      const std::string at = std::string("/") + key + "/" + std::to_string(i);
+      if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) return bad(at, "expected {\"name\", \"path\"}");
+      SceneEntry e{s["name"].get<std::string>(), ""};
+      if (s.contains("path")) {
+        if (!s["path"].is_string()) return bad(at + "/path", "expected a string");
+        e.path = files::Join(dir, s["path"].get<std::string>());
+      }
+      out.push_back(e);
+    }
+    return true;
+  };
+  std::vector<SceneEntry> build, extra;
+  if (!readScenes("scenes", build) || !readScenes("extraScenes", extra)) return false;
+  if (!build.empty()) rt.scenes().SetBuildList(build);
+  for (auto& e : extra) rt.scenes().RegisterExtra(e.name, e.path);
+
+  if (auto ph = j.find("physics"); ph != j.end()) {
+    auto* world = rt.Get<PhysicsWorld>();
+    if (!ph->is_object()) return bad("/physics", "expected an object");
+    if (auto g = ph->find("gravity"); g != ph->end()) {
+      if (!g->is_array() || g->size() != 2 || !(*g)[0].is_number() || !(*g)[1].is_number())
+        return bad("/physics/gravity", "expected [x, y]");
+      if (world) world->SetGravity({(*g)[0].get<float>(), (*g)[1].get<float>()});
+    }
+    if (auto l = ph->find("layers"); l != ph->end()) {
+      if (!l->is_array() || l->size() > 32) return bad("/physics/layers", "expected up to 32 layer names");
+      for (size_t i = 0; i < l->size(); ++i) {
+        if (!(*l)[i].is_string()) return bad("/physics/layers/" + std::to_string(i), "expected a name");
+        if (world) world->SetLayerName(static_cast<int>(i), (*l)[i].get<std::string>());
+      }
+    }
+    // pairs of layers that do not collide: [["Player", "Ghost"], ...]
+    if (auto n = ph->find("ignore"); n != ph->end()) {
+      if (!n->is_array()) return bad("/physics/ignore", "expected an array of layer pairs");
+      for (size_t i = 0; i < n->size(); ++i) {
+        const json& p = (*n)[i];
+        const std::string at = "/physics/ignore/" + std::to_string(i);
+        if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) return bad(at, "expected [a, b]");
+        if (!world) continue;
+        const int a = world->NameToLayer(p[0].get<std::string>()), b = world->NameToLayer(p[1].get<std::string>());
+        if (a < 0 || b < 0) return bad(at, "unknown layer name");
+        world->SetLayerCollision(a, b, false);
+      }
+    }
+  }
+  if (auto in = j.find("input"); in != j.end())
+    if (!ReadBindings(rt, *in, projectFile, "/input")) return false;
+  // the player's own bindings win
+  const std::string user = files::Join(rt.dataDir(), "input.json");
+  if (files::Exists(user)) {
+    auto ut = files::Read(user, &err, 1u << 20);
+    auto uj = ut ? json::parse(*ut, nullptr, false) : json();
+    if (!ut || uj.is_discarded())
+      rt.log().Error(user + ": cannot read the input settings; using the defaults");
+    else
+      ReadBindings(rt, uj, user, "");
+  }
   return true;
 }
 

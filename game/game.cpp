@@ -1,9 +1,39 @@
 #include "game/game.hpp"
 
 #include "engine/core/runtime.hpp"
+#include "game/ads/ads_types.hpp"
+#include "game/audio/audio_types.hpp"
+#include "game/collect/collect_types.hpp"
+#include "game/demo/demo_types.hpp"
+#include "game/diag/diag_types.hpp"
+#include "game/flow/flow_types.hpp"
+#include "game/maps/maps_types.hpp"
+#include "game/player/player_types.hpp"
+#include "game/ui/ui_types.hpp"
+#include "game/world/world_types.hpp"
 
 namespace dichroma {
 
-void SetupGame(eng::Runtime& rt) { (void)rt; }
+void RegisterGameTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto& reg = eng::TypeRegistry::Get();
+  RegisterFlowTypes(reg);
+  RegisterPlayerTypes(reg);
+  RegisterWorldTypes(reg);
+  RegisterMapsTypes(reg);
+  RegisterCollectTypes(reg);
+  RegisterUiTypes(reg);
+  RegisterAudioTypes(reg);
+  RegisterDiagTypes(reg);
+  RegisterAdsTypes(reg);
+  RegisterDemoTypes(reg);
+}
+
+void SetupGame(eng::Runtime& rt) {
+  (void)rt;
+  RegisterGameTypes();
+}
 
 }  // namespace dichroma

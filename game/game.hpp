@@ -10,4 +10,7 @@ namespace dichroma {
 // scene loads: register the game's component types, scene builders and state writers.
 void SetupGame(eng::Runtime& rt);
 
+// Register every game class with the engine's type registry (once per process).
+void RegisterGameTypes();
+
 }  // namespace dichroma

@@ -1,0 +1,9 @@
+#pragma once
+// Registers the component and data-asset classes of game/collect with their authored fields,
+// animation-event operations and execution orders.
+namespace eng {
+class TypeRegistry;
+}
+namespace dichroma {
+void RegisterCollectTypes(eng::TypeRegistry& reg);
+}  // namespace dichroma

@@ -1,0 +1,277 @@
+#include "game/flow/player_data.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/files.hpp"
+#include "engine/core/runtime.hpp"
+
+namespace dichroma {
+
+std::optional<PlayerData::Data> PlayerData::data;
+std::string PlayerData::path;
+
+namespace {
+
+// General decimal form with up to 7 significant digits ("10", "0.5"), as the log shows floats.
+std::string General(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+  return buf;
+}
+const char* Bool(bool b) { return b ? "True" : "False"; }
+
+template <class V>
+std::string MapJson(const std::map<int, V>& m) {
+  std::string s = "{";
+  bool first = true;
+  for (auto& [k, v] : m) {
+    if (!first) s += ',';
+    first = false;
+    s += '"' + std::to_string(k) + "\":";
+    if constexpr (std::is_same_v<V, float>)
+      s += PlayerData::FloatText(v);
+    else
+      s += std::to_string(v);
+  }
+  return s + "}";
+}
+
+bool ReadInt(const nlohmann::json& v, int& out) {
+  if (v.is_number_integer()) {
+    const auto x = v.get<long long>();
+    if (x < INT32_MIN || x > INT32_MAX) return false;
+    out = static_cast<int>(x);
+    return true;
+  }
+  if (v.is_number_float()) {  // 5.0 is still a whole number
+    const double d = v.get<double>();
+    if (d != std::floor(d) || d < INT32_MIN || d > INT32_MAX) return false;
+    out = static_cast<int>(d);
+    return true;
+  }
+  return false;
+}
+
+bool ReadFloat(const nlohmann::json& v, float& out) {
+  if (!v.is_number()) return false;
+  out = v.get<float>();
+  return true;
+}
+
+bool ReadKey(const std::string& k, int& out) {
+  const char* b = k.data();
+  const char* e = b + k.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e && !k.empty();
+}
+
+}  // namespace
+
+std::string PlayerData::FloatText(float v) {
+  if (!std::isfinite(v)) return "0.0";
+  char buf[48];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  std::string s(buf, p);
+  if (s.find_first_of(".e") == std::string::npos) return s + ".0";
+  if (const size_t e = s.find('e'); e != std::string::npos && s.find('.') == std::string::npos)
+    s.insert(e, ".0");
+  return s;
+}
+
+std::string PlayerData::Data::ToString() const {
+  std::string s;
+  s += "deathCount: " + std::to_string(deathCount);
+  s += std::string(", endlessActive: ") + Bool(endlessActive);
+  s += ", currentSpeed: " + General(currentSpeed);
+  s += ", currentLevel: " + std::to_string(currentLevel);
+  s += ", currentModuel: " + std::to_string(currentModuel);
+  s += ", currentSeed: " + std::to_string(currentSeed);
+  s += ", CollectionCount: System.Collections.Generic.Dictionary`2[System.Int32,System.Int32]";
+  s += ", TotalCollections: " + std::to_string(TotalCollections);
+  s += std::string(", SFX: ") + Bool(SFX);
+  s += std::string(", BGM: ") + Bool(BGM);
+  s += ", SFXVolume: " + General(SFXVolume);
+  s += ", BGMVolume: " + General(BGMVolume);
+  s += ", Evaluation: System.Collections.Generic.Dictionary`2[System.Int32,System.Single]";
+  return s;
+}
+
+std::string PlayerData::ToJson(const Data& d) {
+  std::string s = "{";
+  s += "\"deathCount\":" + std::to_string(d.deathCount);
+  s += std::string(",\"endlessActive\":") + (d.endlessActive ? "true" : "false");
+  s += ",\"currentSpeed\":" + FloatText(d.currentSpeed);
+  s += ",\"currentLevel\":" + std::to_string(d.currentLevel);
+  s += ",\"currentModuel\":" + std::to_string(d.currentModuel);
+  s += ",\"currentSeed\":" + std::to_string(d.currentSeed);
+  s += ",\"CollectionCount\":" + MapJson(d.CollectionCount);
+  s += ",\"TotalCollections\":" + std::to_string(d.TotalCollections);
+  s += std::string(",\"SFX\":") + (d.SFX ? "true" : "false");
+  s += std::string(",\"BGM\":") + (d.BGM ? "true" : "false");
+  s += ",\"SFXVolume\":" + FloatText(d.SFXVolume);
+  s += ",\"BGMVolume\":" + FloatText(d.BGMVolume);
+  s += ",\"Evaluation\":" + MapJson(d.Evaluation);
+  return s + "}";
+}
+
+bool PlayerData::FromJson(const std::string& text, Data& out, std::string& err) {
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    err = text.empty() ? "empty file" : "not valid JSON (truncated or damaged)";
+    return false;
+  }
+  if (!j.is_object()) {
+    err = std::string("expected a JSON object, got ") + j.type_name();
+    return false;
+  }
+  Data d = out;
+  auto bad = [&](const char* member, const char* want) {
+    err = std::string("/") + member + ": expected " + want;
+    return false;
+  };
+  auto intField = [&](const char* name, int& f) {
+    auto it = j.find(name);
+    return it == j.end() || ReadInt(*it, f) || bad(name, "an integer");
+  };
+  auto floatField = [&](const char* name, float& f) {
+    auto it = j.find(name);
+    return it == j.end() || ReadFloat(*it, f) || bad(name, "a number");
+  };
+  auto boolField = [&](const char* name, bool& f) {
+    auto it = j.find(name);
+    if (it == j.end()) return true;
+    if (!it->is_boolean()) return bad(name, "true or false");
+    f = it->get<bool>();
+    return true;
+  };
+  auto mapField = [&](const char* name, auto& m) {
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return true;
+    if (!it->is_object()) return bad(name, "an object");
+    for (auto e = it->begin(); e != it->end(); ++e) {
+      int key;
+      if (!ReadKey(e.key(), key)) {
+        err = std::string("/") + name + ": key \"" + e.key() + "\" is not a whole number";
+        return false;
+      }
+      typename std::decay_t<decltype(m)>::mapped_type v{};
+      bool ok;
+      if constexpr (std::is_same_v<decltype(v), float>)
+        ok = ReadFloat(e.value(), v);
+      else
+        ok = ReadInt(e.value(), v);
+      if (!ok) {
+        err = std::string("/") + name + "/" + e.key() + ": expected a number";
+        return false;
+      }
+      m[key] = v;
+    }
+    return true;
+  };
+  if (!(intField("deathCount", d.deathCount) && boolField("endlessActive", d.endlessActive) &&
+        floatField("currentSpeed", d.currentSpeed) && intField("currentLevel", d.currentLevel) &&
+        intField("currentModuel", d.currentModuel) && intField("currentSeed", d.currentSeed) &&
+        mapField("CollectionCount", d.CollectionCount) && intField("TotalCollections", d.TotalCollections) &&
+        boolField("SFX", d.SFX) && boolField("BGM", d.BGM) && floatField("SFXVolume", d.SFXVolume) &&
+        floatField("BGMVolume", d.BGMVolume) && mapField("Evaluation", d.Evaluation)))
+    return false;
+  out = std::move(d);
+  return true;
+}
+
+const std::string& PlayerData::Path() {
+  if (path.empty()) path = eng::files::Join(eng::Runtime::Current().dataDir(), kFileName);
+  return path;
+}
+
+void PlayerData::Reset() {
+  data.reset();
+  path.clear();
+}
+
+PlayerData::Data& PlayerData::TempData() {
+  if (!data) {
+    data = Data{};
+    LoadData();
+  }
+  return *data;
+}
+
+void PlayerData::LoadData() {
+  auto& rt = eng::Runtime::Current();
+  if (!data) data = Data{};
+  const std::string& p = Path();
+  if (!eng::files::Exists(p)) return;
+  std::string err;
+  auto text = eng::files::Read(p, &err, kMaxFileBytes);
+  Data loaded = *data;
+  if (!text || !FromJson(*text, loaded, err)) {
+    // keep the defaults, and keep the player's file for recovery: the next save
+    // must not silently overwrite it
+    const std::string aside = p + ".bad";
+    const bool moved = eng::files::Rename(p, aside);
+    rt.log().Error(p + ": the save file cannot be read (" + err + "); starting from a new record" +
+                   (moved ? "; the unreadable file was moved to " + aside : ""));
+    return;
+  }
+  *data = std::move(loaded);
+  rt.log().Message("存档信息:" + data->ToString());
+}
+
+void PlayerData::SaveData() {
+  auto& rt = eng::Runtime::Current();
+  const std::string& p = Path();
+  rt.log().Message(std::string("保存数据") + (eng::files::Exists(p) ? "True" : "False"));
+  std::string err;
+  if (!eng::files::WriteAtomic(p, ToJson(TempData()), &err)) rt.log().Error("保存数据失败: " + err);
+}
+
+void PlayerData::AddDeathCount() {
+  TempData().deathCount += 1;
+  SaveData();
+}
+
+void PlayerData::SaveCurrentSpeed(float speed) {
+  TempData().currentSpeed = speed;
+  SaveData();
+}
+
+void PlayerData::SaveCurrentLevel(int index) {
+  auto& d = TempData();
+  d.currentLevel = std::max(d.currentLevel, index);
+}
+
+void PlayerData::SaveCurrentModuel(int index) {
+  TempData().currentModuel = index;
+  SaveData();
+}
+
+void PlayerData::SaveCurrentSeed(int seed) {
+  TempData().currentSeed = seed;
+  SaveData();
+}
+
+void PlayerData::SaveAssess(int index, float speed) {
+  auto& e = TempData().Evaluation;
+  auto it = e.find(index);
+  if (it == e.end())
+    e[index] = speed;
+  else
+    it->second = std::max(it->second, speed);
+}
+
+void PlayerData::SaveSetting(bool SFX, bool BGM, float SFXVolume, float BGMVolume) {
+  auto& d = TempData();
+  d.SFX = SFX;
+  d.BGM = BGM;
+  d.SFXVolume = SFXVolume;
+  d.BGMVolume = BGMVolume;
+  SaveData();
+}
+
+void PlayerData::ActiveEndless() { TempData().endlessActive = true; }
+
+}  // namespace dichroma

@@ -1,0 +1,74 @@
+#pragma once
+// The player's record (progress and audio settings), loaded from "PlayerData.json" in the
+// data folder on first access and written back whole after most changes. Class-wide
+// members only. The three preference counters live in the engine's preference store.
+#include <map>
+#include <optional>
+#include <string>
+
+namespace dichroma {
+
+class PlayerData {
+ public:
+  struct Data {
+    int deathCount = 0;
+    bool endlessActive = false;
+    float currentSpeed = 0;
+    int currentLevel = 0;
+    int currentModuel = 0;
+    int currentSeed = 0;
+    std::map<int, int> CollectionCount;
+    int TotalCollections = 0;
+    bool SFX = true;
+    bool BGM = true;
+    float SFXVolume = 0;
+    float BGMVolume = 0;
+    std::map<int, float> Evaluation;
+
+    // "deathCount: 0, endlessActive: False, ..." (the log's text form)
+    std::string ToString() const;
+  };
+
+  // Preference-store keys.
+  static constexpr const char* kDeathNumber = "deathNumber";
+  static constexpr const char* kEndLessDeathNumber = "EndLessDeathNumber";
+  static constexpr const char* kFarthestDistance = "farthestDistance";
+  static constexpr const char* kFileName = "PlayerData.json";
+
+  // The record; the first read loads the file (defaults when there is none).
+  static Data& TempData();
+  static void LoadData();
+  static void AddDeathCount();
+  static void SaveCurrentSpeed(float speed);
+  static void SaveCurrentLevel(int index);
+  static void SaveCurrentModuel(int index);
+  static void SaveCurrentSeed(int seed);
+  static void SaveCollectionCounts(int count);
+  static void SaveAssess(int index, float speed);
+  static void SaveSetting(bool SFX, bool BGM, float SFXVolume, float BGMVolume);
+  static void Completed();
+  static void ActiveEndless();
+
+  static const std::string& Path();
+  // Forget the record in memory and the path (a new data folder: tests, tools).
+  static void Reset();
+
+  // Save format: one compact JSON object, members in declaration order, floats in
+  // shortest round-trip form with a decimal point, maps keyed by decimal text.
+  static std::string ToJson(const Data& d);
+  // Parse a save file's text into d (absent members keep d's values, unknown ones are
+  // ignored). False and err when the text is not a record.
+  static bool FromJson(const std::string& text, Data& d, std::string& err);
+  // Shortest text that reads back as the same float, always with a decimal point.
+  static std::string FloatText(float v);
+
+  // Largest save file read (anything bigger is not a save of ours).
+  static constexpr size_t kMaxFileBytes = 1u << 20;
+
+ private:
+  static void SaveData();
+  static std::optional<Data> data;
+  static std::string path;
+};
+
+}  // namespace dichroma

@@ -1,0 +1,98 @@
+#pragma once
+// A fresh headless game runtime for tests: every engine module installed, every game
+// class registered, the player record forgotten, and a scratch folder for test content.
+//
+//   dichroma::test::GameRuntime g;
+//   g.Write("GameConfig.json", R"({"Configs": [...]})");
+//   g.SetManifest({{{"address", "GameConfig"}, {"file", "GameConfig.json"}, {"type", "data:Config"}}});
+//   g.AddScene("L_1", [](eng::Runtime& rt, eng::Scene&) { ... });   // build list in call order
+//   g.rt.scenes().LoadSceneNow("L_1");
+//   g.rt.RunFrames(60);
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_catalogue.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/engine.hpp"
+#include "game/flow/player_data.hpp"
+#include "game/game.hpp"
+
+namespace dichroma::test {
+
+inline eng::RuntimeOptions HeadlessOptions(const std::string& contentDir = "") {
+  eng::RuntimeOptions o;
+  o.headless = true;
+  o.contentDir = contentDir;
+  o.randomSeed = 12345;
+  o.hasRandomSeed = true;
+  return o;
+}
+
+class GameRuntime {
+ public:
+  explicit GameRuntime(eng::RuntimeOptions o = HeadlessOptions()) : rt(PrepareOptions(o)) {
+    PlayerData::Reset();
+    eng::InstallEngine(rt);
+    RegisterGameTypes();
+    rt.log().SetQuiet(true);
+  }
+  ~GameRuntime() { PlayerData::Reset(); }
+
+  // Scratch folder for test content; removed with the fixture.
+  const std::string& dir() const { return dir_.path; }
+  // Write a file under dir() (folders made as needed); returns its full path.
+  std::string Write(const std::string& rel, const std::string& content) {
+    const std::string p = eng::files::Join(dir(), rel);
+    eng::files::MakeDirs(eng::files::DirName(p));
+    std::ofstream(p, std::ios::binary) << content;
+    return p;
+  }
+  eng::AssetCatalogue& catalogue() { return *rt.Get<eng::AssetCatalogue>(); }
+  // Catalogue entries {address, file, type, labels}; files relative to dir().
+  void SetManifest(const nlohmann::json& entries) {
+    std::string err;
+    if (!catalogue().SetManifest(nlohmann::json{{"assets", entries}}, dir(), "test manifest", &err))
+      throw std::runtime_error("test manifest: " + err);
+  }
+  // Append a scene to the build list, made by code.
+  void AddScene(const std::string& name, eng::SceneManager::Builder b) {
+    auto list = rt.scenes().buildList();
+    list.push_back({name, ""});
+    rt.scenes().SetBuildList(list);
+    rt.scenes().RegisterBuilder(name, std::move(b));
+  }
+  // Append a scene to the build list, read from a scene file under dir().
+  void AddSceneFile(const std::string& name, const std::string& rel) {
+    auto list = rt.scenes().buildList();
+    list.push_back({name, eng::files::Join(dir(), rel)});
+    rt.scenes().SetBuildList(list);
+  }
+
+ private:
+  struct TempDir {
+    std::string path;
+    TempDir() {
+      std::string t = (std::filesystem::temp_directory_path() / "dichroma-test-XXXXXX").string();
+      path = mkdtemp(t.data()) ? t : "/tmp/dichroma-test";
+    }
+    ~TempDir() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  eng::RuntimeOptions PrepareOptions(eng::RuntimeOptions o) {
+    if (o.contentDir.empty()) o.contentDir = dir_.path;
+    return o;
+  }
+  TempDir dir_;  // before rt: made first, removed last
+
+ public:
+  eng::Runtime rt;
+};
+
+}  // namespace dichroma::test
