@@ -1,0 +1,128 @@
+#include "game/flow/player_data.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/files.hpp"
+#include "engine/core/runtime.hpp"
+
+namespace {
+
+using dichroma::PlayerData;
+
+class PlayerDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlayerData::Reset();
+    rt.log().SetQuiet(true);
+  }
+  void TearDown() override { PlayerData::Reset(); }
+  std::string File() const { return eng::files::Join(rt.dataDir(), "PlayerData.json"); }
+  std::string Saved() const { return *eng::files::Read(File()); }
+  eng::Runtime rt;
+};
+
+TEST_F(PlayerDataTest, FreshRecordDefaultsAndNoFileUntilFirstWrite) {
+  auto& d = PlayerData::TempData();
+  EXPECT_TRUE(d.SFX);
+  EXPECT_TRUE(d.BGM);
+  EXPECT_EQ(d.currentLevel, 0);
+  EXPECT_FALSE(d.endlessActive);
+  EXPECT_TRUE(d.Evaluation.empty());
+  EXPECT_FALSE(eng::files::Exists(File()));
+  PlayerData::SaveCurrentSpeed(0);
+  EXPECT_EQ(Saved(),
+            "{\"deathCount\":0,\"endlessActive\":false,\"currentSpeed\":0.0,\"currentLevel\":0,\"currentModuel\":0,"
+            "\"currentSeed\":0,\"CollectionCount\":{},\"TotalCollections\":0,\"SFX\":true,\"BGM\":true,"
+            "\"SFXVolume\":0.0,\"BGMVolume\":0.0,\"Evaluation\":{}}");
+  EXPECT_TRUE(rt.log().Contains("保存数据False"));
+  PlayerData::SaveCurrentSeed(3);
+  EXPECT_TRUE(rt.log().Contains("保存数据True"));
+}
+
+TEST_F(PlayerDataTest, FloatsKeepShortestFormWithDecimalPoint) {
+  struct Case {
+    float v;
+    const char* text;
+  };
+  for (auto c : {Case{10, "10.0"}, Case{0.5f, "0.5"}, Case{0.1f, "0.1"}, Case{-18, "-18.0"}, Case{7.99f, "7.99"},
+                 Case{1e20f, "1.0e+20"}}) {
+    EXPECT_EQ(PlayerData::FloatText(c.v), c.text);
+    PlayerData::Data d;
+    std::string err;
+    ASSERT_TRUE(PlayerData::FromJson(std::string("{\"currentSpeed\":") + c.text + "}", d, err)) << err;
+    EXPECT_EQ(d.currentSpeed, c.v);
+  }
+}
+
+TEST_F(PlayerDataTest, PartialFileKeepsDefaultsAndIgnoresUnknownMembers) {
+  eng::files::WriteAtomic(File(), "{\"currentLevel\":5,\"somethingNew\":[1,2]}");
+  auto& d = PlayerData::TempData();
+  EXPECT_EQ(d.currentLevel, 5);
+  EXPECT_TRUE(d.SFX);
+  EXPECT_TRUE(d.BGM);
+  EXPECT_EQ(d.TotalCollections, 0);
+  EXPECT_TRUE(rt.log().Contains("存档信息:deathCount: 0, endlessActive: False, currentSpeed: 0, currentLevel: 5,"));
+}
+
+TEST_F(PlayerDataTest, MapsRoundTripKeyedByDecimalText) {
+  PlayerData::Data d;
+  d.CollectionCount = {{2, 10}, {11, 3}};
+  d.Evaluation = {{3, 8.0f}, {4, 9.5f}};
+  const std::string j = PlayerData::ToJson(d);
+  EXPECT_NE(j.find("\"CollectionCount\":{\"2\":10,\"11\":3}"), std::string::npos);
+  EXPECT_NE(j.find("\"Evaluation\":{\"3\":8.0,\"4\":9.5}"), std::string::npos);
+  PlayerData::Data back;
+  std::string err;
+  ASSERT_TRUE(PlayerData::FromJson(j, back, err)) << err;
+  EXPECT_EQ(back.CollectionCount, d.CollectionCount);
+  EXPECT_EQ(back.Evaluation, d.Evaluation);
+}
+
+TEST_F(PlayerDataTest, EvaluationKeepsTheBestSpeedAndLevelOnlyRises) {
+  PlayerData::TempData();
+  PlayerData::SaveAssess(3, 8);
+  EXPECT_FLOAT_EQ(PlayerData::TempData().Evaluation.at(3), 8);
+  PlayerData::SaveAssess(3, 10);
+  PlayerData::SaveAssess(3, 6);
+  EXPECT_FLOAT_EQ(PlayerData::TempData().Evaluation.at(3), 10);
+  PlayerData::TempData().currentLevel = 4;
+  PlayerData::SaveCurrentLevel(2);
+  EXPECT_EQ(PlayerData::TempData().currentLevel, 4);
+}
+
+TEST_F(PlayerDataTest, EndlessFlagReachesFileOnlyWithNextWrite) {
+  PlayerData::SaveCurrentSpeed(10);
+  PlayerData::ActiveEndless();
+  EXPECT_NE(Saved().find("\"endlessActive\":false"), std::string::npos);
+  PlayerData::SaveSetting(true, false, -3, -18);
+  EXPECT_NE(Saved().find("\"endlessActive\":true"), std::string::npos);
+  EXPECT_NE(Saved().find("\"BGM\":false"), std::string::npos);
+  EXPECT_NE(Saved().find("\"BGMVolume\":-18.0"), std::string::npos);
+}
+
+TEST_F(PlayerDataTest, UnreadableFileKeepsDefaultsAndIsMovedAside) {
+  const char* bad[] = {"", "{\"currentLevel\":5", "[1,2,3]", "{\"currentLevel\":\"five\"}",
+                       "{\"Evaluation\":{\"x\":1.0}}", "{\"SFX\":1}", "\x89PNG"};
+  for (const char* content : bad) {
+    PlayerData::Reset();
+    std::filesystem::remove(File() + ".bad");
+    eng::files::WriteAtomic(File(), content);
+    rt.log().ClearRecent();
+    auto& d = PlayerData::TempData();
+    EXPECT_EQ(d.currentLevel, 0) << content;
+    EXPECT_TRUE(d.SFX) << content;
+    EXPECT_TRUE(rt.log().Contains("PlayerData.json: the save file cannot be read")) << content;
+    EXPECT_FALSE(eng::files::Exists(File())) << content;
+    ASSERT_TRUE(eng::files::Exists(File() + ".bad")) << content;
+    EXPECT_EQ(*eng::files::Read(File() + ".bad"), content);
+  }
+  // a file over 1 MiB is not a save of ours either
+  PlayerData::Reset();
+  eng::files::WriteAtomic(File(), "{\"currentLevel\":3," + std::string(2u << 20, ' ') + "}");
+  EXPECT_EQ(PlayerData::TempData().currentLevel, 0);
+  EXPECT_TRUE(eng::files::Exists(File() + ".bad"));
+}
+
+}  // namespace
