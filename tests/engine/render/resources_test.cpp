@@ -14,10 +14,9 @@ namespace {
 // A content folder of its own, removed afterwards.
 struct ContentDir {
   ContentDir() {
-    path = (std::filesystem::temp_directory_path() /
-            ("render_res_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
-             std::to_string(SDL_GetTicks64())))
-               .string();
+    // unique per process: ctest runs test cases of this file in parallel processes
+    std::string t = (std::filesystem::temp_directory_path() / "render_res_XXXXXX").string();
+    path = mkdtemp(t.data()) ? t : std::string();
     files::MakeDirs(files::Join(path, "resources/UI"));
   }
   ~ContentDir() {
