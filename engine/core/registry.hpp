@@ -73,24 +73,30 @@ struct TypeInfo {
   }
 };
 
+// A field of class T read and written through FieldTraits<F>.
+template <class T, class F>
+FieldInfo MakeField(const char* name, F T::*member) {
+  FieldInfo fi;
+  fi.name = name;
+  fi.typeName = FieldTraits<F>::Name();
+  fi.set = [member](void* obj, const json& v, LoadContext& ctx) -> std::string {
+    std::string err;
+    F tmp{};
+    if (!FieldTraits<F>::Read(v, tmp, ctx, err)) return err.empty() ? "bad value" : err;
+    static_cast<T*>(obj)->*member = std::move(tmp);
+    return {};
+  };
+  fi.get = [member](const void* obj) { return FieldTraits<F>::Write(static_cast<const T*>(obj)->*member); };
+  return fi;
+}
+
 template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
   template <class F>
   TypeBuilder& Field(const char* name, F T::*member) {
-    FieldInfo fi;
-    fi.name = name;
-    fi.typeName = FieldTraits<F>::Name();
-    fi.set = [member](void* obj, const json& v, LoadContext& ctx) -> std::string {
-      std::string err;
-      F tmp{};
-      if (!FieldTraits<F>::Read(v, tmp, ctx, err)) return err.empty() ? "bad value" : err;
-      static_cast<T*>(obj)->*member = std::move(tmp);
-      return {};
-    };
-    fi.get = [member](const void* obj) { return FieldTraits<F>::Write(static_cast<const T*>(obj)->*member); };
-    info_.fields.push_back(std::move(fi));
+    info_.fields.push_back(MakeField(name, member));
     return *this;
   }
   TypeBuilder& Order(int o) { info_.order = o; return *this; }

@@ -107,15 +107,7 @@ class TimelineKindBuilder {
         return k ? TimelineRegistry::WriteFields(*k, &(static_cast<const T*>(obj)->*member)) : json(nullptr);
       };
     } else {
-      fi.typeName = FieldTraits<F>::Name();
-      fi.set = [member](void* obj, const json& v, LoadContext& ctx) -> std::string {
-        std::string err;
-        F tmp{};
-        if (!FieldTraits<F>::Read(v, tmp, ctx, err)) return err.empty() ? "bad value" : err;
-        static_cast<T*>(obj)->*member = std::move(tmp);
-        return {};
-      };
-      fi.get = [member](const void* obj) { return FieldTraits<F>::Write(static_cast<const T*>(obj)->*member); };
+      fi = MakeField(name, member);
     }
     kind_.fields.push_back(std::move(fi));
     return *this;
