@@ -6,4 +6,7 @@ class TypeRegistry;
 }
 namespace dichroma {
 void RegisterFlowTypes(eng::TypeRegistry& reg);
+// Adds the run summary's "player", "baseSpeed", "configIndex", "timeScale",
+// "gameManager" and "prefs" entries (once per process).
+void RegisterFlowState();
 }  // namespace dichroma

@@ -7,6 +7,10 @@
 
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
+#include "game/collect/collect_manager.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/flow/speed_controller.hpp"
+#include "game/ui/setting.hpp"
 
 namespace dichroma {
 
@@ -196,6 +200,9 @@ PlayerData::Data& PlayerData::TempData() {
   if (!data) {
     data = Data{};
     LoadData();
+    // bring a settings panel of this scene (inactive ones too) and the audio in line
+    if (auto* rt = eng::Runtime::CurrentOrNull())
+      if (auto* s = rt->FindObjectOfType<Setting>(true)) s->Init();
   }
   return *data;
 }
@@ -270,6 +277,31 @@ void PlayerData::SaveSetting(bool SFX, bool BGM, float SFXVolume, float BGMVolum
   d.SFXVolume = SFXVolume;
   d.BGMVolume = BGMVolume;
   SaveData();
+}
+
+void PlayerData::SaveCollectionCounts(int count) {
+  auto& d = TempData();
+  const int k = eng::Runtime::Current().scenes().activeScene().buildIndex();
+  d.CollectionCount[k] += count;
+  d.TotalCollections += count;
+  SaveData();
+  CollectManager::Instance()->Clear();
+}
+
+void PlayerData::Completed() {
+  const int k = eng::Runtime::Current().scenes().activeScene().buildIndex();
+  const float s = SpeedController::Instance()->StableSpeed();
+  CollectManager* collect = CollectManager::Instance();
+  const int before = collect->CollectedCount();
+  collect->Settle();
+  SaveCurrentLevel(k);
+  SaveCurrentModuel(0);
+  SaveCurrentSpeed(s);
+  SaveAssess(k, s);
+  // The running count started from the saved total, so storing all of it would count
+  // every earlier level again: store what this level added.
+  SaveCollectionCounts(collect->CollectedCount() - before);
+  SaveCurrentSeed(GameManager::Instance()->CurrentSeed);
 }
 
 void PlayerData::ActiveEndless() { TempData().endlessActive = true; }

@@ -1,0 +1,370 @@
+// The game manager on small scenes with the real character, physics and interface.
+#include "game/flow/game_manager.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/animator.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/timeline/playable_director.hpp"
+#include "engine/timeline/timeline_asset.hpp"
+#include "game/ads/ads_manager.hpp"
+#include "game/flow/player_data.hpp"
+#include "game/flow/speed_controller.hpp"
+#include "tests/game/flow/flow_scene.hpp"
+
+namespace {
+
+using dichroma::GameManager;
+using dichroma::PlayerData;
+using dichroma::PlayerMovement;
+using dichroma::SpeedController;
+using dichroma::test::FlowWorld;
+using dichroma::test::SceneOptions;
+
+eng::RigidbodyType2D BodyType(PlayerMovement* p) { return p->Rb()->bodyType; }
+
+TEST(GameManagerCreation, CharacterMadePlacedAndFrozenUntilTheMapIsReady) {
+  FlowWorld w;
+  w.AddLevel("L_1");
+  w.g.rt.clock().SetSource([] {
+    eng::LocalTime t;
+    t.millisecond = 437;
+    return t;
+  });
+  w.g.rt.time().SetTimeScale(0);  // as when a level is loaded from the open pause menu
+  w.Load("L_1");
+
+  GameManager* gm = w.gm();
+  PlayerMovement* p = gm->Player();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(gm->CurrentSeed, 437);
+  EXPECT_EQ(gm->gameState, GameManager::GameState::Playing);
+  EXPECT_FLOAT_EQ(w.g.rt.time().timeScale(), 1);
+  EXPECT_NE(w.g.rt.FindObjectOfType<dichroma::AdsManager>(true), nullptr);
+  EXPECT_EQ(w.g.rt.FindObjectOfType<eng::FollowCamera>()->target.Get(), &p->object());
+  const eng::Vec3 at = p->transform().position();
+  EXPECT_FLOAT_EQ(at.x, 3.5f);
+  EXPECT_FLOAT_EQ(at.y, 3.5f);
+  EXPECT_TRUE(gm->playerReady);
+  EXPECT_FALSE(gm->mapReady);
+  EXPECT_EQ(BodyType(p), eng::RigidbodyType2D::Static);
+
+  // frozen: real physics does not move it
+  w.Frames(30);
+  EXPECT_FLOAT_EQ(p->transform().position().x, 3.5f);
+
+  gm->InitMap();
+  EXPECT_TRUE(gm->mapReady);
+  EXPECT_EQ(BodyType(p), eng::RigidbodyType2D::Dynamic);
+  w.Frames(30);
+  EXPECT_GT(p->transform().position().x, 4.0f);  // runs right at the base speed
+}
+
+TEST(GameManagerCreation, HandshakeInBothOrdersAndTutorialScenes) {
+  struct Case {
+    const char* scene;
+    bool mapFirst;
+    eng::RigidbodyType2D body;
+  };
+  const Case cases[] = {
+      {"L_1", false, eng::RigidbodyType2D::Static},
+      {"L_2", true, eng::RigidbodyType2D::Dynamic},
+      {"Tutorial", false, eng::RigidbodyType2D::Dynamic},
+      {"Tutorial_1", false, eng::RigidbodyType2D::Dynamic},
+      {"tutorial_1", false, eng::RigidbodyType2D::Static},
+      {"Tutoria", false, eng::RigidbodyType2D::Static},
+  };
+  for (const Case& c : cases) {
+    FlowWorld w;
+    SceneOptions o;
+    o.mapReady = c.mapFirst;
+    w.AddLevel(c.scene, o);
+    w.Load(c.scene);
+    PlayerMovement* p = w.player();
+    ASSERT_NE(p, nullptr) << c.scene;
+    EXPECT_EQ(BodyType(p), c.body) << c.scene;
+    EXPECT_TRUE(w.gm()->playerReady) << c.scene;
+    // the map side comes second (or again): the character is released either way
+    w.gm()->InitMap();
+    EXPECT_EQ(BodyType(p), eng::RigidbodyType2D::Dynamic) << c.scene;
+  }
+}
+
+TEST(GameManagerCreation, ManagerCreatedOnDemandStillLoadsListAndCharacter) {
+  FlowWorld w;
+  SceneOptions o;
+  o.placeGameManager = false;
+  w.AddLevel("L_1", o);
+  w.Load("L_1");
+  // the interface's base-speed read made it, before any frame
+  GameManager* gm = w.g.rt.FindObjectOfType<GameManager>();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_EQ(gm, GameManager::Instance());
+  EXPECT_EQ(gm->object().name(), "GameManager");
+  ASSERT_NE(gm->Player(), nullptr);
+  EXPECT_FLOAT_EQ(gm->CurConfig().Speed, 10);
+}
+
+// Kill the character and let the next frame handle it.
+void Die(FlowWorld& w) {
+  w.player()->isDead = true;
+  w.Frame();
+}
+
+// Revive through the countdown and wait until the character lives again.
+void Revive(FlowWorld& w) {
+  w.gm()->Reborn();
+  for (int i = 0; i < 400 && w.gm()->showDeath; ++i) w.Frame();
+  ASSERT_FALSE(w.gm()->showDeath);
+  ASSERT_FALSE(w.player()->isDead);
+  w.Frame();
+}
+
+TEST(GameManagerDeath, TwoDeathsWithARevivalCountOncePerLoadOutsideEndless) {
+  struct Case {
+    const char* scene;
+    int deathNumber;
+    int endlessDeaths;
+  };
+  for (const Case& c : {Case{"L_1", 1, 0}, Case{"endless1", 0, 2}}) {
+    FlowWorld w;
+    SceneOptions o;
+    o.mapReady = true;
+    w.AddLevel(c.scene, o);
+    w.Load(c.scene);
+    w.Frames(3);
+    EXPECT_FALSE(w.gm()->gameOver);
+    EXPECT_TRUE(w.ui()->Btn_Resume->GetComponent<eng::Button>()->enabled());
+
+    Die(w);
+    EXPECT_TRUE(w.gm()->gameOver) << c.scene;
+    EXPECT_TRUE(w.gm()->showDeath) << c.scene;
+    EXPECT_TRUE(w.deadPanel()->activeSelf()) << c.scene;
+    EXPECT_FALSE(w.ui()->pauseButton->activeSelf()) << c.scene;
+    EXPECT_FALSE(w.ui()->Btn_Resume->GetComponent<eng::Button>()->enabled()) << c.scene;
+    w.Frames(5);  // handled once, not every frame
+    EXPECT_EQ(w.pref(PlayerData::kDeathNumber) + w.pref(PlayerData::kEndLessDeathNumber), 1) << c.scene;
+
+    Revive(w);
+    EXPECT_FALSE(w.gm()->gameOver) << c.scene;
+    EXPECT_TRUE(w.ui()->Btn_Resume->GetComponent<eng::Button>()->enabled()) << c.scene;
+    Die(w);
+    EXPECT_TRUE(w.gm()->showDeath) << c.scene;
+    EXPECT_EQ(w.pref(PlayerData::kDeathNumber), c.deathNumber) << c.scene;
+    EXPECT_EQ(w.pref(PlayerData::kEndLessDeathNumber), c.endlessDeaths) << c.scene;
+  }
+}
+
+TEST(GameManagerDeath, ARestartCountsAgain) {
+  FlowWorld w;
+  w.AddLevel("L_1", {.mapReady = true});
+  w.Load("L_1");
+  Die(w);
+  w.gm()->NewGame();
+  w.Frame();  // the load happens at the end of the frame
+  ASSERT_FALSE(w.player()->isDead);
+  Die(w);
+  EXPECT_EQ(w.pref(PlayerData::kDeathNumber), 2);
+}
+
+TEST(GameManagerDeath, DeathWhilePauseMenuIsOpenWaitsUntilItCloses) {
+  FlowWorld w;
+  w.AddLevel("L_1", {.mapReady = true});
+  w.Load("L_1");
+  w.Frames(2);
+  w.FrameWith([](eng::Input& in) { in.KeyDown(SDLK_ESCAPE); });
+  EXPECT_TRUE(w.gm()->isPauseShow);
+  w.Frames(20);  // the menu's 0.21 s of real time, then the game stops
+  EXPECT_FLOAT_EQ(w.g.rt.time().timeScale(), 0);
+
+  w.player()->isDead = true;
+  w.Frames(10);
+  EXPECT_TRUE(w.gm()->gameOver);
+  EXPECT_FALSE(w.gm()->showDeath);
+  EXPECT_FALSE(w.deadPanel()->activeSelf());
+  EXPECT_EQ(w.pref(PlayerData::kDeathNumber), 0);
+
+  w.gm()->StartCoroutine(w.ui()->ClosePauseMenu());
+  w.Frame();
+  EXPECT_TRUE(w.gm()->showDeath);
+  EXPECT_TRUE(w.deadPanel()->activeSelf());
+  EXPECT_EQ(w.pref(PlayerData::kDeathNumber), 1);
+}
+
+TEST(GameManagerInput, BackKeyOpensClosesAndIsIgnoredWhenDeadOrAfterTheGoal) {
+  struct Case {
+    const char* what;
+    bool dead, goal, levelShow, pauseShow;
+    bool pauseAfter;
+  };
+  const Case cases[] = {
+      {"alive: opens", false, false, false, false, true},
+      {"menu open: closes", false, false, false, true, false},
+      {"level list open: closes", false, false, true, true, false},
+      {"dead: ignored", true, false, false, false, false},
+      {"after the goal: ignored", false, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    FlowWorld w;
+    w.AddLevel("L_1", {.mapReady = true});
+    w.Load("L_1");
+    GameManager* gm = w.gm();
+    gm->isGoalShow = c.goal;
+    gm->isLevelShow = c.levelShow;
+    gm->isPauseShow = c.pauseShow;
+    w.player()->isDead = c.dead;
+    w.FrameWith([](eng::Input& in) { in.KeyDown(SDLK_ESCAPE); });
+    EXPECT_EQ(gm->isPauseShow, c.pauseAfter) << c.what;
+    if (!c.dead && !c.goal) {
+      EXPECT_FALSE(gm->isLevelShow) << c.what;
+    }
+    if (c.levelShow && (c.dead || c.goal)) {
+      EXPECT_TRUE(gm->isLevelShow) << c.what;
+    }
+  }
+}
+
+TEST(GameManagerInput, TapsResumeAWaitingDialogEveryFrameATouchIsHeld) {
+  FlowWorld w;
+  w.AddLevel("L_1", {.mapReady = true, .extra = [](eng::Runtime& rt) {
+                       auto* d = rt.CreateObject("Timeline")->AddComponent<eng::PlayableDirector>();
+                       d->playOnAwake = false;
+                       // an empty story of 60 s: plays until paused
+                       d->playableAsset = std::make_shared<eng::TimelineAsset>();
+                       d->playableAsset->authoredDuration = 60;
+                       d->extrapolationMode = eng::DirectorWrapMode::Hold;
+                     }});
+  w.Load("L_1");
+  GameManager* gm = w.gm();
+  auto* director = w.g.rt.FindObjectOfType<eng::PlayableDirector>();
+  director->Play();
+  w.Frame();
+
+  // paused on a line, but not waiting: a tap does nothing
+  gm->PauseTimeline(director);
+  EXPECT_EQ(gm->CurrentDirector.Get(), director);
+  EXPECT_EQ(director->state(), eng::PlayState::Paused);
+  w.FrameWith([](eng::Input& in) { in.MouseDown(0, {5, 5}); });
+  EXPECT_EQ(director->state(), eng::PlayState::Paused);
+
+  gm->gameState = GameManager::GameState::DialogWait;
+  w.Frame();  // the mouse is still held down (a touch): resumes
+  EXPECT_EQ(director->state(), eng::PlayState::Playing);
+  for (int i = 0; i < 3; ++i) {
+    gm->PauseTimeline(director);
+    w.Frame();
+    EXPECT_EQ(director->state(), eng::PlayState::Playing) << "held frame " << i;
+  }
+  w.FrameWith([](eng::Input& in) { in.MouseUp(0, {5, 5}); });
+  w.Frame();
+  gm->PauseTimeline(director);
+  w.Frames(3);
+  EXPECT_EQ(director->state(), eng::PlayState::Paused);
+  // a fresh press resumes again: the state never goes back to Playing in the scene
+  w.FrameWith([](eng::Input& in) { in.MouseDown(0, {5, 5}); });
+  EXPECT_EQ(director->state(), eng::PlayState::Playing);
+  EXPECT_EQ(gm->gameState, GameManager::GameState::DialogWait);
+}
+
+// Counts physics steps and records each change of the subtitle with its step.
+class StepRecorder : public eng::Component {
+ public:
+  int steps = 0;
+  std::vector<std::pair<int, std::string>> changes;
+  int aliveAt = -1;
+  std::function<std::string()> read;
+  std::function<bool()> alive;
+  void FixedUpdate() override {
+    ++steps;
+    std::string t = read();
+    if (changes.empty() || changes.back().second != t) changes.emplace_back(steps, t);
+    if (aliveAt < 0 && alive()) aliveAt = steps;
+  }
+};
+
+TEST(GameManagerRevival, CountdownSubtitlesOnPhysicsStepsThenRunsAtBaseSpeed) {
+  FlowWorld w;
+  w.AddLevel("L_1", {.mapReady = true});
+  w.Load("L_1");
+  w.Frames(2);
+  Die(w);
+  GameManager* gm = w.gm();
+  PlayerMovement* p = w.player();
+  p->anim->Play("idle");
+  PlayerMovement::stableSpeed = 3;  // slowed down at death; the revival restores the base
+
+  auto* rec = w.g.rt.CreateObject("rec")->AddComponent<StepRecorder>();
+  rec->read = [&w] { return w.subtitle(); };
+  rec->alive = [p] { return !p->isDead; };
+  w.Frame();  // the recorder starts
+  const int start = rec->steps;
+  gm->Reborn();
+  EXPECT_EQ(w.subtitle(), "3");  // the first step of the countdown runs at once
+
+  // the countdown stands still while the game is paused
+  w.Frames(30);
+  w.g.rt.time().SetTimeScale(0);
+  const int pausedAt = rec->steps;
+  w.Frames(60);
+  EXPECT_EQ(rec->steps, pausedAt);
+  EXPECT_TRUE(p->isDead);
+  w.g.rt.time().SetTimeScale(1);
+
+  for (int i = 0; i < 400 && rec->aliveAt < 0; ++i) w.Frame();
+  ASSERT_GE(rec->aliveAt, 0);
+  // steps after Reborn at which each text was first seen
+  std::vector<std::pair<int, std::string>> seen;
+  for (auto& [s, t] : rec->changes)
+    if (s > start) seen.emplace_back(s - start, t);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].second, "3");
+  EXPECT_EQ(seen[0].first, 1);
+  seen.erase(seen.begin());
+  EXPECT_EQ(seen[0].second, "2");
+  EXPECT_NEAR(seen[0].first, 50, 1);
+  EXPECT_EQ(seen[1].second, "1");
+  EXPECT_NEAR(seen[1].first, 100, 1);
+  EXPECT_EQ(seen[2].second, "");
+  EXPECT_NEAR(seen[2].first, 150, 1);
+  // alive one physics step after the subtitle clears
+  EXPECT_EQ(rec->aliveAt - start, seen[2].first + 1);
+
+  EXPECT_FALSE(gm->showDeath);
+  EXPECT_FALSE(p->isAnimDone);
+  EXPECT_TRUE(p->anim->IsInState("run"));
+  EXPECT_FLOAT_EQ(PlayerMovement::stableSpeed, SpeedController::Instance()->StableSpeed());
+  EXPECT_FLOAT_EQ(PlayerMovement::stableSpeed, 10);
+}
+
+TEST(GameManagerScenes, NewGameNextLevelMainMenuAndTheLastScene) {
+  FlowWorld w;
+  w.AddLevel("L_1", {.mapReady = true});
+  w.AddLevel("L_2", {.mapReady = true});
+  w.Load("L_1");
+  auto& sc = w.g.rt.scenes();
+
+  GameManager* first = w.gm();
+  first->NewGame();
+  w.Frame();
+  EXPECT_EQ(sc.activeScene().name(), "L_1");
+  EXPECT_NE(w.gm(), first);
+
+  w.gm()->NextLevel();
+  w.Frame();
+  EXPECT_EQ(sc.activeScene().name(), "L_2");
+
+  // the last scene of the build: an error, and the level stays
+  w.g.rt.log().ClearRecent();
+  GameManager* last = w.gm();
+  last->NextLevel();
+  w.Frames(2);
+  EXPECT_EQ(sc.activeScene().name(), "L_2");
+  EXPECT_EQ(w.gm(), last);
+  EXPECT_TRUE(w.g.rt.log().Contains("last scene of the build"));
+
+  w.gm()->MainMenu();
+  w.Frame();
+  EXPECT_EQ(sc.activeScene().buildIndex(), 0);
+}
+
+}  // namespace
