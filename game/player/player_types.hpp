@@ -6,4 +6,7 @@ class TypeRegistry;
 }
 namespace dichroma {
 void RegisterPlayerTypes(eng::TypeRegistry& reg);
+// Adds the run summary's "playerMotion" entry (jump and spring state of the character;
+// its position and colour are in the game flow's "player" entry). Once per process.
+void RegisterPlayerState();
 }  // namespace dichroma

@@ -1,7 +1,67 @@
 #include "game/world/world_types.hpp"
 
+#include "engine/assets/tiled_importer.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/platform/state_report.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/ui/text.hpp"
+#include "game/world/blue.hpp"
+#include "game/world/blue_for_tile_map.hpp"
+#include "game/world/goal.hpp"
+#include "game/world/goal1.hpp"
+#include "game/world/item_move.hpp"
+#include "game/world/metabolic_spike.hpp"
+#include "game/world/metabolic_spike_manager.hpp"
+#include "game/world/red.hpp"
+#include "game/world/red_change_color.hpp"
+#include "game/world/red_for_tile_map.hpp"
+#include "game/world/spike.hpp"
+#include "game/world/spring.hpp"
 
 namespace dichroma {
-void RegisterWorldTypes(eng::TypeRegistry& reg) { (void)reg; }
+
+void RegisterWorldTypes(eng::TypeRegistry& reg) {
+  reg.Component<Red>("Red");
+  reg.Component<Blue>("Blue");
+  reg.Component<REDchangeColor>("REDchangeColor");
+  reg.Component<RedForTileMap>("RedForTileMap");
+  reg.Component<BlueForTileMap>("BlueForTileMap");
+  reg.Component<Spike>("Spike").Field("alphaEqualsOne", &Spike::alphaEqualsOne).Field("isNormal", &Spike::isNormal);
+  // A manager placed in a level wakes before its spikes, as one made on demand by the
+  // first spike does: the clock's first flip comes before any spike has registered.
+  reg.Component<MetabolicSpikeManager>("MetabolicSpikeManager")
+      .Field("safeTime", &MetabolicSpikeManager::safeTime)
+      .Field("changeTime", &MetabolicSpikeManager::changeTime)
+      .Order(-50);
+  reg.Component<MetabolicSpike>("MetabolicSpike").Field("red", &MetabolicSpike::red).Field("blue", &MetabolicSpike::blue);
+  reg.Component<Spring>("Spring");
+  reg.Component<ItemMove>("ItemMove");
+  reg.Component<Goal>("Goal");
+  reg.Component<Goal1>("Goal1")
+      .Field("Boy", &Goal1::Boy)
+      .Field("pauseButton", &Goal1::pauseButton)
+      .Field("keepOn", &Goal1::keepOn)
+      .Field("showLevel", &Goal1::showLevel)
+      .Field("tips", &Goal1::tips);
+
+  // Tiled tile layers with a "colour" property get the matching colour follower.
+  eng::TiledImportOptions::Defaults().colorComponents = {{"red", {"RedForTileMap"}}, {"blue", {"BlueForTileMap"}}};
+}
+
+void RegisterWorldState() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  eng::StateReport::AddWriter([](nlohmann::json& game) {
+    eng::Runtime* rt = eng::Runtime::CurrentOrNull();
+    // look only: a summary never creates the manager
+    if (!rt || !MetabolicSpikeManager::HasInstance()) return;
+    MetabolicSpikeManager* m = MetabolicSpikeManager::Instance();
+    int live = 0;
+    for (auto* s : rt->FindObjectsOfType<MetabolicSpike>()) live += s->IsLive() ? 1 : 0;
+    game["metabolic"] = {{"countdown", m->Countdown()}, {"spikes", m->SpikeCount()}, {"live", live}};
+  });
+}
+
 }  // namespace dichroma

@@ -6,4 +6,7 @@ class TypeRegistry;
 }
 namespace dichroma {
 void RegisterWorldTypes(eng::TypeRegistry& reg);
+// Adds the run summary's "metabolic" entry (countdown, registered and live metabolic
+// spikes) while a level has a metabolic spike manager. Once per process.
+void RegisterWorldState();
 }  // namespace dichroma

@@ -1,0 +1,7 @@
+#include "game/player/color_change_fx.hpp"
+
+namespace dichroma {
+
+void ColorChangeFX::Finish() { object().SetActive(false); }
+
+}  // namespace dichroma

@@ -1,0 +1,248 @@
+#include "game/player/player_movement.hpp"
+
+#include <algorithm>
+
+#include "engine/anim/animator.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "game/audio/audio_manager.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/flow/speed_controller.hpp"
+
+namespace dichroma {
+
+namespace {
+// Spring launches last at least this long (seconds of game time) before a landing ends them.
+constexpr float kSpringMinTime = 0.3f;
+// After a colour switch a jump press is accepted anywhere for this long (seconds).
+constexpr float kSwitchGrace = 0.3f;
+// The dust puff sits a little behind and below the character's origin.
+const eng::Vec3 kDustOffset{-0.1f, -0.2f, 0};
+}  // namespace
+
+void PlayerMovement::act::OnPointerDown(eng::PointerEventData&) {
+  if (onClick) onClick();
+}
+
+void PlayerMovement::SetDoubleJumpTimes(int v) {
+  doubleJumpTimes = v;
+  UpdateJumpTimes.Invoke(v);
+}
+
+float PlayerMovement::BaseSpeed() { return SpeedController::Instance()->StableSpeed(); }
+
+bool PlayerMovement::ActionsBlocked() {
+  GameManager* gm = GameManager::Instance();
+  return gm->isGoalShow || gm->isPauseShow || gm->gameOver;
+}
+
+void PlayerMovement::Awake() {
+  auto& rt = runtime();
+  const float base = BaseSpeed();
+  stableSpeed = base != 0 ? base : speed;
+
+  // Bump values are taken once: a later change of the configuration does not reach them.
+  const ConfigInfo& cfg = GameManager::Instance()->CurConfig();
+  speedCutTime = cfg.BumpTime;
+  afterCutSpeed = cfg.Bump;
+
+  // The on-screen halves: each covers half the canvas width and its full height.
+  if (eng::Object* ui = rt.Find("UIManager")) {
+    eng::Canvas* canvas = rt.FindObjectOfType<eng::Canvas>(true);
+    eng::Handle<PlayerMovement> self(this);
+    auto wire = [&](const char* name, std::function<void()> fn) {
+      eng::Object* child = ui->FindChild(name);
+      if (!child) return;
+      auto* handler = child->GetComponent<act>();
+      if (!handler) handler = child->AddComponent<act>();
+      if (canvas)
+        if (auto* r = child->GetComponent<eng::UIRect>()) {
+          const eng::Vec2 s = canvas->size();
+          r->SetSize({s.x * 0.5f, s.y});
+        }
+      handler->onClick = std::move(fn);
+    };
+    wire("switch", [self] {
+      if (self) self->SwitchState();
+    });
+    wire("jump", [self] {
+      if (self) self->SetJump();
+    });
+  }
+
+  DeadLine = -12;
+  rb = GetComponent<eng::Rigidbody2D>();
+  anim = GetComponent<eng::Animator>();
+  isAnimDone = false;
+  // Presses made before the character existed are not its own.
+  jumpPressTaken = switchPressTaken = timersFrame = rt.time().frameCount();
+
+  // The first character of a run starts red; each later one starts opposite to the flag.
+  SetAlphaAndCollision(isRed);
+}
+
+void PlayerMovement::Update() {
+  auto& rt = runtime();
+  SwitchColor();
+
+  if (transform().position().y <= DeadLine) isDead = true;
+  if (anim) anim->SetBool("dead", isDead);
+
+  if (isDead) {
+    // a press made while dead is dropped, never replayed after revival
+    jumpPressTaken = switchPressTaken = rt.time().frameCount();
+    return;
+  }
+  TickFrameTimers();
+  CheckInput();
+}
+
+void PlayerMovement::TickFrameTimers() {
+  auto& time = runtime().time();
+  if (timersFrame == time.frameCount()) return;
+  timersFrame = time.frameCount();
+  // the frame's game-time duration (inside a physics step deltaTime is the step length)
+  const float dt = std::min(time.unscaledDeltaTime(), time.maximumDeltaTime()) * time.timeScale();
+  if (isSpring) {
+    springTimer += dt;
+    // a spring launch ends any speed-bump slowdown without its restore
+    StopAllCoroutines();
+  }
+  switchCounter += dt;
+}
+
+void PlayerMovement::CheckInput() {
+  auto& rt = runtime();
+  const uint64_t frame = rt.time().frameCount();
+  auto& in = rt.input();
+  if (in.GetButtonDown("Jump") && jumpPressTaken != frame) {
+    jumpPressTaken = frame;
+    SetJump();
+  }
+  if (in.GetButtonDown("Switch") && switchPressTaken != frame) {
+    switchPressTaken = frame;
+    SwitchState();
+  }
+}
+
+void PlayerMovement::FixedUpdate() {
+  if (!rb) return;
+  if (isDead) {
+    rb->SetVelocity({0, 0});
+    rb->SetGravityScale(0);
+    return;
+  }
+  // presses of this frame are acted on in its first physics step
+  TickFrameTimers();
+  CheckInput();
+  PhysicsCheck();
+  MoveMent();
+  Jump();
+}
+
+void PlayerMovement::PhysicsCheck() {
+  if (isSpring && springTimer >= kSpringMinTime && isGround) {
+    springTimer = 0;
+    isSpring = false;
+    stableSpeed = BaseSpeed();
+  }
+
+  isGround = false;
+  if (auto* world = runtime().Get<eng::PhysicsWorld>(); world && groundCheck)
+    isGround = world->OverlapCircle(groundCheck->transform().position().xy(), checkRadius, groundLayer) != nullptr;
+
+  if (isGround) {
+    rb->SetGravityScale(1);
+    isDoubleJump = false;
+    isJump = false;
+  } else {
+    rb->SetGravityScale(GameManager::Instance()->CurConfig().Gravity);
+  }
+}
+
+void PlayerMovement::MoveMent() { rb->SetVelocity({stableSpeed, rb->velocity().y}); }
+
+void PlayerMovement::SetJump() {
+  if ((isSpring || isJump) && doubleJumpTimes >= 1 && !isDoubleJump) {
+    canJump = true;
+    return;
+  }
+  bool nearGround = false;
+  if (auto* world = runtime().Get<eng::PhysicsWorld>(); world && groundCheck)
+    nearGround = static_cast<bool>(world->Raycast(groundCheck->transform().position().xy(), {0, -1},
+                                                  checkRadius + checkRadiusCompensate, groundLayer));
+  if (!nearGround && switchCounter > kSwitchGrace) return;
+  if (ActionsBlocked()) return;
+  canJump = true;
+}
+
+void PlayerMovement::Jump() {
+  if (doubleJumpTimes > 0) {
+    if (!canJump) return;
+    if (!isGround) {
+      SetDoubleJumpTimes(doubleJumpTimes - 1);
+      isDoubleJump = true;
+    }
+  } else if (!canJump || !isGround) {
+    return;
+  }
+  isJump = true;
+  rb->SetVelocity({rb->velocity().x, jumpForce});
+  AudioManager::Instance()->PlayJumpAFX();
+  canJump = false;
+}
+
+void PlayerMovement::SwitchState() {
+  if (ActionsBlocked()) return;
+  switchCounter = 0;
+  SetAlphaAndCollision(isRed);
+}
+
+void PlayerMovement::SetAlphaAndCollision(bool& flag) {
+  flag = !flag;
+  AudioManager::Instance()->PlaySwitchAFX();
+}
+
+void PlayerMovement::SwitchColor() {
+  if (!anim) return;
+  const auto& c = isRed ? redController : blueController;
+  if (c) anim->SetController(c);
+}
+
+void PlayerMovement::OnTriggerEnter2D(eng::Collider2D& other) {
+  if (other.CompareTag("Spike")) {
+    isDead = true;
+    stableSpeed = 0;
+  }
+  if (other.CompareTag("OnOff")) SetAlphaAndCollision(isRed);
+  if (other.CompareTag("speedBump")) {
+    runtime().log().Message("减速");
+    stableSpeed = afterCutSpeed;
+    StartCoroutine(SpeedCut());
+  }
+}
+
+eng::Routine PlayerMovement::SpeedCut() {
+  co_await eng::WaitForSeconds(speedCutTime);
+  runtime().log().Message("减速结束");
+  stableSpeed = BaseSpeed();
+}
+
+void PlayerMovement::ResetToRed() {
+  isRed = true;
+  if (anim && redController) anim->SetController(redController);
+}
+
+void PlayerMovement::SetDustFX() {
+  if (!dust) return;
+  dust->SetActive(true);
+  dust->transform().SetPosition(transform().position() + kDustOffset);
+}
+
+void PlayerMovement::AnimDone() { isAnimDone = true; }
+
+}  // namespace dichroma

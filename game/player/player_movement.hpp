@@ -1,0 +1,123 @@
+#pragma once
+// Drives the character: runs right at the shared run speed (written into the body's
+// horizontal velocity every physics step), jumps with a stock of mid-air jumps, switches
+// the process-wide colour flag, and dies at the death line or on a "Spike" trigger.
+//
+// Input: a press of "Jump" or "Switch" is acted on in the first physics step after the
+// frame that stamped it (or in that frame's update when the frame has no physics step),
+// so no press is lost between a frame and the next step at any frame rate.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/ui/event.hpp"
+#include "engine/ui/pointer_handlers.hpp"
+
+namespace eng {
+class Animator;
+class AnimatorController;
+class Collider2D;
+class Object;
+class Rigidbody2D;
+}  // namespace eng
+
+namespace dichroma {
+
+class PlayerMovement : public eng::Component {
+ public:
+  // Pointer-down handler of the on-screen "switch" and "jump" halves.
+  class act : public eng::Component, public eng::IPointerDownHandler {
+   public:
+    std::function<void()> onClick;
+    void OnPointerDown(eng::PointerEventData& e) override;
+  };
+
+  // ---- properties ----
+  eng::Rigidbody2D* Rb() const { return rb; }
+  // The colour flag: true while the character is red.
+  static bool IsRed() { return isRed; }
+  bool CanJump() const { return canJump; }
+  void SetCanJump(bool v) { canJump = v; }
+  int DoubleJumpTimes() const { return doubleJumpTimes; }
+  // Stores the stock and tells every UpdateJumpTimes callback.
+  void SetDoubleJumpTimes(int v);
+
+  // ---- public operations ----
+  // Revival: red at once, no sound.
+  void ResetToRed();
+  // Animation event: shows the dust at the feet.
+  void SetDustFX();
+  // Animation event: the death animation has finished.
+  void AnimDone();
+
+  // Back to the process-start state of the colour flag (false): a fresh test runtime.
+  static void ResetColourFlag() { isRed = false; }
+
+  // ---- fields ----
+  eng::Animator* anim = nullptr;
+  std::shared_ptr<eng::AnimatorController> redController;
+  std::shared_ptr<eng::AnimatorController> blueController;
+  bool isDead = false;
+  // Run speed at creation when the base speed is 0 (world units per second).
+  float speed = 10;
+  // Upward velocity of a jump (world units per second).
+  float jumpForce = 15;
+  // The current run speed, shared by every character and scene.
+  static inline float stableSpeed = 0;
+  eng::Handle<eng::Object> groundCheck;
+  float checkRadius = 0.1f;
+  // Extra length of the jump-acceptance ray beyond checkRadius (a press just before landing counts).
+  float checkRadiusCompensate = 0.3f;
+  // Physics layers that count as ground (bit n = layer n).
+  uint32_t groundLayer = 0;
+  bool isGround = false;
+  bool isJump = false;
+  bool isAnimDone = false;
+  bool isSpring = false;
+  int doubleJumpTimes = 0;
+  eng::Event<int> UpdateJumpTimes;
+  eng::Handle<eng::Object> dust;
+
+  // ---- lifecycle ----
+  void Awake() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnTriggerEnter2D(eng::Collider2D& other) override;
+
+ private:
+  void CheckInput();
+  void SetJump();
+  void Jump();
+  void SwitchState();
+  static void SetAlphaAndCollision(bool& flag);
+  void SwitchColor();
+  void PhysicsCheck();
+  void MoveMent();
+  eng::Routine SpeedCut();
+  // The per-frame timers (spring launch time, time since the last switch), run once per
+  // frame: in the frame's first physics step when it has one, else in its update.
+  void TickFrameTimers();
+  // Whether the game manager blocks the player's actions (goal, pause, game over).
+  static bool ActionsBlocked();
+  static float BaseSpeed();
+
+  eng::Rigidbody2D* rb = nullptr;
+  static inline bool isRed = false;
+  float DeadLine = -12;
+  float speedCutTime = 0;
+  float afterCutSpeed = 0;
+  bool canJump = false;
+  bool isDoubleJump = false;
+  float springTimer = 0;
+  float switchCounter = 0;
+
+  // Frame stamps of the presses already taken, and of the last frame whose timers ran.
+  uint64_t jumpPressTaken = 0;
+  uint64_t switchPressTaken = 0;
+  uint64_t timersFrame = 0;
+};
+
+}  // namespace dichroma

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "game/audio/audio_manager.hpp"
+#include "game/audio/normal_audio_event.hpp"
+#include "tests/game/player/character_world.hpp"
+
+namespace dichroma::test {
+namespace {
+
+// An audio manager whose jump and switch events play the clips "jump" and "switch".
+AudioManager* MakeAudio(eng::Runtime& rt) {
+  eng::Object* o = rt.CreateObject("AudioManager");
+  o->SetActive(false);
+  for (const char* n : {"BGM", "FX", "SWITCH", "DEAD"}) rt.CreateObject(n, o)->AddComponent<eng::AudioSource>();
+  auto* am = o->AddComponent<AudioManager>();
+  for (const char* clip : {"music", "jump", "switch", "dead"}) {
+    auto e = std::make_shared<NormalAudioEvent>();
+    e->_clips = {eng::AudioClip::FromPcm(clip, std::vector<int16_t>(800, 0), 1, 8000)};
+    am->AudioEvents.push_back(e);
+  }
+  o->SetActive(true);
+  return am;
+}
+
+int Played(eng::Runtime& rt, const std::string& clip) {
+  const auto& h = rt.Get<eng::AudioSystem>()->history();
+  return static_cast<int>(std::count_if(h.begin(), h.end(), [&](const eng::AudioRecord& r) {
+    return r.clip == clip && r.kind != eng::AudioRecord::Kind::Stop;
+  }));
+}
+
+TEST(CharacterSoundsTest, CreationSwitchesWithOneSoundAndJumpsPlayTheJumpSound) {
+  CharacterWorld w;
+  MakeAudio(w.g.rt);
+  w.Load();
+  EXPECT_EQ(Played(w.g.rt, "switch"), 1);
+  w.Settle(30);
+  w.Press("Jump");
+  w.StepFrame();
+  EXPECT_EQ(Played(w.g.rt, "jump"), 1);
+  w.Press("Switch");
+  w.Frame();
+  EXPECT_EQ(Played(w.g.rt, "switch"), 2);
+}
+
+TEST(CharacterSoundsTest, EffectsSwitchOffSilencesThem) {
+  CharacterWorld w;
+  MakeAudio(w.g.rt)->SFX = false;
+  w.Load();
+  w.Settle(30);
+  w.Press("Jump");
+  w.StepFrame();
+  EXPECT_TRUE(w.player->isJump);
+  EXPECT_EQ(Played(w.g.rt, "switch"), 0);
+  EXPECT_EQ(Played(w.g.rt, "jump"), 0);
+}
+
+}  // namespace
+}  // namespace dichroma::test
