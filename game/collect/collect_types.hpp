@@ -6,4 +6,6 @@ class TypeRegistry;
 }
 namespace dichroma {
 void RegisterCollectTypes(eng::TypeRegistry& reg);
+// Adds "collect" to the --state summary: counts and registered points.
+void RegisterCollectState();
 }  // namespace dichroma

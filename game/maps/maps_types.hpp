@@ -6,4 +6,6 @@ class TypeRegistry;
 }
 namespace dichroma {
 void RegisterMapsTypes(eng::TypeRegistry& reg);
+// Adds "maps" to the --state summary: stretch positions and index, endless score.
+void RegisterMapsState();
 }  // namespace dichroma

@@ -1,0 +1,45 @@
+#pragma once
+// Per-level collectable counts (data asset "CollectionConfig"):
+//   {"type": "CollectionConfig", "fields": {"config": [{"LevelName": "L_1", "CollectionCount": 3}]}}
+#include <string>
+#include <vector>
+
+#include "engine/core/asset.hpp"
+#include "engine/core/registry.hpp"
+
+namespace dichroma {
+
+struct CollectionConfigData {
+  std::string LevelName;    // a level scene's name
+  int CollectionCount = 0;  // collectables to spawn there
+};
+
+class CollectionConfig : public eng::Asset {
+ public:
+  std::vector<CollectionConfigData> config;
+  // The first record for the level (ordinal comparison), or a record with count 0.
+  CollectionConfigData Find(const std::string& levelName) const;
+};
+
+}  // namespace dichroma
+
+template <>
+struct eng::FieldTraits<dichroma::CollectionConfigData> {
+  static const char* Name() { return "CollectionConfigData"; }
+  static bool Read(const json& v, dichroma::CollectionConfigData& o, LoadContext& ctx, std::string& err) {
+    if (!v.is_object()) { err = "expected an object {LevelName, CollectionCount}"; return false; }
+    if (auto it = v.find("LevelName"); it != v.end() && !FieldTraits<std::string>::Read(*it, o.LevelName, ctx, err)) {
+      err = "LevelName: " + err;
+      return false;
+    }
+    if (auto it = v.find("CollectionCount");
+        it != v.end() && !FieldTraits<int>::Read(*it, o.CollectionCount, ctx, err)) {
+      err = "CollectionCount: " + err;
+      return false;
+    }
+    return true;
+  }
+  static json Write(const dichroma::CollectionConfigData& d) {
+    return json{{"LevelName", d.LevelName}, {"CollectionCount", d.CollectionCount}};
+  }
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The endless mode's map: batches of three random map modules, each after a link room,
+// laid ahead of the character without end; the batch before the character's is destroyed.
+// Also turns the run's game time into the distance score (5.21 m per second) and keeps
+// the best one under the preference key "farthestDistance".
+#include <memory>
+#include <vector>
+
+#include "engine/assets/async_handle.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object_template.hpp"
+
+namespace eng {
+class Text;
+}
+
+namespace dichroma {
+
+class PlayerMovement;
+
+class CreatEndlessMap : public eng::Component {
+ public:
+  // Where the first batch starts (editor); replaced at creation by the object "zero".
+  eng::Handle<eng::Object> zero;
+  // Modules to pick from: editor-set for the first batch, then every "Maps" template.
+  std::vector<std::shared_ptr<eng::Prefab>> grids;
+  // Newest batch: modules in slots 0-2, their link rooms in 3-5.
+  std::vector<eng::Handle<eng::Object>> willDestory = std::vector<eng::Handle<eng::Object>>(6);
+  // The batch before the newest, same slots; destroyed before the next batch is laid.
+  std::vector<eng::Handle<eng::Object>> currentDestory = std::vector<eng::Handle<eng::Object>>(6);
+  // Link room before each module: editor-set, then the catalogue's room for the speed.
+  std::shared_ptr<eng::Prefab> linkRoom;
+  std::vector<std::shared_ptr<eng::Prefab>> linkRooms;
+  float roomlen = 50;  // x taken by every module
+  float linklen = 30;  // x taken by every link room; replaced by the chosen room's length
+  // Layout cursor: the end of the newest batch.
+  eng::Vec3 nowPosition{};
+  eng::Handle<eng::Text> distance;              // running score, "123m"
+  eng::Handle<eng::Text> showFarthestDistance;  // stored best score
+  float timer = 0;  // game seconds the run has lasted
+  int score = 0;    // metres
+  // The object whose x decides when the next batch is laid (editor).
+  eng::Handle<eng::Object> player;
+  bool linkReady = false;
+  bool mapReady = false;
+  bool isFirst = false;  // false until the first batch has been laid
+
+  // The game manager's character (null until it exists).
+  class PlayerMovement* PlayerMovement() const;
+
+  // Revival point in this scene: the start (first link room) of the batch that holds x,
+  // at y -0.5. False when no batch is laid.
+  bool RebornPointFor(float x, eng::Vec3& out) const;
+
+ protected:
+  void Awake() override;
+  void FixedUpdate() override;
+
+ private:
+  void Creat();
+  void DestoryTheOld();
+  // The object whose x drives the layout: `player`, else the character.
+  eng::Object* Runner() const;
+  eng::AsyncHandle<std::vector<std::shared_ptr<eng::Prefab>>> linkLoad_, mapLoad_;
+};
+
+}  // namespace dichroma
