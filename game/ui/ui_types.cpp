@@ -1,7 +1,109 @@
 #include "game/ui/ui_types.hpp"
 
 #include "engine/core/registry.hpp"
+#include "engine/platform/state_report.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/timeline/timeline_registry.hpp"
+#include "engine/ui/text.hpp"
+#include "game/ui/dialog_behaviour.hpp"
+#include "game/ui/dialog_clip.hpp"
+#include "game/ui/dialog_panel.hpp"
+#include "game/ui/dialog_track.hpp"
+#include "game/ui/level_button.hpp"
+#include "game/ui/level_display.hpp"
+#include "game/ui/menu_manager.hpp"
+#include "game/ui/press_any_key.hpp"
+#include "game/ui/setting.hpp"
+#include "game/ui/show_text.hpp"
+#include "game/ui/text_show2.hpp"
+#include "game/ui/text_show3.hpp"
+#include "game/ui/ui_manager.hpp"
 
 namespace dichroma {
-void RegisterUiTypes(eng::TypeRegistry& reg) { (void)reg; }
+
+namespace {
+
+// The fields the three hint classes share live in their base.
+template <class T>
+void HintFields(eng::TypeBuilder<T> t) {
+  t.template Field<eng::Handle<eng::Text>>("txt_Tutorial", &T::txt_Tutorial)
+      .template Field<std::string>("text", &T::text)
+      .template Field<eng::Handle<eng::Object>>("image", &T::image)
+      .template Field<eng::Handle<eng::Object>>("pauseButton", &T::pauseButton);
+}
+
+}  // namespace
+
+void RegisterUiTypes(eng::TypeRegistry& reg) {
+  reg.Component<UIManager>("UIManager")
+      .Field("PauseMenu", &UIManager::PauseMenu)
+      .Field("PausePanel", &UIManager::PausePanel)
+      .Field("deadPanel", &UIManager::deadPanel)
+      .Field("pauseButton", &UIManager::pauseButton)
+      .Field("Btn_Resume", &UIManager::Btn_Resume)
+      .Field("LevelPanel", &UIManager::LevelPanel)
+      .Field("LevelComplete", &UIManager::LevelComplete)
+      .Field("StaffPanel", &UIManager::StaffPanel);
+
+  reg.Component<menuManager>("menuManager");
+  reg.Component<PressAnyKey>("PressAnyKey")
+      .Field("isSet", &PressAnyKey::isSet)
+      .Field("press", &PressAnyKey::press)
+      .Field("menu", &PressAnyKey::menu)
+      .Field("tile", &PressAnyKey::tile)
+      .Field("continue1", &PressAnyKey::continue1);
+  reg.Component<LevelDisplay>("LevelDisplay")
+      .Field("Cell", &LevelDisplay::Cell)
+      .Field("Floor", &LevelDisplay::Floor)
+      .Field("Top", &LevelDisplay::Top)
+      .Field("TypeA", &LevelDisplay::TypeA)
+      .Field("TypeB", &LevelDisplay::TypeB)
+      .Field("Container", &LevelDisplay::Container);
+  reg.Component<LevelButton>("LevelButton")
+      .Field("lableText", &LevelButton::lableText)
+      .Field("evaluationText", &LevelButton::evaluationText);
+  reg.Component<Setting>("Setting");
+
+  HintFields(reg.Component<ShowText>("ShowText"));
+  HintFields(reg.Component<textShow2>("textShow2"));
+  HintFields(reg.Component<textShow3>("textShow3"));
+
+  reg.Component<DialogPanel>("DialogPanel").Field("OptionPref", &DialogPanel::OptionPref);
+  eng::TimelineRegistry::RegisterBehaviour<DialogBehaviour>("DialogBehaviour")
+      .Field("Name", &DialogBehaviour::Name)
+      .Field("Content", &DialogBehaviour::Content)
+      .Field("FontSize", &DialogBehaviour::FontSize)
+      .Field("requirePause", &DialogBehaviour::requirePause)
+      .Field("duration", &DialogBehaviour::duration);
+  eng::TimelineRegistry::RegisterClip<DialogClip>("DialogClip").Field("DialogBehaviour", &DialogClip::DialogBehaviour);
+  eng::TimelineRegistry::RegisterTrack<DialogTrack>("DialogTrack").Carries("DialogClip");
+}
+
+void RegisterUiState() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  eng::StateReport::AddWriter([](nlohmann::json& game) {
+    nlohmann::json ui = nlohmann::json::object();
+    if (UIManager::HasInstance()) {
+      UIManager* m = UIManager::Instance();
+      auto shown = [](const eng::Handle<eng::Object>& o) { return o && o->activeInHierarchy(); };
+      ui["pauseMenu"] = shown(m->PauseMenu);
+      ui["pausePanel"] = shown(m->PausePanel);
+      ui["deadPanel"] = shown(m->deadPanel);
+      ui["levelComplete"] = shown(m->LevelComplete);
+      ui["staffPanel"] = shown(m->StaffPanel);
+      ui["gradeImages"] = m->gradeImages().size();
+      if (eng::Object* t = m->object().FindChild("Text-1"))
+        if (auto* text = t->GetComponent<eng::Text>()) ui["subtitle"] = text->text();
+      if (DialogPanel* d = m->DialogPanel.Get())
+        ui["dialog"] = {{"box", d->boxShown()},
+                        {"waitTip", d->waitTipShown()},
+                        {"name", d->shownName()},
+                        {"content", d->shownContent()}};
+    }
+    game["ui"] = std::move(ui);
+  });
+}
+
 }  // namespace dichroma

@@ -1,0 +1,67 @@
+#include "game/ui/menu_manager.hpp"
+
+#include "engine/core/runtime.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "game/audio/audio_manager.hpp"
+#include "game/flow/player_data.hpp"
+#include "game/ui/setting.hpp"
+
+namespace dichroma {
+
+namespace {
+// The menu animates smoothly on fast phone and desktop screens.
+constexpr int kMenuFrameRate = 144;
+}  // namespace
+
+std::string menuManager::VersionText() { return "Version：" + eng::Runtime::Version(); }
+
+void menuManager::Start() {
+  auto& rt = runtime();
+  rt.time().SetTargetFrameRate(kMenuFrameRate);
+  if (auto* s = rt.FindObjectOfType<Setting>(true)) s->Init();
+  AudioManager::Instance()->PlayBgm();
+}
+
+void menuManager::OnEnable() {
+  if (overlayHandler_) return;
+  if (auto* ui = runtime().Get<eng::UISystem>()) {
+    eng::Handle<menuManager> self(this);
+    overlayHandler_ = ui->onOverlay.Add([self] {
+      if (auto* m = self.Get()) m->DrawVersion();
+    });
+  }
+}
+
+void menuManager::OnDisable() {
+  if (!overlayHandler_) return;
+  if (auto* ui = runtime().Get<eng::UISystem>()) ui->onOverlay.Remove(overlayHandler_);
+  overlayHandler_ = 0;
+}
+
+void menuManager::DrawVersion() {
+  auto* ui = runtime().Get<eng::UISystem>();
+  if (!ui) return;
+  const eng::Vec2 screen = ui->screenSize();
+  ui->Label(eng::Rect{screen.x - width, screen.y - height, width, height}, VersionText(), 32, eng::Color::White());
+}
+
+void menuManager::NewGameForEndless() {
+  if (PlayerData::TempData().endlessActive) runtime().scenes().LoadScene(std::string("endless1"));
+}
+
+void menuManager::Level0() { runtime().scenes().LoadScene(0); }
+
+void menuManager::QuitGame() { runtime().RequestQuit(); }
+
+void menuManager::continueGame() {
+  auto& scenes = runtime().scenes();
+  const int want = PlayerData::TempData().currentLevel + 1;
+  const int last = scenes.sceneCountInBuildSettings() - 1;
+  // clamp to the level scenes: never the menu, never past the last scene
+  int index = want;
+  if (index < 1) index = 1;
+  else if (index > last) index = last;
+  scenes.LoadScene(index);
+}
+
+}  // namespace dichroma

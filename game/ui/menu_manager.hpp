@@ -1,0 +1,39 @@
+#pragma once
+// Main-menu actions (bound to the menu's buttons), the menu scene's start-up work (frame
+// rate, settings, music) and the version label in the bottom-right corner.
+#include "engine/core/component.hpp"
+
+namespace eng {
+class TypeRegistry;
+}
+
+namespace dichroma {
+
+class menuManager : public eng::Component {
+ public:
+  // Size of the version label, screen pixels.
+  static constexpr float width = 350.0f;
+  static constexpr float height = 35.0f;
+
+  // Loads "endless1" once the endless mode is unlocked; otherwise nothing.
+  void NewGameForEndless();
+  // Loads build index 0.
+  void Level0();
+  void QuitGame();
+  // Loads the level after the highest completed one, within 1 .. last build index.
+  void continueGame();
+
+  // The version label's text ("Version：" and the application version).
+  static std::string VersionText();
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void DrawVersion();
+  int overlayHandler_ = 0;
+};
+
+}  // namespace dichroma

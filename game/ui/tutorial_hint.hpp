@@ -1,0 +1,49 @@
+#pragma once
+// Shared mechanism of the tutorial hint triggers (ShowText, textShow2, textShow3): when
+// the character enters the trigger it stops and a hint shows until the action of the
+// trigger's kind is done, by its input action or its on-screen button. The kind is the
+// trigger object's name ("1" .. "4"); each class says which kinds it knows.
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+
+namespace eng {
+class Collider2D;
+class Object;
+class Text;
+}  // namespace eng
+
+namespace dichroma {
+
+class TutorialHint : public eng::Component {
+ public:
+  // ---- authored ----
+  eng::Handle<eng::Text> txt_Tutorial;
+  // Hint text; each backslash-n pair becomes a line break at start.
+  std::string text;
+  eng::Handle<eng::Object> image;
+  eng::Handle<eng::Object> pauseButton;
+
+ protected:
+  struct Kind {
+    const char* name;    // trigger object name
+    const char* action;  // input action that dismisses it
+    const char* button;  // scene path of the on-screen button that dismisses it
+    bool* flag;          // the class's isHelp<k>
+  };
+  // The kinds the class knows, in flag order (no allocation: read every frame).
+  virtual size_t KindCount() const = 0;
+  virtual Kind KindAt(size_t i) = 0;
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter2D(eng::Collider2D& other) override;
+
+ private:
+  void showHint();
+  void keepOn();
+  void AddButtonHandler(const Kind& kind);
+};
+
+}  // namespace dichroma

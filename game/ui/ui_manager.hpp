@@ -1,0 +1,89 @@
+#pragma once
+// The in-game interface of a level scene: pause menu (with level list and staff panels),
+// death panel with its speed choices, level-complete panel with a grade image, the
+// subtitle line and the story's dialog panel. One per level scene.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/async_handle.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/core/routine.hpp"
+#include "game/core/singleton.hpp"
+
+namespace eng {
+class Object;
+class Sprite;
+class Text;
+class TypeRegistry;
+}  // namespace eng
+
+namespace dichroma {
+
+class DialogPanel;
+
+class UIManager : public Singleton<UIManager> {
+ public:
+  // ---- authored ----
+  // Root of the pause menu: an Animator with "PauseShow"/"PauseClose" and an Image whose
+  // override sprite is the menu background.
+  eng::Handle<eng::Object> PauseMenu;
+  eng::Handle<eng::Object> PausePanel;
+  // Children used: "difficulty", "back", "reborn" (buttons), "selectDiff" (panel).
+  eng::Handle<eng::Object> deadPanel;
+  eng::Handle<eng::Object> pauseButton;
+  // The game manager enables its Button only while the character is alive.
+  eng::Handle<eng::Object> Btn_Resume;
+  eng::Handle<eng::Object> LevelPanel;
+  // Children used: "Image" (Image), "higher", "next" (buttons).
+  eng::Handle<eng::Object> LevelComplete;
+  eng::Handle<eng::Object> StaffPanel;
+
+  // The panel on the child "Dialog", found at creation.
+  eng::Handle<dichroma::DialogPanel> DialogPanel;
+
+  // Stepped routines; the menu's waits count real time (0.21 s open/close, 0.1 s panels).
+  eng::Routine OpenPauseMenu();
+  eng::Routine ClosePauseMenu();
+  eng::Routine OpenLevelMenu();
+  eng::Routine OpenStaffMenu();
+  void CloseStaffMenu();
+
+  // Button actions (authored or wired at creation).
+  void Resume();
+  void PauseBtn();
+  void StaffBtn();
+  void ChooseLevel();
+
+  // Show (true) or hide the death panel; the pause button takes the opposite state.
+  void deadUI(bool state);
+  // Show the level-complete panel with the grade image of the base speed.
+  void Complete();
+  // Replace the subtitle; showing it again restarts whatever plays when it appears.
+  void SetSubtitle(const std::string& text);
+
+  // Subtitle line for a base speed s and a draw r in [0, 1] (r unused from 10 up).
+  static std::string SubtitleFor(float s, float r);
+  // Grade image number for a base speed: 10+ -> 1, 8+ -> 3, below -> 2.
+  static int GradeImageFor(float s);
+
+  // Grade images loaded so far (by number).
+  const std::map<int, std::shared_ptr<eng::Sprite>>& gradeImages() const { return LevelCompleteImage; }
+
+ protected:
+  void Awake() override;
+
+ private:
+  friend void RegisterUiTypes(eng::TypeRegistry& reg);
+  std::string GetSubtitle();
+  void SetOverrideSprite(const char* resource);
+
+  std::map<int, std::shared_ptr<eng::Sprite>> LevelCompleteImage;
+  eng::Handle<eng::Object> selectDiff;
+  eng::Handle<eng::Text> subtitle;
+  // The grade images' load: held so it is delivered (and the images kept) with the scene.
+  eng::AsyncHandle<std::vector<std::shared_ptr<eng::Sprite>>> completeLoad_;
+};
+
+}  // namespace dichroma

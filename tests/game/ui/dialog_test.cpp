@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/scheduler.hpp"
+#include "engine/timeline/playable_director.hpp"
+#include "engine/timeline/timeline_asset.hpp"
+#include "game/ui/dialog_clip.hpp"
+#include "game/ui/dialog_track.hpp"
+#include "tests/game/ui/ui_scene.hpp"
+
+namespace dichroma::test {
+namespace {
+
+struct Line {
+  double start, length;  // clip placement, director seconds
+  std::string content;
+  bool requirePause = false;
+  double duration = 1;  // reveal time
+};
+
+std::shared_ptr<eng::TimelineAsset> Timeline(const std::vector<Line>& lines, double length = 20) {
+  auto tl = std::make_shared<eng::TimelineAsset>();
+  auto& track = tl->AddTrack<DialogTrack>("Dialog");
+  for (const Line& l : lines) {
+    auto clip = std::make_unique<DialogClip>();
+    clip->DialogBehaviour.Name = "Mira";
+    clip->DialogBehaviour.Content = l.content;
+    clip->DialogBehaviour.FontSize = 40;
+    clip->DialogBehaviour.requirePause = l.requirePause;
+    clip->DialogBehaviour.duration = l.duration;
+    track.AddClip(l.start, l.length, std::move(clip));
+  }
+  tl->authoredDuration = length;
+  tl->Finish();
+  return tl;
+}
+
+class DialogTest : public ::testing::Test {
+ protected:
+  GameRuntime g;
+  eng::Runtime& rt = g.rt;
+  eng::PlayableDirector* director = nullptr;
+
+  void SetUp() override {
+    ResetGameStatics();
+    WriteLevelContent(g);
+  }
+  // A level whose interface starts this timeline; the first frame evaluates time 0.
+  void Start(std::shared_ptr<eng::TimelineAsset> tl) {
+    g.AddScene("L_1", [tl](eng::Runtime& r, eng::Scene&) {
+      BuildLevel(r);
+      auto* d = r.CreateObject("Director")->AddComponent<eng::PlayableDirector>();
+      d->playOnAwake = false;
+      d->playableAsset = tl;
+    });
+    ASSERT_TRUE(rt.scenes().LoadSceneNow("L_1"));
+    director = rt.FindObjectOfType<eng::PlayableDirector>();
+    rt.log().ClearRecent();
+    rt.Frame(0.25);
+  }
+  DialogPanel* panel() { return UIManager::Instance()->DialogPanel.Get(); }
+  GameManager* gm() { return GameManager::Instance(); }
+  // Frames of `dt` real seconds (game time too while the time scale is 1).
+  void Run(double seconds, double dt = 0.25) {
+    for (double t = 0; t < seconds - 1e-9; t += dt) rt.Frame(dt);
+  }
+};
+
+TEST_F(DialogTest, InterfaceStartsTheTimelineAndTheLineRevealsByUtf16Units) {
+  Start(Timeline({{0, 5, "一二三四五六七八九十", false, 4}}));
+  ASSERT_EQ(director->state(), eng::PlayState::Playing);
+  ASSERT_TRUE(panel());
+  EXPECT_TRUE(panel()->boxShown());
+  EXPECT_FALSE(panel()->waitTipShown());
+  EXPECT_EQ(panel()->shownName(), "Mira");
+  EXPECT_EQ(panel()->shownContent(), "一");  // p = 0: one character
+
+  Run(1.0);  // p = 0.25: floor(1 + 2.5) = 3
+  EXPECT_EQ(panel()->shownContent(), "一二三");
+  EXPECT_TRUE(rt.log().Contains("进度:0.25"));
+  Run(2.5);  // p = 0.875: 9
+  EXPECT_EQ(panel()->shownContent(), "一二三四五六七八九");
+  Run(0.25);  // p = 0.9375: all
+  EXPECT_EQ(panel()->shownContent(), "一二三四五六七八九十");
+  Run(0.5);  // p > 1 stays whole
+  EXPECT_EQ(panel()->shownContent(), "一二三四五六七八九十");
+
+  // one play notification, one progress line per processed frame (18 frames of 0.25 s)
+  EXPECT_EQ(rt.log().Count("开始"), 1u);
+  EXPECT_EQ(rt.log().Count("进度:"), 18u);
+}
+
+TEST(DialogReveal, CountsUtf16UnitsAndClampsAtTheEnds) {
+  EXPECT_EQ(DialogPanel::Utf16Length("ab中"), 3);
+  EXPECT_EQ(DialogPanel::Utf16Length("a😀"), 3);  // outside the BMP: a surrogate pair
+  EXPECT_EQ(DialogPanel::FirstUnits("a😀b", 2), "a");  // half a pair is not shown
+  EXPECT_EQ(DialogPanel::FirstUnits("a😀b", 3), "a😀");
+  EXPECT_EQ(DialogPanel::FirstUnits("中文", 0), "");
+  EXPECT_EQ(DialogPanel::FirstUnits("中文", 9), "中文");
+}
+
+TEST_F(DialogTest, EmptyContentShowsNothingAtAnyProgress) {
+  Start(Timeline({{0, 5, "", false, 2}}));
+  EXPECT_EQ(panel()->shownContent(), "");
+  Run(1.0);
+  EXPECT_EQ(panel()->shownContent(), "");
+  panel()->Show(7.5);
+  EXPECT_EQ(panel()->shownContent(), "");
+}
+
+TEST_F(DialogTest, PausingClipWaitsForATapWithoutATimer) {
+  Start(Timeline({{0, 1, "停一下", true}, {3, 1, "然后", false}}));
+  Run(1.0);
+  EXPECT_EQ(gm()->gameState, GameManager::GameState::DialogWait);
+  EXPECT_EQ(director->state(), eng::PlayState::Paused);
+  EXPECT_EQ(gm()->CurrentDirector.Get(), director);
+  EXPECT_TRUE(panel()->boxShown());
+  EXPECT_TRUE(panel()->waitTipShown());
+  EXPECT_EQ(rt.scheduler().PendingTimers(), 0u);
+  EXPECT_EQ(panel()->shownContent(), "停一下");
+
+  Run(5.0);  // nothing resumes it by itself
+  EXPECT_EQ(director->state(), eng::PlayState::Paused);
+  gm()->ResumeTimeline();  // what a tap does
+  EXPECT_EQ(director->state(), eng::PlayState::Playing);
+  EXPECT_FALSE(panel()->waitTipShown());
+}
+
+TEST_F(DialogTest, NonPausingClipKeepsTheLineAndResumesAPausedTimelineAfterTwoSeconds) {
+  Start(Timeline({{0, 1, "你好", false}}));
+  Run(1.0);  // the clip ended
+  EXPECT_TRUE(panel()->boxShown());
+  EXPECT_EQ(panel()->shownContent(), "你好");
+  EXPECT_EQ(rt.scheduler().PendingTimers(), 1u);
+
+  gm()->PauseTimeline(director);  // paused by something else meanwhile
+  EXPECT_TRUE(panel()->waitTipShown());
+  Run(1.75);
+  EXPECT_EQ(director->state(), eng::PlayState::Paused);
+  Run(0.5);
+  EXPECT_EQ(director->state(), eng::PlayState::Playing);
+  EXPECT_FALSE(panel()->waitTipShown());
+  EXPECT_TRUE(panel()->boxShown());
+}
+
+TEST_F(DialogTest, EarlierTimerLiftsALaterDialogPauseWithoutATap) {
+  Start(Timeline({{0, 1, "一", false}, {1, 1, "二", true}}));
+  Run(2.0);
+  ASSERT_EQ(director->state(), eng::PlayState::Paused);
+  EXPECT_EQ(gm()->gameState, GameManager::GameState::DialogWait);
+  Run(1.25);  // 2 s after the first clip ended
+  EXPECT_EQ(director->state(), eng::PlayState::Playing);
+}
+
+TEST_F(DialogTest, PauseInsideANonPausingClipArmsAResumeTimer) {
+  Start(Timeline({{0, 5, "一二三四五六七八", false, 4}}));
+  Run(1.0);
+  ASSERT_EQ(panel()->shownContent(), "一二三");
+  gm()->PauseTimeline(director);
+  EXPECT_EQ(rt.scheduler().PendingTimers(), 1u);
+  EXPECT_EQ(rt.log().Count("开始"), 1u);
+  Run(2.25);
+  EXPECT_EQ(director->state(), eng::PlayState::Playing);
+  // playing again inside the clip: a new play notification, the reveal starts over
+  EXPECT_EQ(rt.log().Count("开始"), 2u);
+  EXPECT_EQ(panel()->shownContent(), "一");
+}
+
+TEST_F(DialogTest, TimelineFileNamesTheDialogKinds) {
+  const std::string path = g.Write("story.json", R"({"tracks": [{"type": "DialogTrack", "clips": [
+      {"type": "DialogClip", "start": 0, "duration": 2,
+       "fields": {"DialogBehaviour": {"Name": "Ren", "Content": "走吧", "FontSize": 28, "duration": 0.5}}}]}]})");
+  auto tl = eng::TimelineAsset::LoadFile(path, rt.log());
+  ASSERT_TRUE(tl);
+  ASSERT_EQ(tl->tracks.size(), 1u);
+  Start(tl);
+  EXPECT_EQ(panel()->shownName(), "Ren");
+  auto* content = rt.Find("UIManager/Dialog/DialogBox/Content/Text")->GetComponent<eng::Text>();
+  EXPECT_EQ(content->fontSize(), 28);
+  Run(0.5);
+  EXPECT_EQ(panel()->shownContent(), "走吧");
+}
+
+}  // namespace
+}  // namespace dichroma::test

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/render/resources.hpp"
+#include "tests/game/ui/ui_scene.hpp"
+
+namespace dichroma::test {
+namespace {
+
+// Counts how often its object is shown (enable calls).
+class EnableProbe : public eng::Component {
+ public:
+  int enables = 0;
+  void OnEnable() override { ++enables; }
+};
+
+class UIManagerTest : public ::testing::Test {
+ protected:
+  GameRuntime g;
+  eng::Runtime& rt = g.rt;
+
+  void SetUp() override {
+    ResetGameStatics();
+    WriteLevelContent(g);
+    g.AddScene("Menu", [](eng::Runtime& r, eng::Scene&) { r.CreateObject("menu"); });
+    g.AddScene("L_1", [](eng::Runtime& r, eng::Scene&) { BuildLevel(r); });
+    g.AddScene("L_2", [](eng::Runtime& r, eng::Scene&) { BuildLevel(r); });
+  }
+  // Start a level with this stored base speed (0: a new player).
+  void StartLevel(float storedSpeed, const std::string& scene = "L_1") {
+    PlayerData::TempData().currentSpeed = storedSpeed;
+    ASSERT_TRUE(rt.scenes().LoadSceneNow(scene));
+    rt.Frame(1.0 / 60);
+  }
+  UIManager* ui() { return UIManager::Instance(); }
+  GameManager* gm() { return GameManager::Instance(); }
+  std::string Subtitle() { return rt.Find("UIManager/Text-1")->GetComponent<eng::Text>()->text(); }
+  int ActiveIndex() { return rt.scenes().activeScene().buildIndex(); }
+  // Real-time frames; game time follows the time scale.
+  void RunReal(double seconds, double dt = 0.05) {
+    for (double t = 0; t < seconds - 1e-9; t += dt) rt.Frame(dt);
+  }
+};
+
+TEST(UIManagerBands, SubtitleLinesBySpeedAndDraw) {
+  struct Case {
+    float s, r;
+    const char* line;
+  };
+  const Case cases[] = {
+      {9, 0.7f, "跑的太慢了，我还能按时赶到吗？"},
+      {9, 0.6f, "我累了吗？"},
+      {9, 0.3f, "其实我也很想坚持下去……"},
+      {8, 0.31f, "我累了吗？"},
+      {7, 0.9f, "不能一而再，再而三地降低底线了……"},
+      {6, 0.2f, "其实我也很想坚持下去……"},
+      {5, 0.5f, "懦弱的我也许会永远迷失在这个世界吧……"},
+      {5, 0.61f, "我已经跑不动了……"},
+      {5, 0.3f, "难道只能放弃了吗？"},
+      {10, 0.1f, ""},
+      {12, 0.9f, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UIManager::SubtitleFor(c.s, c.r), c.line) << "s=" << c.s << " r=" << c.r;
+}
+
+TEST(UIManagerBands, GradeImageBySpeed) {
+  EXPECT_EQ(UIManager::GradeImageFor(10), 1);
+  EXPECT_EQ(UIManager::GradeImageFor(12), 1);
+  EXPECT_EQ(UIManager::GradeImageFor(8), 3);
+  EXPECT_EQ(UIManager::GradeImageFor(9.99f), 3);
+  EXPECT_EQ(UIManager::GradeImageFor(7.99f), 2);
+  EXPECT_EQ(UIManager::GradeImageFor(0), 2);
+}
+
+TEST_F(UIManagerTest, SubtitleAtCreationFollowsBaseSpeed) {
+  StartLevel(10);
+  EXPECT_EQ(SpeedController::Instance()->StableSpeed(), 10);
+  EXPECT_EQ(Subtitle(), "");
+
+  // the speed controller lives on across scenes: its speed decides
+  SpeedController::Instance()->SetSpeed(9);
+  ASSERT_TRUE(rt.scenes().LoadSceneNow("L_2"));
+  const std::string s = Subtitle();
+  EXPECT_TRUE(s == "跑的太慢了，我还能按时赶到吗？" || s == "我累了吗？" || s == "其实我也很想坚持下去……") << s;
+}
+
+TEST_F(UIManagerTest, CompleteShowsGradeImageOfBaseSpeed) {
+  StartLevel(8);
+  // the images load on the catalogue's worker thread; frames deliver them
+  for (int i = 0; i < 5000 && ui()->gradeImages().size() < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    rt.Frame(1.0 / 60);
+  }
+  ASSERT_EQ(ui()->gradeImages().size(), 3u);
+
+  ui()->Complete();
+  EXPECT_TRUE(Active(rt, "LevelComplete"));
+  auto* img = rt.Find("UIManager/LevelComplete/Image")->GetComponent<eng::Image>();
+  ASSERT_TRUE(img->sprite);
+  EXPECT_EQ(img->sprite->name, "3");
+
+  SpeedController::Instance()->SetSpeed(10);
+  ui()->Complete();
+  EXPECT_EQ(img->sprite->name, "1");
+  SpeedController::Instance()->SetSpeed(7.99f);
+  ui()->Complete();
+  EXPECT_EQ(img->sprite->name, "2");
+}
+
+TEST_F(UIManagerTest, PauseStopsGameTimeOnlyAfterOpeningAndResumesAtOnceOnClose) {
+  StartLevel(10);
+  Click(rt, "PauseButton");
+  EXPECT_TRUE(gm()->isPauseShow);
+  EXPECT_TRUE(Active(rt, "PauseMenu"));
+  EXPECT_FALSE(Active(rt, "PauseMenu/PausePanel"));
+
+  // 0.2 s of real time: still opening, the game runs
+  const double t0 = rt.time().time();
+  RunReal(0.2);
+  EXPECT_EQ(rt.time().timeScale(), 1);
+  EXPECT_GT(rt.time().time(), t0 + 0.15);
+  EXPECT_FALSE(Active(rt, "PauseMenu/PausePanel"));
+
+  RunReal(0.05);
+  EXPECT_TRUE(Active(rt, "PauseMenu/PausePanel"));
+  EXPECT_EQ(rt.time().timeScale(), 0);
+  const double frozen = rt.time().time();
+  RunReal(1.0);
+  EXPECT_EQ(rt.time().time(), frozen);
+
+  // the pause button is inert while the menu is open
+  Click(rt, "PauseButton");
+  RunReal(0.3);
+  EXPECT_EQ(rt.time().timeScale(), 0);
+
+  gm()->isLevelShow = true;
+  ui()->Resume();
+  EXPECT_EQ(rt.time().timeScale(), 1);
+  EXPECT_FALSE(gm()->isPauseShow);
+  EXPECT_FALSE(gm()->isLevelShow);
+  RunReal(0.1);
+  EXPECT_GT(rt.time().time(), frozen);
+  EXPECT_TRUE(Active(rt, "PauseMenu"));  // closing animation still showing
+  RunReal(0.15);
+  EXPECT_FALSE(Active(rt, "PauseMenu"));
+}
+
+TEST_F(UIManagerTest, PauseButtonIgnoredAfterDeathOrGoal) {
+  StartLevel(10);
+  for (bool GameManager::*flag : {&GameManager::gameOver, &GameManager::isGoalShow}) {
+    gm()->*flag = true;
+    Click(rt, "PauseButton");
+    EXPECT_FALSE(gm()->isPauseShow);
+    EXPECT_FALSE(Active(rt, "PauseMenu"));
+    gm()->*flag = false;
+  }
+}
+
+TEST_F(UIManagerTest, LevelAndStaffPanelsSwapTheMenuBackground) {
+  StartLevel(10);
+  auto* menu = rt.Find("UIManager/PauseMenu")->GetComponent<eng::Image>();
+  auto loading = eng::Resources::LoadSprite(rt, "UI/Menu_Loading");
+  auto space = eng::Resources::LoadSprite(rt, "UI/Menu_Space");
+  auto staff = eng::Resources::LoadSprite(rt, "UI/Menu_StaffName");
+  ASSERT_TRUE(loading && space && staff);
+
+  ui()->PausePanel->SetActive(true);
+  ui()->ChooseLevel();
+  EXPECT_FALSE(Active(rt, "PauseMenu/PausePanel"));
+  EXPECT_TRUE(gm()->isLevelShow);
+  EXPECT_EQ(menu->overrideSprite, loading);
+  RunReal(0.1);
+  EXPECT_EQ(menu->overrideSprite, space);
+
+  ui()->PausePanel->SetActive(true);
+  ui()->StaffBtn();
+  EXPECT_EQ(menu->overrideSprite, loading);
+  EXPECT_FALSE(ui()->StaffPanel->activeSelf());
+  RunReal(0.1);
+  EXPECT_EQ(menu->overrideSprite, staff);
+  EXPECT_TRUE(ui()->StaffPanel->activeSelf());
+
+  ui()->CloseStaffMenu();
+  EXPECT_FALSE(ui()->StaffPanel->activeSelf());
+  EXPECT_FALSE(gm()->isLevelShow);
+  EXPECT_EQ(menu->overrideSprite, space);
+  EXPECT_TRUE(ui()->PausePanel->activeSelf());
+}
+
+TEST_F(UIManagerTest, DeadUIShowsPanelOnceAndHidesPauseButton) {
+  StartLevel(10);
+  ui()->deadUI(true);
+  EXPECT_TRUE(Active(rt, "deadPanel"));
+  EXPECT_FALSE(Active(rt, "PauseButton"));
+
+  // same state again: nothing is touched
+  ui()->pauseButton->SetActive(true);
+  ui()->deadUI(true);
+  EXPECT_TRUE(Active(rt, "PauseButton"));
+
+  ui()->deadUI(false);
+  EXPECT_FALSE(Active(rt, "deadPanel"));
+  EXPECT_TRUE(Active(rt, "PauseButton"));
+}
+
+// The death panel's speed choices: speed stored, scene reloaded.
+struct SpeedChoice {
+  float stored;
+  const char* button;
+  float speed;
+  int index;
+};
+class DeathPanelSpeed : public UIManagerTest, public ::testing::WithParamInterface<SpeedChoice> {};
+
+TEST_P(DeathPanelSpeed, StoresTheChosenSpeedAndReloads) {
+  const SpeedChoice c = GetParam();
+  StartLevel(c.stored);
+  ASSERT_EQ(SpeedController::Instance()->StableSpeed(), c.stored);
+  ui()->deadUI(true);
+  Click(rt, "deadPanel/difficulty");
+  EXPECT_TRUE(Active(rt, "deadPanel/selectDiff"));
+  Click(rt, "deadPanel/selectDiff/back");
+  EXPECT_FALSE(Active(rt, "deadPanel/selectDiff"));
+  Click(rt, "deadPanel/difficulty");
+
+  eng::Handle<UIManager> old(ui());
+  Click(rt, std::string("deadPanel/selectDiff/") + c.button);
+  EXPECT_EQ(SpeedController::Instance()->StableSpeed(), c.speed);
+  EXPECT_EQ(GameManager::_index, c.index);
+  EXPECT_EQ(PlayerData::TempData().currentSpeed, c.speed);
+  EXPECT_TRUE(eng::files::Exists(PlayerData::Path()));
+  rt.Frame(1.0 / 60);
+  EXPECT_FALSE(old);  // the scene was loaded again
+  EXPECT_EQ(ActiveIndex(), 1);
+  EXPECT_EQ(SpeedController::Instance()->StableSpeed(), c.speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DeathPanelSpeed,
+                         ::testing::Values(SpeedChoice{7, "down", 7, 3},  // last entry: stays
+                                           SpeedChoice{9, "down", 8, 2}, SpeedChoice{7, "release", 10, 0}),
+                         [](const ::testing::TestParamInfo<SpeedChoice>& i) {
+                           return std::string(i.param.button) + "_from_" + std::to_string(static_cast<int>(i.param.stored));
+                         });
+
+TEST_F(UIManagerTest, HigherRunsTheNextLevelAtTenWithTheSameListEntry) {
+  StartLevel(8);
+  ASSERT_EQ(GameManager::_index, 2);
+  ui()->Complete();
+  Click(rt, "LevelComplete/higher");
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(ActiveIndex(), 2);
+  EXPECT_EQ(SpeedController::Instance()->StableSpeed(), 10);
+  EXPECT_EQ(PlayerData::TempData().currentSpeed, 8);  // not stored
+  EXPECT_EQ(GameManager::_index, 2);
+  EXPECT_EQ(gm()->CurConfig().Gravity, 3);  // entry of speed 8
+}
+
+TEST_F(UIManagerTest, CompletionAndDeathPanelsLeaveTheScene) {
+  StartLevel(10);
+  ui()->Complete();
+  Click(rt, "LevelComplete/next");
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(ActiveIndex(), 2);
+  ui()->deadUI(true);
+  Click(rt, "deadPanel/back");
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(ActiveIndex(), 0);
+}
+
+TEST_F(UIManagerTest, SetSubtitleReshowsOnlyOnChange) {
+  StartLevel(10);
+  auto* probe = rt.Find("UIManager/Text-1")->AddComponent<EnableProbe>();
+  const int before = probe->enables;
+  ui()->SetSubtitle("3");
+  EXPECT_EQ(Subtitle(), "3");
+  EXPECT_EQ(probe->enables, before + 1);
+  ui()->SetSubtitle("3");
+  EXPECT_EQ(probe->enables, before + 1);
+  ui()->SetSubtitle("");
+  EXPECT_EQ(Subtitle(), "");
+  EXPECT_EQ(probe->enables, before + 2);
+}
+
+}  // namespace
+}  // namespace dichroma::test
