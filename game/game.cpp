@@ -34,6 +34,18 @@ void RegisterGameTypes() {
 void SetupGame(eng::Runtime& rt) {
   (void)rt;
   RegisterGameTypes();
+  // entries of the --state run summary, once per process
+  static bool stateWriters = false;
+  if (stateWriters) return;
+  stateWriters = true;
+  RegisterFlowState();
+  RegisterPlayerState();
+  RegisterWorldState();
+  RegisterMapsState();
+  RegisterCollectState();
+  RegisterUiState();
+  RegisterAudioState();
+  RegisterAdsState();
 }
 
 }  // namespace dichroma

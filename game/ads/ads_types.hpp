@@ -6,4 +6,6 @@ class TypeRegistry;
 }
 namespace dichroma {
 void RegisterAdsTypes(eng::TypeRegistry& reg);
+// Adds "ads" (service initialised, test mode, rewarded ad ready, showing) to the --state summary.
+void RegisterAdsState();
 }  // namespace dichroma

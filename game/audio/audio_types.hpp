@@ -6,4 +6,6 @@ class TypeRegistry;
 }
 namespace dichroma {
 void RegisterAudioTypes(eng::TypeRegistry& reg);
+// Adds "audio" (switches, mixer levels, whether the music plays) to the --state summary.
+void RegisterAudioState();
 }  // namespace dichroma

@@ -1,0 +1,58 @@
+#pragma once
+// Copies every entry of the game's log (game and engine, all types) into "MyLogs.txt" in
+// the data folder as a four-line record:
+//   "[<local date time>] <text>" / stack trace / 51 hyphens / empty line.
+// The file is emptied when a logger is created. Records go through a buffer and reach
+// the disk when it fills (4 KiB) and when the logger is destroyed, never one by one.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "engine/core/log.hpp"
+
+namespace dichroma {
+
+class Logger : public eng::Component {
+ public:
+  // The game's log (the current runtime's).
+  static eng::Log& logger();
+  static inline const std::string kTAG = "MyGameTag";
+  static constexpr const char* kFileName = "MyLogs.txt";
+  // Bytes held before the writer goes to the file.
+  static constexpr size_t kBufferBytes = 4096;
+
+  // Full path of the log file of this runtime's data folder.
+  static std::string FilePath();
+
+  ~Logger() override;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  // Buffered UTF-8 writer over the open file (no byte-order mark).
+  class Writer {
+   public:
+    explicit Writer(std::FILE* f) : file_(f) { buffer_.reserve(kBufferBytes); }
+    void Write(const std::string& s);
+    void Flush();
+    void Close();
+
+   private:
+    std::FILE* file_;
+    std::string buffer_;
+  };
+
+  void LogHandle(const std::string& condition, const std::string& stackTrace, eng::LogType type);
+  void Shut();
+
+  std::FILE* fs = nullptr;
+  std::unique_ptr<Writer> sw;
+  int subscription = 0;
+  eng::Log* subscribedLog = nullptr;
+};
+
+}  // namespace dichroma

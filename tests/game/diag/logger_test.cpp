@@ -1,0 +1,165 @@
+#include "game/diag/logger.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/audio/audio_mixer.hpp"
+#include "engine/ui/clipboard.hpp"
+#include "engine/ui/text.hpp"
+#include "game/diag/copy_text.hpp"
+#include "tests/game/support/game_fixture.hpp"
+
+namespace dichroma {
+namespace {
+
+const std::string kRule(51, '-');
+
+std::string ReadLog() {
+  std::ifstream f(Logger::FilePath(), std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+uintmax_t LogSize() {
+  std::error_code ec;
+  auto n = std::filesystem::file_size(Logger::FilePath(), ec);
+  return ec ? 0 : n;
+}
+
+struct Record {
+  std::string head, trace;
+};
+
+// Splits the file into records of "head\ntrace\n<rule>\n\n".
+std::vector<Record> Records(const std::string& text) {
+  std::vector<Record> out;
+  const std::string end = "\n" + kRule + "\n\n";
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t stop = text.find(end, at);
+    if (stop == std::string::npos) {
+      ADD_FAILURE() << "unterminated record at byte " << at;
+      break;
+    }
+    const std::string body = text.substr(at, stop - at);
+    const size_t nl = body.find('\n');
+    out.push_back({body.substr(0, nl), nl == std::string::npos ? "?" : body.substr(nl + 1)});
+    at = stop + end.size();
+  }
+  return out;
+}
+
+struct LogRig {
+  test::GameRuntime g;
+  LogRig() {
+    g.rt.clock().SetSource([] { return eng::LocalTime{2026, 12, 22, 13, 5, 9, 0}; });
+  }
+  eng::Object* AddLogger() { return &g.rt.CreateObject("Logger")->AddComponent<Logger>()->object(); }
+  void DestroyAndFlush(eng::Object* o) {
+    g.rt.Destroy(o);
+    g.rt.Frame(1.0 / 60);
+  }
+};
+
+TEST(Logger, RecordsInOrderWithStartRecordsAfterEarlierMessages) {
+  LogRig r;
+  eng::Object* logger = r.AddLogger();
+  r.g.rt.log().Message("abc");
+  r.g.rt.Frame(1.0 / 60);  // start: the two start records
+  // engine messages are copied too (an unknown mixer parameter warns)
+  auto mixer = eng::AudioMixer::FromJson(nlohmann::json::parse(R"({"groups": [{"name": "Master"}]})"), "m");
+  ASSERT_NE(mixer, nullptr);
+  mixer->SetFloat("NoSuchVolume", 0);
+  r.DestroyAndFlush(logger);
+
+  const std::string text = ReadLog();
+  // "abc" with an empty stack trace: bracketed time, empty line, rule, empty line
+  const std::string first = "[2026-12-22 13:05:09] abc\n\n" + kRule + "\n\n";
+  EXPECT_EQ(text.substr(0, first.size()), first);
+  const auto recs = Records(text);
+  ASSERT_EQ(recs.size(), 4u) << text;
+  EXPECT_EQ(recs[0].head, "[2026-12-22 13:05:09] abc");
+  EXPECT_EQ(recs[1].head, "[2026-12-22 13:05:09] MyGameTag: MyGameClass Start.");
+  EXPECT_EQ(recs[2].head, "[2026-12-22 13:05:09] 测试错误");
+  EXPECT_FALSE(recs[1].trace.empty()) << "errors carry their stack trace";
+  EXPECT_FALSE(recs[2].trace.empty());
+  EXPECT_NE(recs[3].head.find("NoSuchVolume"), std::string::npos);
+}
+
+TEST(Logger, BufferedUntilFullOrDestroyedThenDeaf) {
+  LogRig r;
+  eng::Object* logger = r.AddLogger();
+  r.g.rt.Frame(1.0 / 60);
+  for (int i = 0; i < 5; ++i) r.g.rt.log().Message("line " + std::to_string(i));
+  EXPECT_EQ(LogSize(), 0u) << "a record reached the file on its own";
+  // enough records to fill the buffer reach the file before the logger goes
+  const std::string filler(200, 'x');
+  for (int i = 0; i < 40; ++i) r.g.rt.log().Message(filler);
+  const uintmax_t beforeDestroy = LogSize();
+  EXPECT_GT(beforeDestroy, 0u);
+  r.DestroyAndFlush(logger);
+  const size_t afterDestroy = ReadLog().size();
+  EXPECT_GT(afterDestroy, beforeDestroy) << "the buffer's rest is written at destruction";
+  EXPECT_EQ(Records(ReadLog()).size(), 2u + 5u + 40u);
+  r.g.rt.log().Message("after");
+  r.g.rt.Frame(1.0 / 60);
+  EXPECT_EQ(ReadLog().size(), afterDestroy);
+}
+
+TEST(Logger, EachNewLoggerEmptiesTheFile) {
+  LogRig r;
+  std::ofstream(Logger::FilePath()) << "from an earlier run\n";
+  r.g.AddScene("A", [](eng::Runtime& rt, eng::Scene&) { rt.CreateObject("Logger")->AddComponent<Logger>(); });
+  r.g.AddScene("B", [](eng::Runtime& rt, eng::Scene&) { rt.CreateObject("Logger")->AddComponent<Logger>(); });
+  ASSERT_TRUE(r.g.rt.scenes().LoadSceneNow("A"));
+  EXPECT_EQ(LogSize(), 0u);
+  r.g.rt.Frame(1.0 / 60);
+  r.g.rt.log().Message("scene A");
+  ASSERT_TRUE(r.g.rt.scenes().LoadSceneNow("B"));  // A's logger flushes, B's empties
+  r.g.rt.log().Message("scene B");
+  r.g.rt.Frame(1.0 / 60);
+  r.DestroyAndFlush(r.g.rt.Find("Logger"));
+  const std::string text = ReadLog();
+  EXPECT_EQ(text.find("earlier run"), std::string::npos);
+  EXPECT_EQ(text.find("scene A"), std::string::npos);
+  const auto recs = Records(text);
+  ASSERT_EQ(recs.size(), 3u) << text;
+  EXPECT_EQ(recs[0].head, "[2026-12-22 13:05:09] scene B");
+}
+
+struct Chatty : eng::Component {
+  void Awake() override { runtime().log().Message("chatty awake"); }
+};
+
+TEST(Logger, HearsCreationStepsOfObjectsLoadedWithIt) {
+  LogRig r;
+  r.g.AddScene("A", [](eng::Runtime& rt, eng::Scene&) {
+    rt.CreateObject("Chatty")->AddComponent<Chatty>();  // before the logger in the scene
+    rt.CreateObject("Logger")->AddComponent<Logger>();
+  });
+  ASSERT_TRUE(r.g.rt.scenes().LoadSceneNow("A"));
+  r.DestroyAndFlush(r.g.rt.Find("Logger"));
+  const auto recs = Records(ReadLog());
+  ASSERT_FALSE(recs.empty());
+  EXPECT_EQ(recs[0].head, "[2026-12-22 13:05:09] chatty awake");
+}
+
+TEST(CopyText, CopiesCurrentTextIncludingEmpty) {
+  test::GameRuntime g;
+  auto* text = g.rt.CreateObject("Log")->AddComponent<eng::Text>();
+  auto* copy = g.rt.CreateObject("CopyButton")->AddComponent<copyText>();
+  copy->group = text;
+  for (const std::string value : {"第一行\nsecond", ""}) {
+    eng::Clipboard::Set("stale");
+    text->SetText(value);
+    copy->copyGroup();
+    EXPECT_EQ(eng::Clipboard::Get(), value);
+  }
+}
+
+}  // namespace
+}  // namespace dichroma
