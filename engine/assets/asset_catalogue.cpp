@@ -47,6 +47,47 @@ bool AssetCatalogue::LoadManifest(const std::string& path, std::string* err) {
     if (err) *err = why;
     return false;
   }
+  // "include": ["catalogue/levels.json", ...] appends the entries of further manifests
+  // (their files relative to their own folder), so each part of the content keeps its own
+  if (j.is_object() && j.contains("include")) {
+    const auto& inc = j["include"];
+    if (!inc.is_array()) {
+      if (err) *err = path + ": /include: expected an array of manifest files";
+      return false;
+    }
+    nlohmann::json merged = j;
+    merged.erase("include");
+    if (!merged.contains("assets")) merged["assets"] = nlohmann::json::array();
+    for (size_t i = 0; i < inc.size(); ++i) {
+      const std::string at = path + ": /include/" + std::to_string(i);
+      if (!inc[i].is_string()) {
+        if (err) *err = at + ": expected a file name";
+        return false;
+      }
+      const std::string sub = files::Join(files::DirName(path), inc[i].get<std::string>());
+      auto subText = files::Read(sub, &why);
+      nlohmann::json sj;
+      if (!subText) {
+        if (err) *err = at + ": cannot read " + sub + (why.empty() ? "" : ": " + why);
+        return false;
+      }
+      if (!TemplateReader::ParseText(*subText, sub, sj, why)) {
+        if (err) *err = why;
+        return false;
+      }
+      if (!sj.is_object() || !sj.contains("assets") || !sj["assets"].is_array()) {
+        if (err) *err = sub + ": /assets: expected an array of entries";
+        return false;
+      }
+      for (auto e : sj["assets"]) {
+        if (e.is_object() && e.contains("file") && e["file"].is_string() && !e["file"].get<std::string>().empty() &&
+            e["file"].get<std::string>()[0] != '/')
+          e["file"] = files::Join(files::DirName(sub), e["file"].get<std::string>());
+        merged["assets"].push_back(std::move(e));
+      }
+    }
+    return SetManifest(merged, files::DirName(path), path, err);
+  }
   return SetManifest(j, files::DirName(path), path, err);
 }
 

@@ -47,11 +47,17 @@ bool SceneFileLoader::Read(Runtime& rt, const std::string& path, LoadContext& as
   }
   nlohmann::json j;
   if (!TemplateReader::ParseText(*text, path, j, err)) return false;
-  if (!TemplateReader::ReadScene(j, path, out.roots, out.settings, err)) return false;
-  std::vector<const ObjectTemplate*> roots;
-  for (auto& r : out.roots) roots.push_back(&r);
   KeepingContext keep(assets, out.deps);
   keep.file = path;
+  auto find = [&keep](const std::string& address, std::string& why) -> std::shared_ptr<const Prefab> {
+    auto a = keep.ResolveAsset(address, why);
+    auto p = std::dynamic_pointer_cast<const Prefab>(a);
+    if (a && !p) why = "it is not a template";
+    return p;
+  };
+  if (!TemplateReader::ReadScene(j, path, out.roots, out.settings, err, find)) return false;
+  std::vector<const ObjectTemplate*> roots;
+  for (auto& r : out.roots) roots.push_back(&r);
   return TemplateValidator::Validate(rt, roots, keep, path, err);
 }
 

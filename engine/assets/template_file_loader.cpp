@@ -59,8 +59,14 @@ std::shared_ptr<Asset> TemplateFileLoader::Load(const std::string& path, AssetLo
   if (!TemplateReader::ParseText(*text, path, j, err)) return nullptr;
   if (j.is_object() && j.contains("tiledversion")) return FromTiledText(*text, path, ctx, err);
   auto prefab = std::make_shared<Prefab>();
-  if (!TemplateReader::ReadObject(j, "", path, prefab->root, err)) return nullptr;
-  if (!j.contains("name")) {
+  auto find = [&ctx](const std::string& address, std::string& why) -> std::shared_ptr<const Prefab> {
+    auto a = ctx.ResolveAsset(address, why);
+    auto p = std::dynamic_pointer_cast<const Prefab>(a);
+    if (a && !p) why = "it is not a template";
+    return p;
+  };
+  if (!TemplateReader::ReadObject(j, "", path, prefab->root, err, find)) return nullptr;
+  if (!j.contains("name") && !j.contains("prefab")) {
     // Unnamed: the file's name without its extensions ("Player.prefab.json" -> "Player").
     std::string base = files::BaseName(path);
     prefab->root.name = base.substr(0, base.find('.'));

@@ -1,5 +1,6 @@
 #include "engine/assets/template_reader.hpp"
 
+#include "engine/assets/template_validator.hpp"
 #include "engine/core/registry.hpp"
 
 namespace eng {
@@ -31,6 +32,39 @@ bool ReadVec3(const json& v, Vec3& out, bool allowNumber, std::string& why) {
   }
   out = {f[0], f[1], f[2]};
   return true;
+}
+
+void CollectRefs(json& v, std::vector<json*>& out) {
+  if (v.is_object()) {
+    if (v.size() == 1 && v.contains("ref") && v["ref"].is_string()) {
+      out.push_back(&v);
+      return;
+    }
+    for (auto& [k, x] : v.items()) CollectRefs(x, out);
+  } else if (v.is_array()) {
+    for (auto& x : v) CollectRefs(x, out);
+  }
+}
+
+void EachObject(ObjectTemplate& t, const std::function<void(ObjectTemplate&)>& fn) {
+  fn(t);
+  for (auto& c : t.children) EachObject(c, fn);
+}
+
+ObjectTemplate* FindChildPath(ObjectTemplate& root, const std::string& path) {
+  ObjectTemplate* cur = &root;
+  size_t start = 0;
+  while (cur && start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    ObjectTemplate* next = nullptr;
+    for (auto& c : cur->children)
+      if (c.name == part) { next = &c; break; }
+    cur = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return cur;
 }
 
 // Members starting with '_' are comments.
@@ -101,9 +135,49 @@ bool TemplateReader::ParseText(const std::string& text, const std::string& file,
   }
 }
 
+void TemplateReader::Relocate(ObjectTemplate& copy, const std::string& prefix, const std::string& rootId) {
+  std::vector<const ObjectTemplate*> scope{&copy};
+  std::vector<std::pair<json*, ObjectTemplate*>> targets;
+  EachObject(copy, [&](ObjectTemplate& o) {
+    for (auto& ct : o.components) {
+      std::vector<json*> refs;
+      CollectRefs(ct.fields, refs);
+      for (json* r : refs)
+        if (auto* t = TemplateValidator::Find(scope, (*r)["ref"].get<std::string>()))
+          targets.emplace_back(r, const_cast<ObjectTemplate*>(t));
+    }
+  });
+  int fresh = 0;
+  EachObject(copy, [&](ObjectTemplate& o) { if (!o.id.empty()) o.id = prefix + o.id; });
+  for (auto& [r, t] : targets) {
+    if (t->id.empty()) t->id = prefix + "@" + std::to_string(fresh++);
+    if (t == &copy && !rootId.empty()) t->id = rootId;
+  }
+  if (!rootId.empty()) copy.id = rootId;
+  for (auto& [r, t] : targets) (*r)["ref"] = t->id;
+}
+
 bool TemplateReader::ReadObject(const json& j, const std::string& pointer, const std::string& file, ObjectTemplate& out,
-                                std::string& err) {
+                                std::string& err, const PrefabFinder& find) {
   if (!j.is_object()) { err = Fail(file, pointer, "expected an object, got " + TypeName(j)); return false; }
+  const bool instance = j.contains("prefab");
+  if (instance) {
+    const json& a = j["prefab"];
+    const std::string p = pointer + "/prefab";
+    if (!a.is_string()) { err = Fail(file, p, "expected a template address, got " + TypeName(a)); return false; }
+    if (!find) { err = Fail(file, p, "template instances need the asset catalogue"); return false; }
+    std::string why;
+    auto prefab = find(a.get<std::string>(), why);
+    if (!prefab) {
+      err = Fail(file, p, "no template \"" + a.get<std::string>() + "\"" + (why.empty() ? "" : ": " + why));
+      return false;
+    }
+    out = prefab->root;
+    std::string rootId;
+    if (auto id = j.find("id"); id != j.end() && id->is_string()) rootId = id->get<std::string>();
+    // the pointer is unique in the file, so ids made from it are too
+    Relocate(out, pointer + "/", rootId);
+  }
   out.pointer = pointer;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
@@ -142,15 +216,38 @@ bool TemplateReader::ReadObject(const json& j, const std::string& pointer, const
         }
       }
     } else if (k == "components") {
+      // an instance keeps its template's components and gets these as well
       if (!v.is_array()) { err = Fail(file, p, "expected an array, got " + TypeName(v)); return false; }
-      out.components.resize(v.size());
+      const size_t base = out.components.size();
+      out.components.resize(base + v.size());
       for (size_t i = 0; i < v.size(); ++i)
-        if (!ReadComponent(v[i], p + "/" + std::to_string(i), file, out.components[i], err)) return false;
+        if (!ReadComponent(v[i], p + "/" + std::to_string(i), file, out.components[base + i], err)) return false;
     } else if (k == "children") {
       if (!v.is_array()) { err = Fail(file, p, "expected an array, got " + TypeName(v)); return false; }
-      out.children.resize(v.size());
+      const size_t base = out.children.size();
+      out.children.resize(base + v.size());
       for (size_t i = 0; i < v.size(); ++i)
-        if (!ReadObject(v[i], p + "/" + std::to_string(i), file, out.children[i], err)) return false;
+        if (!ReadObject(v[i], p + "/" + std::to_string(i), file, out.children[base + i], err, find)) return false;
+    } else if (k == "prefab") {
+      // handled above
+    } else if (k == "overrides" && instance) {
+      // {"Type": {...}} for the root's component, {"Child/Path:Type": {...}} below it
+      if (!v.is_object()) { err = Fail(file, p, "expected an object of component field values"); return false; }
+      for (auto o = v.begin(); o != v.end(); ++o) {
+        const std::string op = p + "/" + EscapePointer(o.key());
+        if (!o->is_object()) { err = Fail(file, op, "expected an object of field values"); return false; }
+        const std::string key = o.key();
+        const size_t colon = key.rfind(':');
+        const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
+        ObjectTemplate* target = colon == std::string::npos ? &out : FindChildPath(out, key.substr(0, colon));
+        if (!target) { err = Fail(file, op, "the template has no child \"" + key.substr(0, colon) + "\""); return false; }
+        ComponentTemplate* comp = nullptr;
+        for (auto& c : target->components)
+          if (c.type && c.type->name == typeName) { comp = &c; break; }
+        if (!comp) { err = Fail(file, op, "no component " + typeName + " there to override"); return false; }
+        for (auto f = o->begin(); f != o->end(); ++f) comp->fields[f.key()] = *f;
+        comp->pointer = op;
+      }
     } else {
       err = Fail(file, p, "unknown member \"" + k + "\" of an object");
       return false;
@@ -160,7 +257,7 @@ bool TemplateReader::ReadObject(const json& j, const std::string& pointer, const
 }
 
 bool TemplateReader::ReadScene(const json& j, const std::string& file, std::vector<ObjectTemplate>& roots,
-                               json& settings, std::string& err) {
+                               json& settings, std::string& err, const PrefabFinder& find) {
   if (!j.is_object()) { err = Fail(file, "", "expected a scene object, got " + TypeName(j)); return false; }
   settings = json::object();
   roots.clear();
@@ -175,7 +272,7 @@ bool TemplateReader::ReadScene(const json& j, const std::string& file, std::vect
       if (!it->is_array()) { err = Fail(file, p, "expected an array, got " + TypeName(*it)); return false; }
       roots.resize(it->size());
       for (size_t i = 0; i < it->size(); ++i)
-        if (!ReadObject((*it)[i], p + "/" + std::to_string(i), file, roots[i], err)) return false;
+        if (!ReadObject((*it)[i], p + "/" + std::to_string(i), file, roots[i], err, find)) return false;
     } else {
       err = Fail(file, p, "unknown member \"" + k + "\" of a scene");
       return false;

@@ -586,23 +586,6 @@ bool ImportMap(const std::string& text, const std::string& file, const TiledImpo
   return true;
 }
 
-void CollectRefs(json& v, std::vector<json*>& out) {
-  if (v.is_object()) {
-    if (v.size() == 1 && v.contains("ref") && v["ref"].is_string()) {
-      out.push_back(&v);
-      return;
-    }
-    for (auto& [k, x] : v.items()) CollectRefs(x, out);
-  } else if (v.is_array()) {
-    for (auto& x : v) CollectRefs(x, out);
-  }
-}
-
-void EachObject(ObjectTemplate& t, const std::function<void(ObjectTemplate&)>& fn) {
-  fn(t);
-  for (auto& c : t.children) EachObject(c, fn);
-}
-
 }  // namespace
 
 bool TiledImporter::EmbedTemplates(TiledMap& map, const std::function<const Prefab*(const std::string&, std::string&)>& find,
@@ -620,26 +603,7 @@ bool TiledImporter::EmbedTemplates(TiledMap& map, const std::function<const Pref
     }
     ObjectTemplate copy = prefab->root;
     // Refs inside the copy point at its own objects: re-aim them at ids unique in the map.
-    std::vector<const ObjectTemplate*> scope{&copy};
-    std::vector<std::pair<json*, ObjectTemplate*>> targets;
-    EachObject(copy, [&](ObjectTemplate& o) {
-      for (auto& ct : o.components) {
-        std::vector<json*> refs;
-        CollectRefs(ct.fields, refs);
-        for (json* r : refs)
-          if (auto* t = TemplateValidator::Find(scope, (*r)["ref"].get<std::string>()))
-            targets.emplace_back(r, const_cast<ObjectTemplate*>(t));
-      }
-    });
-    const std::string prefix = (holder.id.empty() ? "tiled:#" + std::to_string(n) : holder.id) + "/";
-    int fresh = 0;
-    EachObject(copy, [&](ObjectTemplate& o) { if (!o.id.empty()) o.id = prefix + o.id; });
-    for (auto& [r, t] : targets) {
-      if (t->id.empty()) t->id = prefix + "@" + std::to_string(fresh++);
-      if (t == &copy && !holder.id.empty()) t->id = holder.id;
-    }
-    if (!holder.id.empty()) copy.id = holder.id;
-    for (auto& [r, t] : targets) (*r)["ref"] = t->id;
+    TemplateReader::Relocate(copy, (holder.id.empty() ? "tiled:#" + std::to_string(n) : holder.id) + "/", holder.id);
 
     if (holder.name != pl.kind) copy.name = holder.name;
     copy.position = {holder.position.x, holder.position.y, copy.position.z};

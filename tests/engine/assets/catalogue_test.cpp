@@ -191,3 +191,27 @@ TEST(CatalogueManifestFile, BadEntriesAreReportedWithPointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A manifest may include others; their entries follow, with files relative to their own
+// folder, and a bad include names the file and the pointer.
+TEST_F(Catalogue, IncludedManifestsAppendTheirEntries) {
+  Write("parts/levels/L_9-a.json", R"({"name": "L_9-a"})");
+  Write("parts/levels.json", R"({"assets": [{"address": "L_9-a", "file": "levels/L_9-a.json", "type": "json",
+                                              "labels": ["link"]}]})");
+  const std::string main = Write("catalogue.json", R"({"assets": [
+      {"address": "link-10-30", "file": "link-10-30.json", "type": "json", "labels": ["link"]}],
+    "include": ["parts/levels.json"]})");
+  std::string err;
+  ASSERT_TRUE(catalogue->LoadManifest(main, &err)) << err;
+  auto h = catalogue->LoadAssetsAsync<JsonAsset>("link");
+  h.WaitForCompletion();
+  EXPECT_EQ(Names(h.Result()), (std::vector<std::string>{"link-10-30", "L_9-a"}));
+
+  const std::string bad = Write("bad.json", R"({"assets": [], "include": ["parts/none.json"]})");
+  EXPECT_FALSE(catalogue->LoadManifest(bad, &err));
+  EXPECT_NE(err.find("/include/0: cannot read"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -147,3 +147,65 @@ TEST_F(SceneFiles, UnknownSettingIsOnlyAWarningAndKnownOnesReachTheirHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene places copies of a template: each copy keeps refs to its own objects, takes the
+// instance's name, transform and overrides, and may add components and children.
+TEST_F(SceneFiles, TemplateInstancesAreCopiesWithTheirOwnRefsAndOverrides) {
+  Write("coin.prefab.json", R"({"name": "Coin", "id": "coin",
+    "components": [{"type": "Mover", "fields": {"speed": 1, "target": {"ref": "Shine"}, "buddy": {"ref": "coin"}}}],
+    "children": [{"name": "Shine", "components": [{"type": "Marker", "fields": {"label": "shine"}}]}]})");
+  Manifest({{{"address", "Cfg"}, {"file", "cfg.json"}, {"type", "json"}},
+            {{"address", "Coin"}, {"file", "coin.prefab.json"}, {"type", "template"}}});
+  const std::string path = Write("scenes/L_2.scene", R"({"objects": [
+    {"prefab": "Coin", "name": "CoinA", "transform": {"position": [5, 1]}},
+    {"prefab": "Coin", "name": "CoinB", "id": "b", "overrides": {"Mover": {"speed": 7}, "Shine:Marker": {"count": 3}},
+     "components": [{"type": "Marker", "fields": {"label": "extra", "other": {"ref": "CoinA"}}}],
+     "children": [{"name": "Tail"}]}]})");
+  rt->scenes().SetBuildList({{"L_2", path}});
+  ASSERT_TRUE(rt->scenes().LoadSceneNow("L_2")) << LogText();
+  eng::Object* a = rt->Find("CoinA");
+  eng::Object* b = rt->Find("CoinB");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->transform().localPosition(), eng::Vec3(5, 1, 0));
+  auto* ma = a->GetComponent<Mover>();
+  auto* mb = b->GetComponent<Mover>();
+  ASSERT_TRUE(ma && mb);
+  EXPECT_FLOAT_EQ(ma->speed, 1);
+  EXPECT_FLOAT_EQ(mb->speed, 7);
+  EXPECT_EQ(ma->target.Get(), a->FindChild("Shine"));
+  EXPECT_EQ(mb->target.Get(), b->FindChild("Shine"));
+  EXPECT_EQ(ma->buddy.Get(), ma);
+  EXPECT_EQ(mb->buddy.Get(), mb);
+  EXPECT_EQ(b->FindChild("Shine")->GetComponent<Marker>()->count, 3);
+  EXPECT_EQ(a->FindChild("Shine")->GetComponent<Marker>()->count, 0);
+  auto* extra = b->GetComponent<Marker>();
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->other.Get(), a);
+  EXPECT_NE(b->FindChild("Tail"), nullptr);
+}
+
+TEST_F(SceneFiles, BadTemplateInstancesNameThePointer) {
+  Write("coin.prefab.json", R"({"name": "Coin", "components": [{"type": "Mover", "fields": {}}]})");
+  Manifest({{{"address", "Coin"}, {"file", "coin.prefab.json"}, {"type", "template"}}});
+  struct Case {
+    const char* object;
+    const char* expected;
+  };
+  for (auto c : {Case{R"({"prefab": "Nope"})", "/objects/0/prefab: no template \"Nope\""},
+                 Case{R"({"prefab": 3})", "/objects/0/prefab: expected a template address"},
+                 Case{R"({"prefab": "Coin", "overrides": {"Marker": {"count": 1}}})",
+                      "/objects/0/overrides/Marker: no component Marker there to override"},
+                 Case{R"({"prefab": "Coin", "overrides": {"Gone:Mover": {"speed": 1}}})",
+                      "/objects/0/overrides/Gone:Mover: the template has no child \"Gone\""},
+                 Case{R"({"prefab": "Coin", "overrides": {"Mover": {"speed": "fast"}}})", "speed"}}) {
+    const std::string path = Write("scenes/bad.scene", std::string(R"({"objects": [)") + c.object + "]}");
+    rt->scenes().SetBuildList({{"bad", path}});
+    rt->log().ClearRecent();
+    EXPECT_FALSE(rt->scenes().LoadSceneNow("bad")) << c.object;
+    EXPECT_NE(LogText().find(c.expected), std::string::npos) << c.object << "\n" << LogText();
+  }
+}
+
+}  // namespace
