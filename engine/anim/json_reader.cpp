@@ -83,7 +83,8 @@ std::optional<json> JsonReader::ParseFile(const std::string& path, std::string& 
   }
   try {
     return json::parse(*text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // parse_error, and out_of_range for a number beyond a double ("1e999")
     err = path + ": invalid JSON: " + e.what();
     return std::nullopt;
   }

@@ -115,7 +115,46 @@ std::string TemplateReader::EscapePointer(const std::string& key) {
   return out;
 }
 
+namespace {
+
+// Deepest nesting of arrays and objects accepted. Copying a JSON value recurses once per
+// level, so a few hundred kilobytes of "[[[[" would overflow the stack; content nests a
+// handful of levels.
+constexpr int kMaxDepth = 256;
+
+// Offset of the first bracket nested deeper than kMaxDepth (strings skipped), or npos.
+size_t TooDeep(const std::string& text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
 bool TemplateReader::ParseText(const std::string& text, const std::string& file, json& out, std::string& err) {
+  if (const size_t at = TooDeep(text); at != std::string::npos) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < at; ++i) {
+      if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
+    }
+    err = file + ": bad JSON at line " + std::to_string(line) + ", column " + std::to_string(col) +
+          ": arrays and objects nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  }
   try {
     out = json::parse(text);
     return true;
@@ -131,6 +170,12 @@ bool TemplateReader::ParseText(const std::string& text, const std::string& file,
     if (auto p = what.find(": "); p != std::string::npos && what.find("parse error") != std::string::npos)
       what = what.substr(p + 2);
     err = file + ": bad JSON at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
+    return false;
+  } catch (const json::exception& e) {
+    // A number beyond a double ("1e999") is out_of_range.406, thrown without a position.
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    err = file + ": bad JSON: " + what;
     return false;
   }
 }

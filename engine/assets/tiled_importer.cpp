@@ -43,6 +43,9 @@ struct Ctx {
   float tw = 1, th = 1, ppu = 1;
   float originPy = 0;  // Tiled pixel y that becomes world y 0 (the map's bottom edge)
   std::string err;
+  // Grid cells of the tile layers read so far: the whole map gets one layer's limit, else
+  // a few hundred bytes of empty chunks far apart would claim gigabytes.
+  long long cells = 0;
   bool Fail(const std::string& pointer, const std::string& why) {
     err = file + ": " + pointer + ": " + why;
     return false;
@@ -275,6 +278,15 @@ bool GetInt(const json& j, const char* key, long long& out) {
 bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, float offY, bool visible) {
   // Gather cells (x, y in tiles, y down) into one dense grid over their bounds.
   struct Block { long long x, y, w, h; std::vector<uint32_t> ids; };
+  // Checked one by one before any product or sum, so the bounds below cannot overflow:
+  // W, H < 2^30 and W * H < 2^60.
+  constexpr long long kMaxCells = 1 << 24, kMaxCoord = 1 << 28;
+  auto InRange = [&](const Block& b) {
+    return b.w >= 0 && b.h >= 0 && b.w <= kMaxCells && b.h <= kMaxCells && b.w * b.h <= kMaxCells &&
+           b.x >= -kMaxCoord && b.x <= kMaxCoord && b.y >= -kMaxCoord && b.y <= kMaxCoord;
+  };
+  const std::string rangeWhy = "expected a width and height of at most " + std::to_string(kMaxCells) +
+                                " tiles, at x and y within +-" + std::to_string(kMaxCoord);
   std::vector<Block> blocks;
   auto ch = L.find("chunks");
   if (ch != L.end()) {
@@ -284,8 +296,9 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
       const std::string kp = pointer + "/chunks/" + std::to_string(i);
       Block b;
       if (!k.is_object() || !GetInt(k, "x", b.x) || !GetInt(k, "y", b.y) || !GetInt(k, "width", b.w) ||
-          !GetInt(k, "height", b.h) || b.w < 0 || b.h < 0 || b.w * b.h > (1 << 24))
+          !GetInt(k, "height", b.h))
         return c.Fail(kp, "expected a chunk with x, y, width and height");
+      if (!InRange(b)) return c.Fail(kp, rangeWhy);
       json wrapped = k;
       wrapped["encoding"] = L.value("encoding", std::string("csv"));
       if (L.contains("compression")) wrapped["compression"] = L["compression"];
@@ -294,10 +307,11 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
     }
   } else {
     Block b{0, 0, 0, 0, {}};
-    if (!GetInt(L, "width", b.w) || !GetInt(L, "height", b.h) || b.w < 0 || b.h < 0 || b.w * b.h > (1 << 24))
+    if (!GetInt(L, "width", b.w) || !GetInt(L, "height", b.h))
       return c.Fail(pointer, "expected a tile layer with width and height");
     GetInt(L, "x", b.x);
     GetInt(L, "y", b.y);
+    if (!InRange(b)) return c.Fail(pointer, rangeWhy);
     if (!ReadData(c, L, pointer, size_t(b.w * b.h), b.ids)) return false;
     blocks.push_back(std::move(b));
   }
@@ -308,7 +322,10 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
   }
   if (blocks.empty()) minX = minY = maxX = maxY = 0;
   const long long W = maxX - minX, H = maxY - minY;
-  if (W * H > (1 << 24)) return c.Fail(pointer, "tile layer too large");
+  if (W * H > kMaxCells) return c.Fail(pointer, "tile layer too large");
+  c.cells += W * H;
+  if (c.cells > kMaxCells)
+    return c.Fail(pointer, "the map's tile layers hold more than " + std::to_string(kMaxCells) + " cells in all");
   std::vector<uint32_t> grid(size_t(W * H), 0);
   std::vector<const Tileset*> used;
   for (auto& b : blocks)

@@ -1,5 +1,6 @@
 #include "engine/core/preferences.hpp"
 
+#include <climits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.hpp"
@@ -24,10 +25,13 @@ void Preferences::Load() {
     return;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it->is_number_integer())
+    // get<int>() would wrap 4294967297 to 1: a value outside int is damage, not a count
+    const bool fits = it->is_number_unsigned() ? it->get<unsigned long long>() <= unsigned(INT_MAX)
+                      : it->is_number_integer() && it->get<long long>() >= INT_MIN && it->get<long long>() <= INT_MAX;
+    if (fits)
       values_[it.key()] = it->get<int>();
     else if (log_)
-      log_->Warning(file_ + ": /" + it.key() + ": not an integer, ignored");
+      log_->Warning(file_ + ": /" + it.key() + ": not an integer in -2147483648..2147483647, ignored");
   }
 }
 

@@ -61,8 +61,9 @@ bool ReadInt(const nlohmann::json& v, int& out) {
 
 bool ReadFloat(const nlohmann::json& v, float& out) {
   if (!v.is_number()) return false;
+  // 1e39 is a JSON number but no float: it would run the game at infinite speed
   out = v.get<float>();
-  return true;
+  return std::isfinite(out);
 }
 
 bool ReadKey(const std::string& k, int& out) {

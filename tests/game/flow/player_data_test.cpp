@@ -104,7 +104,8 @@ TEST_F(PlayerDataTest, EndlessFlagReachesFileOnlyWithNextWrite) {
 
 TEST_F(PlayerDataTest, UnreadableFileKeepsDefaultsAndIsMovedAside) {
   const char* bad[] = {"", "{\"currentLevel\":5", "[1,2,3]", "{\"currentLevel\":\"five\"}",
-                       "{\"Evaluation\":{\"x\":1.0}}", "{\"SFX\":1}", "\x89PNG"};
+                       "{\"Evaluation\":{\"x\":1.0}}", "{\"SFX\":1}", "\x89PNG", "{\"currentSpeed\":1e39}",
+                       "{\"Evaluation\":{\"1\":-1e39}}"};
   for (const char* content : bad) {
     PlayerData::Reset();
     std::filesystem::remove(File() + ".bad");
