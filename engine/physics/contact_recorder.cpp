@@ -29,14 +29,23 @@ bool ContactRecorder::SensorPair(b2Contact* c, Collider2D*& a, Collider2D*& b) {
 void ContactRecorder::BeginContact(b2Contact* contact) {
   Collider2D *a, *b;
   if (!SensorPair(contact, a, b)) return;
-  if (touching_[Key(a, b)]++ == 0) entries_.push_back({a, b});
+  const PairKey k = Key(a, b);
+  if (auto h = held_.find(k); h != held_.end()) {
+    // the same overlap, seen again through rebuilt shapes
+    if (--h->second <= 0) held_.erase(h);
+    ++touching_[k];
+    return;
+  }
+  if (touching_[k]++ == 0) entries_.push_back({a, b});
 }
 
 void ContactRecorder::EndContact(b2Contact* contact) {
   Collider2D *a, *b;
   if (!SensorPair(contact, a, b)) return;
-  auto it = touching_.find(Key(a, b));
+  const PairKey k = Key(a, b);
+  auto it = touching_.find(k);
   if (it != touching_.end() && --it->second <= 0) touching_.erase(it);
+  if (rebuilding_ && (a == rebuilding_ || b == rebuilding_)) ++held_[k];
 }
 
 void ContactRecorder::Take(std::vector<Entry>& out) {

@@ -32,6 +32,12 @@ class ContactRecorder : public b2ContactListener, public b2ContactFilter {
 
   // Moves the recorded entries into out (out's capacity is reused).
   void Take(std::vector<Entry>& out);
+  // A collider's shapes are rebuilt (scale change, new tiles): the touches its old shapes
+  // end are held, and the new shapes' first touches with the same partners are no new
+  // overlap start. Held touches not taken up by the next step are dropped (SettleRebuilds).
+  void BeginRebuild(const Collider2D* c) { rebuilding_ = c; }
+  void EndRebuild() { rebuilding_ = nullptr; }
+  void SettleRebuilds() { held_.clear(); }
   static Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
   }
@@ -52,6 +58,8 @@ class ContactRecorder : public b2ContactListener, public b2ContactFilter {
   const uint32_t* masks_;
   std::vector<Entry> entries_;
   std::unordered_map<PairKey, int, PairHash> touching_;  // touching shape pairs per collider pair
+  std::unordered_map<PairKey, int, PairHash> held_;      // touches ended by a rebuild
+  const Collider2D* rebuilding_ = nullptr;
 };
 
 }  // namespace eng

@@ -212,7 +212,9 @@ void PhysicsWorld::DestroyFixtures(Collider2D& c) {
 }
 
 void PhysicsWorld::BuildFixtures(Collider2D& c, b2Body& body) {
+  recorder_.BeginRebuild(&c);
   DestroyFixtures(c);
+  recorder_.EndRebuild();
   Collider2D::ShapeSink sink(c, body);
   c.BuildShapes(sink);
   c.builtOn_ = &body;
@@ -294,6 +296,7 @@ void PhysicsWorld::Sync() {
 void PhysicsWorld::PhysicsStep(float dt) {
   Sync();
   world_.Step(dt, velocityIterations, positionIterations);
+  recorder_.SettleRebuilds();
   WriteBack();
   DeliverTriggers();
 }

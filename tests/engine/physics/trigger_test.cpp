@@ -69,6 +69,28 @@ TEST_F(TriggerTest, StayingInsideGivesNoFurtherEntriesAndDisabledComponentsHearN
   EXPECT_TRUE(spikeLog2->tags.empty());
 }
 
+// Rebuilt shapes (an animated scale, say) are the same overlap, not a new start; leaving
+// and coming back still is one.
+TEST_F(TriggerTest, RebuildingShapesInsideATriggerGivesNoNewEntry) {
+  SetUpFall();
+  player->GetComponent<Rigidbody2D>()->gravityScale = 0;
+  player->transform().SetPosition({0, 0, 0});
+  Step(2);
+  ASSERT_EQ(playerLog->tags.size(), 1u);
+  for (int i = 0; i < 10; ++i) {
+    player->transform().SetLocalScale(1.0f + 0.05f * static_cast<float>(i % 3));  // forces a rebuild
+    spike->transform().SetLocalScale(1.0f + 0.04f * static_cast<float>((i + 1) % 3));
+    Step(1);
+  }
+  EXPECT_EQ(playerLog->tags.size(), 1u);
+  EXPECT_EQ(spikeLog->tags.size(), 1u);
+  player->transform().SetPosition({0, 5, 0});
+  Step(2);
+  player->transform().SetPosition({0, 0, 0});
+  Step(2);
+  EXPECT_EQ(playerLog->tags.size(), 2u);
+}
+
 TEST_F(TriggerTest, TriggerOfSeveralShapesGivesOneEntryPerPass) {
   // A body falling through crosses from one shape of the trigger into the next while
   // still touching the first: that is still one overlap.
