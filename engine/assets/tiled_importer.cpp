@@ -364,16 +364,23 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
     // Tilesets are catalogue assets named by the Tiled tileset's property "address".
     std::sort(used.begin(), used.end(), [](auto* a, auto* b) { return a->firstgid < b->firstgid; });
     json addresses = json::array();
+    json firsts = json::array();
     for (const Tileset* ts : used) {
       std::string address;
       for (auto& p : ts->properties)
         if (p.is_object() && p.value("name", std::string()) == "address" && p.contains("value") && p["value"].is_string())
           address = p["value"].get<std::string>();
-      if (!address.empty()) addresses.push_back(address);
-      else c.Warn(ts->pointer, "tileset \"" + ts->name + "\" has no \"address\" property naming its catalogue asset");
+      if (!address.empty()) {
+        addresses.push_back(address);
+        firsts.push_back(ts->firstgid);
+      } else {
+        c.Warn(ts->pointer, "tileset \"" + ts->name + "\" has no \"address\" property naming its catalogue asset");
+      }
     }
     if (FieldOf(*ct, "tilesets")) ct->fields["tilesets"] = addresses;
     else if (FieldOf(*ct, "tileset") && !addresses.empty()) ct->fields["tileset"] = addresses[0];
+    // the map's own numbering of its tilesets, which Tiled may change on save
+    set("firstgids", firsts);
     if (!used.empty()) set("firstgid", used[0]->firstgid);
     double opacity = 1;
     GetNumber(L, "opacity", opacity, 1);

@@ -30,6 +30,7 @@ void RegisterTypes(TypeRegistry& reg) {
       .Field("smoothTime", &FollowCamera::smoothTime);
   reg.Component<Tilemap>("Tilemap")
       .Field("tilesets", &Tilemap::tilesets)
+      .Field("firstgids", &Tilemap::firstgids)
       .Field("width", &Tilemap::gridWidth)
       .Field("height", &Tilemap::gridHeight)
       .Field("tiles", &Tilemap::tiles)

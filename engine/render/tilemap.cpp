@@ -12,6 +12,30 @@ Tilemap::~Tilemap() {
   if (auto r = reg_.lock()) RenderRegistry::Remove(r->tilemaps, this);
 }
 
+// Rewrite ids from the map's numbering to the tilesets' own, once.
+void Tilemap::Awake() {
+  if (firstgids.size() != tilesets.size() || firstgids.empty()) {
+    firstgids.clear();
+    return;
+  }
+  constexpr uint32_t kFlips = 0xF0000000u;
+  for (uint32_t& t : tiles) {
+    const uint32_t gid = t & ~kFlips;
+    if (gid == 0) continue;
+    int best = -1;
+    for (size_t i = 0; i < tilesets.size(); ++i)
+      if (tilesets[i] && firstgids[i] <= static_cast<int>(gid) && (best < 0 || firstgids[i] > firstgids[size_t(best)]))
+        best = static_cast<int>(i);
+    if (best < 0) continue;
+    const Tileset& ts = *tilesets[size_t(best)];
+    const int local = static_cast<int>(gid) - firstgids[size_t(best)];
+    if (local >= ts.count()) continue;
+    t = (t & kFlips) | static_cast<uint32_t>(ts.firstgid + local);
+  }
+  firstgids.clear();
+  ++version_;
+}
+
 void Tilemap::OnEnable() {
   if (auto* rs = runtime().Get<RenderSystem>()) {
     auto r = rs->registry();

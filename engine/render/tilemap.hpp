@@ -24,6 +24,9 @@ class Tilemap : public Component {
   ~Tilemap() override;
 
   std::vector<std::shared_ptr<Tileset>> tilesets;  // any order; each id goes to its set
+  // First ids the tile data was written with, one per entry of tilesets (a Tiled map
+  // numbers its tilesets itself and renumbers them on save). Empty: the tilesets' own.
+  std::vector<int> firstgids;
   int gridWidth = 0, gridHeight = 0;               // cells
   // Row-major, top row first (as Tiled writes them); ids may carry the flip flags.
   std::vector<uint32_t> tiles;
@@ -51,6 +54,7 @@ class Tilemap : public Component {
   void SetTiles(int w, int h, std::vector<uint32_t> topDownRows);
   const Tileset* TilesetFor(int gid) const;
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -47,7 +47,30 @@ std::string Kind(const json& o) {
   return o.value("type", "");
 }
 
-void CompareLayers(const json& a, const json& b, const std::string& where) {
+// A tile as (tileset file or name, id within it): Tiled renumbers a map's first ids on
+// save, so raw global ids may change while the tiles stay the same.
+using TileRef = std::pair<std::string, long>;
+struct Numbering {
+  std::vector<std::pair<long, std::string>> sets;  // first id, tileset
+  explicit Numbering(const json& map) {
+    for (auto& t : map.value("tilesets", json::array())) {
+      std::string name = t.contains("source") ? fs::path(t["source"].get<std::string>()).filename().string()
+                                              : t.value("name", "");
+      sets.emplace_back(t.value("firstgid", 1L), name);
+    }
+  }
+  TileRef Of(long gid) const {
+    const long flips = gid & 0xF0000000L;
+    gid &= 0x0FFFFFFFL;
+    if (gid == 0) return {"", 0};
+    const std::pair<long, std::string>* best = nullptr;
+    for (auto& s : sets)
+      if (s.first <= gid && (!best || s.first > best->first)) best = &s;
+    return best ? TileRef{best->second, (gid - best->first) | flips} : TileRef{"?", gid};
+  }
+};
+
+void CompareLayers(const json& a, const json& b, const std::string& where, const Numbering& na, const Numbering& nb) {
   ASSERT_EQ(a.size(), b.size()) << where << ": layer count";
   for (size_t i = 0; i < a.size(); ++i) {
     const json& la = a[i];
@@ -61,7 +84,7 @@ void CompareLayers(const json& a, const json& b, const std::string& where) {
       ASSERT_TRUE(la.contains("data") && lb.contains("data")) << at << ": tile data";
       ASSERT_EQ(la["data"].size(), lb["data"].size()) << at << ": tile count";
       for (size_t t = 0; t < la["data"].size(); ++t)
-        ASSERT_EQ(la["data"][t], lb["data"][t]) << at << ": tile " << t;
+        ASSERT_EQ(na.Of(la["data"][t].get<long>()), nb.Of(lb["data"][t].get<long>())) << at << ": tile " << t;
     } else if (la.value("type", "") == "objectgroup") {
       ASSERT_EQ(la["objects"].size(), lb["objects"].size()) << at << ": object count";
       for (size_t o = 0; o < la["objects"].size(); ++o) {
@@ -76,7 +99,7 @@ void CompareLayers(const json& a, const json& b, const std::string& where) {
         EXPECT_EQ(Props(oa), Props(ob)) << ot << ": properties";
       }
     } else if (la.value("type", "") == "group") {
-      CompareLayers(la["layers"], lb["layers"], at);
+      CompareLayers(la["layers"], lb["layers"], at, na, nb);
     }
   }
 }
@@ -100,7 +123,7 @@ TEST(TiledRoundTrip, EveryMapComesBackUnchanged) {
     EXPECT_EQ(a.value("height", 0), b.value("height", 0)) << m;
     EXPECT_EQ(a.value("tilewidth", 0), b.value("tilewidth", 0)) << m;
     EXPECT_EQ(Props(a), Props(b)) << m << ": map properties";
-    CompareLayers(a["layers"], b["layers"], m.filename().string());
+    CompareLayers(a["layers"], b["layers"], m.filename().string(), Numbering(a), Numbering(b));
   }
   fs::remove_all(out);
 }

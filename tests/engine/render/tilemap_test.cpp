@@ -118,4 +118,20 @@ TEST_F(TilemapTest, EachIdFindsItsTileset) {
   EXPECT_EQ(m->TilesetFor(4), nullptr);
 }
 
+// A Tiled map numbers its tilesets itself (and renumbers them on save): ids written with
+// the map's first ids are moved to the tilesets' own when the layer is created.
+TEST_F(TilemapTest, MapNumberingIsRewrittenToTheTilesetsOwn) {
+  auto ground = Tileset::Make(Texture::Solid(200, 100, 0, 255, 0), 100, 100, 1);   // ids 1, 2
+  auto red = Tileset::Make(Texture::Solid(100, 100, 255, 0, 0), 100, 100, 11);     // id 11
+  rt.BeginBatch();
+  auto* m = rt.CreateObject("layer")->AddComponent<Tilemap>();
+  m->tilesets = {ground, red};
+  m->firstgids = {1, 3};  // as saved by the editor: ground 1-2, red 3
+  m->SetTiles(4, 1, {2, 3, 0, 3u | 0x80000000u});
+  rt.EndBatch();
+  EXPECT_EQ(m->tiles, (std::vector<uint32_t>{2, 11, 0, 11u | 0x80000000u}));
+  EXPECT_EQ(m->TilesetFor(11), red.get());
+  EXPECT_TRUE(m->firstgids.empty());
+}
+
 }  // namespace
