@@ -1,0 +1,45 @@
+#pragma once
+// The real content folder, project and catalogue in a fresh headless runtime.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/core/object.hpp"
+#include "engine/engine.hpp"
+#include "tests/game/support/game_fixture.hpp"
+
+namespace dichroma::test {
+
+class ContentRuntime : public ::testing::Test {
+ protected:
+  GameRuntime g{HeadlessOptions(DICHROMA_SOURCE_DIR "/content")};
+  eng::Runtime& rt = g.rt;
+
+  void SetUp() override {
+    ASSERT_TRUE(eng::LoadProject(rt, DICHROMA_SOURCE_DIR "/content/project.json"));
+    if (!g.catalogue().manifest().Find("UI/InGame")) {
+      ASSERT_TRUE(g.catalogue().LoadManifest(DICHROMA_SOURCE_DIR "/content/catalogue.json"));
+    }
+  }
+
+  // Warnings and errors of the log, optionally only those containing a fragment. The file
+  // log's own start-up lines (it writes a test error when it starts) are not faults.
+  std::vector<std::string> Faults(const std::string& fragment = "") const {
+    std::vector<std::string> out;
+    for (const auto& e : rt.log().recent())
+      if (e.type != eng::LogType::Log && e.text.find(fragment) != std::string::npos &&
+          e.text != "MyGameTag: MyGameClass Start." && e.text != "测试错误")
+        out.push_back(e.text);
+    return out;
+  }
+
+  eng::Object* Need(const std::string& path) {
+    eng::Object* o = rt.Find(path);
+    EXPECT_NE(o, nullptr) << "no object at \"" << path << "\"";
+    return o;
+  }
+};
+
+}  // namespace dichroma::test

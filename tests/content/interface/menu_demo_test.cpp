@@ -1,0 +1,141 @@
+// The main menu scene and the showcase scene, as the player meets them.
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
+#include "game/demo/demo.hpp"
+#include "game/flow/player_data.hpp"
+#include "tests/content/interface/interface_fixture.hpp"
+
+namespace dichroma::test {
+namespace {
+
+class MenuSceneTest : public ContentRuntime {
+ protected:
+  void OpenMenu() {
+    ASSERT_TRUE(rt.scenes().LoadSceneNow(0));
+    rt.RunFrames(3);
+  }
+  void Tap(SDL_Keycode k) {
+    int step = 0;
+    rt.onInput = [&step, k](eng::Runtime& r) {
+      if (step == 0) r.input().KeyDown(k);
+      else if (step == 1) r.input().KeyUp(k);
+      ++step;
+    };
+    rt.RunFrames(2);
+    rt.onInput = nullptr;
+  }
+  // "name label grade" of each list element, in order.
+  std::vector<std::string> List() {
+    std::vector<std::string> out;
+    eng::Object* c = rt.Find("Menu/MenuPanel/LevelList/Container");
+    for (size_t i = 0; c && i < c->childCount(); ++i) {
+      eng::Object* e = c->GetChild(i);
+      std::string s = e->name();
+      if (eng::Object* l = e->FindChild("Lable")) s += " " + l->GetComponent<eng::Text>()->text();
+      if (eng::Object* v = e->FindChild("Evaluation")) s += " " + v->GetComponent<eng::Text>()->text();
+      out.push_back(s);
+    }
+    return out;
+  }
+};
+
+TEST_F(MenuSceneTest, AnyKeyLeavesTheTitleForTheMenu) {
+  OpenMenu();
+  EXPECT_TRUE(Need("Menu/Title")->activeSelf());
+  EXPECT_TRUE(Need("Menu/Press")->activeSelf());
+  EXPECT_FALSE(Need("Menu/MenuPanel")->activeSelf());
+  Tap(SDLK_SPACE);
+  EXPECT_FALSE(rt.Find("Menu/Title")->activeSelf());
+  EXPECT_FALSE(rt.Find("Menu/Press")->activeSelf());
+  EXPECT_TRUE(rt.Find("Menu/MenuPanel")->activeSelf());
+  EXPECT_EQ(Need("Menu/MenuPanel/Start/Caption")->GetComponent<eng::Text>()->text(), "新游戏");
+  // endless mode stays greyed for a new player
+  EXPECT_FALSE(Need("Menu/MenuPanel/Endless")->GetComponent<eng::Button>()->interactable());
+  EXPECT_EQ(Faults(), std::vector<std::string>{}) << "menu scene logged faults";
+}
+
+TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
+  struct Case { int currentLevel; std::vector<std::string> list; } cases[] = {
+      {0, {"Cell", "Top 教程1 S", "Floor"}},
+      {3, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 关卡1 A", "TypeB 关卡2 -", "Floor"}},
+      // never the last scene of the build (the endless mode)
+      {9, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 关卡1 A", "TypeB 关卡2 -", "TypeA 关卡3 -",
+           "TypeB 关卡4 -", "TypeA 关卡5 -", "TypeB 结局 -", "Floor"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.currentLevel);
+    auto& d = PlayerData::TempData();
+    d.currentLevel = c.currentLevel;
+    d.Evaluation = {{1, 10.0f}, {3, 8.5f}};
+    OpenMenu();
+    Tap(SDLK_RETURN);
+    EXPECT_EQ(List(), c.list);
+  }
+  EXPECT_EQ(Need("Menu/MenuPanel/Start/Caption")->GetComponent<eng::Text>()->text(), "继续");
+}
+
+TEST_F(MenuSceneTest, AListEntryLoadsItsLevelAndLeavingSavesTheSettings) {
+  PlayerData::TempData().currentLevel = 2;
+  OpenMenu();
+  Tap(SDLK_SPACE);
+  // the settings controls are where the panel looks for them, in line with the saved values
+  auto* bgm = Need("Menu/MenuPanel/Settings/Audio/BGM")->GetComponent<eng::Toggle>();
+  auto* vol = Need("Menu/MenuPanel/Settings/Audio/BGMVolume")->GetComponent<eng::Slider>();
+  ASSERT_TRUE(bgm && vol);
+  EXPECT_TRUE(bgm->isOn());
+  EXPECT_EQ(vol->value(), 0);
+  ASSERT_NE(Need("Menu/MenuPanel/Settings/Audio/SFX")->GetComponent<eng::Toggle>(), nullptr);
+  ASSERT_NE(Need("Menu/MenuPanel/Settings/Audio/SFXVolume")->GetComponent<eng::Slider>(), nullptr);
+  vol->SetValue(-10);
+
+  rt.log().ClearRecent();
+  eng::Object* c = Need("Menu/MenuPanel/LevelList/Container");
+  ASSERT_GE(c->childCount(), 3u);
+  c->GetChild(2)->GetComponent<eng::Button>()->Press();  // 教程2
+  rt.RunFrames(2);
+  EXPECT_EQ(rt.scenes().activeScene().buildIndex(), 2);
+  EXPECT_TRUE(rt.log().Contains("保存设置"));
+  EXPECT_EQ(PlayerData::TempData().BGMVolume, -10);
+}
+
+class DemoSceneTest : public ContentRuntime {};
+
+TEST_F(DemoSceneTest, DigitKeysPlayTheirAnimations) {
+  ASSERT_TRUE(rt.scenes().LoadSceneNow("Demo"));
+  rt.RunFrames(3);
+  EXPECT_EQ(Faults(), std::vector<std::string>{}) << "showcase scene logged faults";
+  auto* demo = rt.FindObjectOfType<Demo>();
+  ASSERT_NE(demo, nullptr);
+  for (auto* list : {&demo->jumpSounds, &demo->coinSounds, &demo->explosionSounds, &demo->powerUpSounds,
+                     &demo->gameOverSounds, &demo->laserSounds})
+    EXPECT_EQ(list->size(), 30u);
+  EXPECT_EQ(demo->coinSprites.size(), 8u);
+  EXPECT_EQ(demo->explosionSprites.size(), 8u);
+
+  auto* explosion = Need("Explosion")->GetComponent<eng::SpriteRenderer>();
+  EXPECT_EQ(explosion->sprite, nullptr);
+  int frame = 0;
+  rt.onInput = [&frame](eng::Runtime& r) {
+    const SDL_Keycode keys[] = {SDLK_1, SDLK_4, SDLK_6};
+    if (frame < 3) r.input().KeyDown(keys[frame]);
+    if (frame > 0 && frame < 4) r.input().KeyUp(keys[frame - 1]);
+    ++frame;
+  };
+  rt.RunFrames(12);
+  EXPECT_GT(Need("Player")->transform().position().y, 0);  // in the air
+  EXPECT_NE(explosion->sprite, nullptr);                    // exploding
+  EXPECT_EQ(demo->laserShotCount(), 1u);
+}
+
+}  // namespace
+}  // namespace dichroma::test
