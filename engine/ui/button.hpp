@@ -3,12 +3,15 @@
 // is pressed while it is the selected control. Not while it is disabled or not interactable.
 #include "engine/ui/event.hpp"
 #include "engine/ui/selectable.hpp"
+#include "engine/ui/ui_calls.hpp"
 
 namespace eng {
 
 class Button : public Selectable, public IPointerClickHandler {
  public:
   Event<> onClick;
+  // Operations bound in content, run after the handlers added by code.
+  std::vector<PersistentCall> onClickCalls;
 
   // A click from code (the keyboard submit uses it too); nothing when not interactable.
   void Press();

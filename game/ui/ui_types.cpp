@@ -5,6 +5,8 @@
 #include "engine/render/sprite.hpp"
 #include "engine/timeline/timeline_registry.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_calls.hpp"
+#include "game/flow/game_manager.hpp"
 #include "game/ui/dialog_behaviour.hpp"
 #include "game/ui/dialog_clip.hpp"
 #include "game/ui/dialog_panel.hpp"
@@ -34,7 +36,29 @@ void HintFields(eng::TypeBuilder<T> t) {
 
 }  // namespace
 
+namespace {
+// Operations the scenes bind to buttons (onClickCalls of a Button).
+void RegisterButtonCalls() {
+  using eng::UiCalls;
+  UiCalls::Register<menuManager>("NewGameForEndless", &menuManager::NewGameForEndless);
+  UiCalls::Register<menuManager>("Level0", &menuManager::Level0);
+  UiCalls::Register<menuManager>("QuitGame", &menuManager::QuitGame);
+  UiCalls::Register<menuManager>("continueGame", &menuManager::continueGame);
+  UiCalls::Register<UIManager>("Resume", &UIManager::Resume);
+  UiCalls::Register<UIManager>("PauseBtn", &UIManager::PauseBtn);
+  UiCalls::Register<UIManager>("StaffBtn", &UIManager::StaffBtn);
+  UiCalls::Register<UIManager>("ChooseLevel", &UIManager::ChooseLevel);
+  UiCalls::Register<UIManager>("CloseStaffMenu", &UIManager::CloseStaffMenu);
+  UiCalls::Register<GameManager>("NewGame", &GameManager::NewGame);
+  UiCalls::Register<GameManager>("NextLevel", &GameManager::NextLevel);
+  UiCalls::Register<GameManager>("MainMenu", &GameManager::MainMenu);
+  UiCalls::Register<GameManager>("Reborn", &GameManager::Reborn);
+  UiCalls::Register<GameManager>("FinishDialog", &GameManager::FinishDialog);
+}
+}  // namespace
+
 void RegisterUiTypes(eng::TypeRegistry& reg) {
+  RegisterButtonCalls();
   reg.Component<UIManager>("UIManager")
       .Field("PauseMenu", &UIManager::PauseMenu)
       .Field("PausePanel", &UIManager::PausePanel)

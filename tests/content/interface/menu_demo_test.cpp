@@ -64,6 +64,18 @@ TEST_F(MenuSceneTest, AnyKeyLeavesTheTitleForTheMenu) {
   EXPECT_EQ(Faults(), std::vector<std::string>{}) << "menu scene logged faults";
 }
 
+// The menu's buttons are bound in the scene to the menu's operations.
+TEST_F(MenuSceneTest, StartButtonContinuesTheStoryAndQuitEndsTheRun) {
+  OpenMenu();
+  Tap(SDLK_SPACE);
+  Need("Menu/MenuPanel/Quit")->GetComponent<eng::Button>()->Press();
+  EXPECT_TRUE(rt.quitRequested());
+  Need("Menu/MenuPanel/Start")->GetComponent<eng::Button>()->Press();  // a new player: the first level
+  rt.RunFrames(2);
+  EXPECT_EQ(rt.scenes().activeScene().buildIndex(), 1);
+  EXPECT_EQ(Faults(), std::vector<std::string>{});
+}
+
 TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
   struct Case { int currentLevel; std::vector<std::string> list; } cases[] = {
       {0, {"Cell", "Top 教程1 S", "Floor"}},

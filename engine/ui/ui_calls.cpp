@@ -1,0 +1,47 @@
+#include "engine/ui/ui_calls.hpp"
+
+#include <unordered_map>
+
+#include "engine/core/runtime.hpp"
+
+namespace eng {
+
+namespace {
+std::unordered_map<std::string, std::vector<UiCalls::Invoker>>& Table() {
+  static std::unordered_map<std::string, std::vector<UiCalls::Invoker>> t;
+  return t;
+}
+}  // namespace
+
+void UiCalls::Add(const std::string& name, Invoker inv) { Table()[name].push_back(std::move(inv)); }
+
+bool UiCalls::Has(const std::string& name) { return Table().count(name) != 0; }
+
+int UiCalls::Invoke(const PersistentCall& call) {
+  Object* o = call.target.Get();
+  auto it = Table().find(call.method);
+  if (!o || it == Table().end()) return 0;
+  int n = 0;
+  // a snapshot: an operation may add or destroy components
+  std::vector<Handle<Component>> comps;
+  for (auto& c : o->components()) comps.emplace_back(c.get());
+  for (auto& h : comps) {
+    Component* c = h.Get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    for (auto& inv : it->second)
+      if (inv(*c)) {
+        ++n;
+        break;
+      }
+  }
+  if (n == 0) Runtime::Current().log().Warning("control call \"" + call.method + "\": nothing on \"" + o->name() + "\" takes it");
+  return n;
+}
+
+void UiCalls::InvokeAll(const std::vector<PersistentCall>& calls) {
+  // copy: a call may load a scene or destroy the control
+  const std::vector<PersistentCall> list = calls;
+  for (auto& c : list) Invoke(c);
+}
+
+}  // namespace eng

@@ -1,0 +1,79 @@
+#pragma once
+// Operations a control may call when it is used, bound in content rather than code:
+//
+//   UiCalls::Register<menuManager>("continueGame", &menuManager::continueGame);
+//   {"type": "Button", "fields": {"onClickCalls": [{"target": {"ref": "Menu"}, "method": "continueGame"}]}}
+//
+// A call reaches every enabled component on the target object whose class (or a base)
+// registered that name. Operations returning a Routine run as the component's routine.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/registry.hpp"
+
+namespace eng {
+
+struct PersistentCall {
+  Handle<Object> target;
+  std::string method;
+};
+
+class UiCalls {
+ public:
+  using Invoker = std::function<bool(Component& c)>;
+
+  template <class T>
+  static void Register(const std::string& name, void (T::*fn)()) {
+    Add(name, [fn](Component& c) {
+      T* t = dynamic_cast<T*>(&c);
+      if (t) (t->*fn)();
+      return t != nullptr;
+    });
+  }
+  template <class T>
+  static void Register(const std::string& name, Routine (T::*fn)()) {
+    Add(name, [fn](Component& c) {
+      T* t = dynamic_cast<T*>(&c);
+      if (t) t->StartCoroutine((t->*fn)());
+      return t != nullptr;
+    });
+  }
+  static bool Has(const std::string& name);
+  // Runs one call; returns how many components took it (0 logs a warning).
+  static int Invoke(const PersistentCall& call);
+  static void InvokeAll(const std::vector<PersistentCall>& calls);
+
+ private:
+  static void Add(const std::string& name, Invoker inv);
+};
+
+// {"target": {"ref": "id or path"}, "method": "Name"}
+template <>
+struct FieldTraits<PersistentCall> {
+  static const char* Name() { return "call"; }
+  static bool Read(const json& v, PersistentCall& o, LoadContext& ctx, std::string& err) {
+    if (!v.is_object() || !v.contains("method") || !v["method"].is_string()) {
+      err = "expected {\"target\": {\"ref\": ...}, \"method\": \"Name\"}";
+      return false;
+    }
+    o.method = v["method"].get<std::string>();
+    if (!UiCalls::Has(o.method)) {
+      err = "no operation \"" + o.method + "\" is registered for controls";
+      return false;
+    }
+    if (!v.contains("target")) {
+      err = "the call has no target";
+      return false;
+    }
+    if (!FieldTraits<Handle<Object>>::Read(v["target"], o.target, ctx, err)) {
+      err = "target: " + err;
+      return false;
+    }
+    return true;
+  }
+  static json Write(const PersistentCall& c) { return json{{"method", c.method}}; }
+};
+
+}  // namespace eng
