@@ -20,6 +20,8 @@ void menuManager::Start() {
   rt.time().SetTargetFrameRate(kMenuFrameRate);
   if (auto* s = rt.FindObjectOfType<Setting>(true)) s->Init();
   AudioManager::Instance()->PlayBgm();
+  // greyed until the final level has unlocked the endless mode
+  if (eng::Button* b = endlessButton.Get()) b->SetInteractable(PlayerData::TempData().endlessActive);
 }
 
 void menuManager::OnEnable() {

@@ -2,6 +2,7 @@
 // Main-menu actions (bound to the menu's buttons), the menu scene's start-up work (frame
 // rate, settings, music) and the version label in the bottom-right corner.
 #include "engine/core/component.hpp"
+#include "engine/ui/button.hpp"
 
 namespace eng {
 class TypeRegistry;
@@ -14,6 +15,8 @@ class menuManager : public eng::Component {
   // Size of the version label, screen pixels.
   static constexpr float width = 350.0f;
   static constexpr float height = 35.0f;
+  // The endless-mode button: pressable only once the endless mode is unlocked (authored).
+  eng::Handle<eng::Button> endlessButton;
 
   // Loads "endless1" once the endless mode is unlocked; otherwise nothing.
   void NewGameForEndless();

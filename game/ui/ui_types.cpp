@@ -69,7 +69,7 @@ void RegisterUiTypes(eng::TypeRegistry& reg) {
       .Field("LevelComplete", &UIManager::LevelComplete)
       .Field("StaffPanel", &UIManager::StaffPanel);
 
-  reg.Component<menuManager>("menuManager");
+  reg.Component<menuManager>("menuManager").Field("endlessButton", &menuManager::endlessButton);
   reg.Component<PressAnyKey>("PressAnyKey")
       .Field("isSet", &PressAnyKey::isSet)
       .Field("press", &PressAnyKey::press)

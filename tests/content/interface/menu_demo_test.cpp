@@ -76,6 +76,17 @@ TEST_F(MenuSceneTest, StartButtonContinuesTheStoryAndQuitEndsTheRun) {
   EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
+TEST_F(MenuSceneTest, EndlessButtonWorksOnceUnlocked) {
+  PlayerData::TempData().endlessActive = true;
+  OpenMenu();
+  Tap(SDLK_SPACE);
+  auto* endless = Need("Menu/MenuPanel/Endless")->GetComponent<eng::Button>();
+  ASSERT_TRUE(endless->interactable());
+  endless->Press();
+  rt.RunFrames(2);
+  EXPECT_EQ(rt.scenes().activeScene().name(), "endless1");
+}
+
 TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
   struct Case { int currentLevel; std::vector<std::string> list; } cases[] = {
       {0, {"Cell", "Top 教程1 S", "Floor"}},
