@@ -11,6 +11,13 @@
 namespace eng {
 
 namespace {
+// Writes component `axis` (0 x, 1 y, 2 z); false when it already held v (no transform touch).
+bool SetAxis(Vec3& vec, int axis, float v) {
+  float& c = axis == 0 ? vec.x : axis == 1 ? vec.y : vec.z;
+  if (c == v) return false;
+  c = v;
+  return true;
+}
 using PT = AnimatorParameterType;
 using CM = AnimatorConditionMode;
 
@@ -402,26 +409,14 @@ void Animator::ApplyPose(size_t li) {
       case CurveTarget::PositionY:
       case CurveTarget::PositionZ: {
         Vec3 p = tr.localPosition();
-        float& c = b.curve->target == CurveTarget::PositionX   ? p.x
-                   : b.curve->target == CurveTarget::PositionY ? p.y
-                                                               : p.z;
-        if (c != v) {
-          c = v;
-          tr.SetLocalPosition(p);
-        }
+        if (SetAxis(p, int(b.curve->target) - int(CurveTarget::PositionX), v)) tr.SetLocalPosition(p);
         break;
       }
       case CurveTarget::ScaleX:
       case CurveTarget::ScaleY:
       case CurveTarget::ScaleZ: {
         Vec3 s = tr.localScale();
-        float& c = b.curve->target == CurveTarget::ScaleX   ? s.x
-                   : b.curve->target == CurveTarget::ScaleY ? s.y
-                                                            : s.z;
-        if (c != v) {
-          c = v;
-          tr.SetLocalScale(s);
-        }
+        if (SetAxis(s, int(b.curve->target) - int(CurveTarget::ScaleX), v)) tr.SetLocalScale(s);
         break;
       }
       case CurveTarget::Rotation:

@@ -1,6 +1,7 @@
 #include "engine/anim/json_reader.hpp"
 
 #include "engine/core/files.hpp"
+#include "engine/core/json_text.hpp"
 
 namespace eng {
 
@@ -79,6 +80,10 @@ std::optional<json> JsonReader::ParseFile(const std::string& path, std::string& 
   auto text = files::Read(path, &why);
   if (!text) {
     err = path + ": cannot read: " + why;
+    return std::nullopt;
+  }
+  if (JsonTooDeep(*text) != std::string::npos) {
+    err = path + ": invalid JSON: arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     return std::nullopt;
   }
   try {

@@ -1,6 +1,7 @@
 #include "engine/assets/template_reader.hpp"
 
 #include "engine/assets/template_validator.hpp"
+#include "engine/core/json_text.hpp"
 #include "engine/core/registry.hpp"
 
 namespace eng {
@@ -115,44 +116,12 @@ std::string TemplateReader::EscapePointer(const std::string& key) {
   return out;
 }
 
-namespace {
-
-// Deepest nesting of arrays and objects accepted. Copying a JSON value recurses once per
-// level, so a few hundred kilobytes of "[[[[" would overflow the stack; content nests a
-// handful of levels.
-constexpr int kMaxDepth = 256;
-
-// Offset of the first bracket nested deeper than kMaxDepth (strings skipped), or npos.
-size_t TooDeep(const std::string& text) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return std::string::npos;
-}
-
-}  // namespace
-
 bool TemplateReader::ParseText(const std::string& text, const std::string& file, json& out, std::string& err) {
-  if (const size_t at = TooDeep(text); at != std::string::npos) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < at; ++i) {
-      if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
-    }
+  if (const size_t at = JsonTooDeep(text); at != std::string::npos) {
+    size_t line, col;
+    LineColumn(text, at, line, col);
     err = file + ": bad JSON at line " + std::to_string(line) + ", column " + std::to_string(col) +
-          ": arrays and objects nested deeper than " + std::to_string(kMaxDepth) + " levels";
+          ": arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     return false;
   }
   try {
@@ -160,11 +129,8 @@ bool TemplateReader::ParseText(const std::string& text, const std::string& file,
     return true;
   } catch (const json::parse_error& e) {
     // Line and column of the byte where parsing stopped.
-    size_t line = 1, col = 1;
-    const size_t stop = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    for (size_t i = 0; i < stop; ++i) {
-      if (text[i] == '\n') { ++line; col = 1; } else { ++col; }
-    }
+    size_t line, col;
+    LineColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, col);
     std::string what = e.what();
     // nlohmann prefixes "[json.exception.parse_error.101] parse error at line 1, column 2: ".
     if (auto p = what.find(": "); p != std::string::npos && what.find("parse error") != std::string::npos)

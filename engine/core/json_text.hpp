@@ -1,0 +1,18 @@
+#pragma once
+// Checks on JSON text before it is parsed. nlohmann's values recurse once per nesting
+// level, so a few hundred kilobytes of "[[[[" would overflow the stack; content files
+// nest a handful of levels.
+#include <cstddef>
+#include <string>
+
+namespace eng {
+
+inline constexpr int kMaxJsonDepth = 256;
+
+// Offset of the first bracket nested deeper than maxDepth (strings skipped), or npos.
+size_t JsonTooDeep(const std::string& text, int maxDepth = kMaxJsonDepth);
+
+// 1-based line and column of a byte offset in text.
+void LineColumn(const std::string& text, size_t offset, size_t& line, size_t& column);
+
+}  // namespace eng
