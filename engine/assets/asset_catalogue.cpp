@@ -336,7 +336,20 @@ void AssetCatalogue::FlushWarnings() {
   for (auto& s : w) rt_.log().Warning("Asset catalogue: " + s);
 }
 
+void AssetCatalogue::WaitForOutstanding() {
+  std::vector<std::shared_ptr<AsyncOperation>> open;
+  for (auto& w : ops_)
+    if (auto op = w.lock(); op && !op->finalized) open.push_back(op);
+  for (auto& op : open) {
+    std::function<void()> job;
+    if (op->jobId && worker_->Take(op->jobId, job)) job();  // not started yet: run it here
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return op->ready; });
+  }
+}
+
 void AssetCatalogue::DeliverLoads() {
+  if (settled_) WaitForOutstanding();
   std::vector<std::shared_ptr<AsyncOperation>> batch;
   {
     std::lock_guard lock(m_);

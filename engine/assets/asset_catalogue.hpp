@@ -74,6 +74,12 @@ class AssetCatalogue : public System {
 
   void DeliverLoads() override;
 
+  // Settled delivery: each frame's delivery first waits for every outstanding request, so
+  // a request made in frame N is always delivered in frame N + 1. Headless runs use it: a
+  // headless frame takes no real time, and a run must not depend on the worker's pace.
+  void SetSettledDelivery(bool on) { settled_ = on; }
+  bool settledDelivery() const { return settled_; }
+
   // Used by AsyncHandle (main thread).
   void Complete(const std::shared_ptr<AsyncOperation>& op);
   void ReleaseOperation(const std::shared_ptr<AsyncOperation>& op);
@@ -93,6 +99,7 @@ class AssetCatalogue : public System {
   void Finalize(const std::shared_ptr<AsyncOperation>& op);
   void RunHandlers(const std::shared_ptr<AsyncOperation>& op);
   void FlushWarnings();
+  void WaitForOutstanding();
   bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
   struct Entry {
@@ -113,6 +120,7 @@ class AssetCatalogue : public System {
   std::vector<std::shared_ptr<AsyncOperation>> late_;  // handlers added after delivery
   std::vector<std::weak_ptr<AsyncOperation>> ops_;
   std::unique_ptr<LoadWorker> worker_;
+  bool settled_ = false;
 };
 
 // ---------------- templates ----------------

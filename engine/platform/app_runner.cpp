@@ -10,6 +10,7 @@
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/platform/dev_scene.hpp"
+#include "engine/assets/asset_catalogue.hpp"
 #include "engine/platform/headless_platform.hpp"
 #include "engine/platform/input_script.hpp"
 #include "engine/platform/sdl_platform.hpp"
@@ -118,6 +119,10 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   if (opts.randomSeed) rt.random().InitState(*opts.randomSeed);
 
   if (engine.install) engine.install(rt);
+  // A headless frame takes no real time: wait for the worker at each delivery so that a
+  // run gives the same frames however busy the machine is.
+  if (opts.headless)
+    if (auto* cat = rt.Get<AssetCatalogue>()) cat->SetSettledDelivery(true);
   std::string project = files::Join(ro.contentDir, "project.json");
   if (files::Exists(project)) {
     if (engine.loadProject && !engine.loadProject(rt, project)) rt.log().Error("App: the project file '" + project + "' is bad");

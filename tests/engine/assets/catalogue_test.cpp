@@ -128,6 +128,27 @@ TEST_F(Catalogue, HandlersRunOnTheMainThreadAtTheNextDelivery) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(Catalogue, SettledDeliveryGivesTheSameFramesWhateverTheWorkersPace) {
+  // Each request is delivered at the first delivery after it, never later; one made by a
+  // handler waits one more frame. Repeated so that a lucky fast worker cannot pass it.
+  catalogue->SetSettledDelivery(true);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    int located = -1, loaded = -1, frame = 0;
+    eng::AsyncHandle<std::vector<std::shared_ptr<JsonAsset>>> assets;
+    auto where = catalogue->LoadResourceLocationsAsync({"L_1", "Maps"});
+    where.Completed += [&](const auto& h) {
+      located = frame;
+      assets = catalogue->LoadAssetsAsync<JsonAsset>(h.Result());
+      assets.Completed += [&](const auto&) { loaded = frame; };
+    };
+    for (frame = 1; frame <= 3; ++frame) rt->Frame(1.0 / 60);
+    EXPECT_EQ(located, 1);
+    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(Names(assets.Result()), (std::vector<std::string>{"L_1-b", "L_1-a"}));
+  }
+}
+
 TEST_F(Catalogue, WaitForCompletionRunsTheHandlerExactlyOnce) {
   int calls = 0;
   auto h = catalogue->LoadAssetAsync<JsonAsset>("link-8-20");

@@ -39,6 +39,7 @@ class GameRuntime {
     PlayerData::Reset();
     eng::InstallEngine(rt);
     RegisterGameTypes();
+    catalogue().SetSettledDelivery(true);  // as headless runs of the program do
     rt.log().SetQuiet(true);
   }
   ~GameRuntime() { PlayerData::Reset(); }
