@@ -3,6 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cctype>
 #include <mutex>
 #include <unordered_set>
@@ -30,6 +33,66 @@ bool EndsWithSvg(const std::string& p) {
   std::string ext = p.substr(p.size() - 4);
   for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".svg";
+}
+
+// Natural size of an SVG from its root element: width and height in px (or unitless),
+// else the viewBox. Only what the rasteriser would use; false when unsure.
+bool SvgSize(const std::string& path, int& w, int& h) {
+  auto text = files::Read(path);
+  if (!text) return false;
+  const size_t at = text->find("<svg");
+  if (at == std::string::npos) return false;
+  const size_t end = text->find('>', at);
+  if (end == std::string::npos) return false;
+  const std::string tag = text->substr(at, end - at);
+  auto attr = [&](const char* name, std::string& out) {
+    const std::string key = std::string(" ") + name + "=";
+    size_t p = tag.find(key);
+    if (p == std::string::npos) return false;
+    p += key.size();
+    if (p >= tag.size() || (tag[p] != '"' && tag[p] != '\'')) return false;
+    const size_t q = tag.find(tag[p], p + 1);
+    if (q == std::string::npos) return false;
+    out = tag.substr(p + 1, q - p - 1);
+    return true;
+  };
+  auto number = [](const std::string& v, double& out) {
+    char* stop = nullptr;
+    out = std::strtod(v.c_str(), &stop);
+    const std::string unit = stop ? stop : "";
+    return stop != v.c_str() && (unit.empty() || unit == "px") && out > 0 && out < 1e5;
+  };
+  std::string ws, hs;
+  double dw = 0, dh = 0;
+  if (attr("width", ws) && attr("height", hs)) {
+    if (!number(ws, dw) || !number(hs, dh)) return false;
+  } else {
+    std::string vb;
+    if (!attr("viewBox", vb)) return false;
+    double x, y;
+    if (std::sscanf(vb.c_str(), "%lf %lf %lf %lf", &x, &y, &dw, &dh) != 4 || dw <= 0 || dh <= 0 || dw > 1e5 || dh > 1e5)
+      return false;
+  }
+  w = static_cast<int>(dw);
+  h = static_cast<int>(dh);
+  return w > 0 && h > 0;
+}
+
+// Size from a PNG's IHDR chunk.
+bool PngSize(const std::string& path, int& w, int& h) {
+  unsigned char b[24];
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  const size_t n = std::fread(b, 1, sizeof b, f);
+  std::fclose(f);
+  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (n < sizeof b || std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+  auto be = [&](int i) { return (uint32_t(b[i]) << 24) | (uint32_t(b[i + 1]) << 16) | (uint32_t(b[i + 2]) << 8) | b[i + 3]; };
+  const uint32_t uw = be(16), uh = be(20);
+  if (uw == 0 || uh == 0 || uw > 65535 || uh > 65535) return false;
+  w = int(uw);
+  h = int(uh);
+  return true;
 }
 
 std::shared_ptr<Texture> Fail(const std::string& msg, std::string* err) {
@@ -75,13 +138,29 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path, float svgScale, std::string* err) {
   if (!files::Exists(path)) return Fail("Texture: cannot open \"" + path + "\": no such file", err);
+  const bool svg = EndsWithSvg(path);
+  int w = 0, h = 0;
+  if (svg ? SvgSize(path, w, h) : PngSize(path, w, h)) {
+    if (svg && svgScale > 0 && svgScale != 1.0f) {
+      w = std::max(1, static_cast<int>(w * svgScale + 0.5f));
+      h = std::max(1, static_cast<int>(h * svgScale + 0.5f));
+    }
+    auto t = std::make_shared<Texture>();
+    t->w_ = w;
+    t->h_ = h;
+    t->deferredPath_ = path;
+    t->deferredSvg_ = svg;
+    t->path = path;
+    return t;
+  }
+  // No size in the header: decode now, which also reports a bad file at once.
   SDL_Surface* s = nullptr;
-  if (EndsWithSvg(path)) {
+  if (svg) {
     // Rasterise at the natural size first to learn it, then again when scaled.
     s = IMG_Load(path.c_str());
     if (s && svgScale > 0 && svgScale != 1.0f) {
-      int w = std::max(1, static_cast<int>(s->w * svgScale + 0.5f));
-      int h = std::max(1, static_cast<int>(s->h * svgScale + 0.5f));
+      w = std::max(1, static_cast<int>(s->w * svgScale + 0.5f));
+      h = std::max(1, static_cast<int>(s->h * svgScale + 0.5f));
       SDL_FreeSurface(s);
       SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
       s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
@@ -99,6 +178,40 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, float svgScale, 
   return t;
 }
 
+SDL_Surface* Texture::surface() const {
+  if (!surface_ && !deferredPath_.empty()) Decode();
+  return surface_;
+}
+
+void Texture::Decode() const {
+  SDL_Surface* s = nullptr;
+  if (deferredSvg_) {
+    SDL_RWops* rw = SDL_RWFromFile(deferredPath_.c_str(), "rb");
+    s = rw ? IMG_LoadSizedSVG_RW(rw, w_, h_) : nullptr;
+    if (rw) SDL_RWclose(rw);
+  } else {
+    s = IMG_Load(deferredPath_.c_str());
+  }
+  SDL_Surface* rgba = nullptr;
+  if (s) {
+    rgba = s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != s) SDL_FreeSurface(s);
+  }
+  if (rgba && (rgba->w != w_ || rgba->h != h_)) {
+    SDL_FreeSurface(rgba);
+    rgba = nullptr;
+  }
+  if (!rgba) {
+    if (auto* rt = Runtime::CurrentOrNull())
+      rt->log().Error("Texture: \"" + deferredPath_ + "\" is not a readable PNG or SVG picture (" + IMG_GetError() +
+                      "); drawn as magenta");
+    rgba = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w_), std::max(1, h_), 32, SDL_PIXELFORMAT_RGBA32);
+    if (rgba) SDL_FillRect(rgba, nullptr, SDL_MapRGBA(rgba->format, 255, 0, 255, 255));
+  }
+  if (rgba) SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_BLEND);
+  surface_ = rgba;
+}
+
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* s) {
   if (!s) return nullptr;
   SDL_Surface* rgba = s;
@@ -110,6 +223,8 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* s) {
   SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_BLEND);
   auto t = std::make_shared<Texture>();
   t->surface_ = rgba;
+  t->w_ = rgba->w;
+  t->h_ = rgba->h;
   return t;
 }
 
@@ -121,7 +236,7 @@ std::shared_ptr<Texture> Texture::Solid(int w, int h, uint8_t r, uint8_t g, uint
 }
 
 SDL_Texture* Texture::For(SDL_Renderer* r) {
-  if (!r || !surface_) return nullptr;
+  if (!r || !surface()) return nullptr;
   if (cachedFor_ == r && cached_) return cached_;
   DropGpu(true);
   cached_ = SDL_CreateTextureFromSurface(r, surface_);

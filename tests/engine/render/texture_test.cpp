@@ -108,6 +108,38 @@ TEST_F(TextureTest, FailuresNameTheFile) {
   EXPECT_TRUE(rt.log().Contains(missing));
 }
 
+TEST_F(TextureTest, PixelsAreDecodedOnFirstUseAndABadBodyIsLoggedThenMagenta) {
+  // The header gives the size at load; the pixels wait for the first use.
+  std::string svg = Write("late.svg",
+                          "<svg xmlns='http://www.w3.org/2000/svg' width='30px' height='10'>"
+                          "<rect width='30' height='10' fill='#00ff00'/></svg>");
+  std::string err;
+  auto t = Texture::Load(svg, 2.0f, &err);
+  ASSERT_TRUE(t) << err;
+  EXPECT_FALSE(t->decoded());
+  EXPECT_EQ(t->width(), 60);
+  EXPECT_EQ(t->height(), 20);
+  uint8_t r, g, b, a;
+  Rgba(*t, 59, 19, r, g, b, a);
+  EXPECT_TRUE(t->decoded());
+  EXPECT_EQ(g, 255);
+  EXPECT_EQ(r, 0);
+
+  // A PNG cut after its header loads by its size, then tells at the first use.
+  std::string png = WritePng("whole.png", 6, 3, 1, 2, 3);
+  const std::string cut = Write("cut.png", files::Read(png)->substr(0, 40));
+  auto bad = Texture::Load(cut, &err);
+  ASSERT_TRUE(bad) << err;
+  EXPECT_EQ(bad->width(), 6);
+  EXPECT_FALSE(rt.log().Contains(cut));
+  ASSERT_NE(bad->surface(), nullptr);
+  EXPECT_TRUE(rt.log().Contains(cut));
+  Rgba(*bad, 5, 2, r, g, b, a);
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(g, 0);
+  EXPECT_EQ(b, 255);
+}
+
 TEST_F(TextureTest, GpuCopyIsKeptPerRendererAndDroppedWithIt) {
   auto t = Texture::Solid(4, 4, 255, 0, 0);
   {
