@@ -3,6 +3,7 @@
 #include "engine/core/runtime.hpp"
 #include "game/ads/ads_types.hpp"
 #include "game/audio/audio_types.hpp"
+#include "game/autoplay/autoplay_types.hpp"
 #include "game/collect/collect_types.hpp"
 #include "game/demo/demo_types.hpp"
 #include "game/diag/diag_types.hpp"
@@ -29,11 +30,12 @@ void RegisterGameTypes() {
   RegisterDiagTypes(reg);
   RegisterAdsTypes(reg);
   RegisterDemoTypes(reg);
+  RegisterAutoplayTypes(reg);
 }
 
 void SetupGame(eng::Runtime& rt) {
-  (void)rt;
   RegisterGameTypes();
+  InstallAutoplay(rt);
   // entries of the --state run summary, once per process
   static bool stateWriters = false;
   if (stateWriters) return;
@@ -46,6 +48,7 @@ void SetupGame(eng::Runtime& rt) {
   RegisterUiState();
   RegisterAudioState();
   RegisterAdsState();
+  RegisterAutoplayState();
 }
 
 }  // namespace dichroma

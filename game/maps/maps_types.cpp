@@ -63,12 +63,10 @@ void RegisterMapsState() {
     nlohmann::json m;
     m["modulePositions"] = MapGenerator::ModulePositions();
     m["currentModuleIndex"] = MapGenerator::currentModuleIndex;
-    if (auto* rt = eng::Runtime::CurrentOrNull()) {
-      if (auto* e = rt->FindObjectOfType<CreatEndlessMap>(true)) {
-        m["endless"] = {{"score", e->score}, {"timer", e->timer}, {"cursorX", e->nowPosition.x}};
-      }
-    }
-    game["maps"] = std::move(m);
+    game["map"] = std::move(m);
+    if (auto* rt = eng::Runtime::CurrentOrNull())
+      if (auto* e = rt->FindObjectOfType<CreatEndlessMap>(true))
+        game["endless"] = {{"timer", e->timer}, {"score", e->score}, {"cursorX", e->nowPosition.x}};
   });
 }
 

@@ -6,6 +6,7 @@ class TypeRegistry;
 }
 namespace dichroma {
 void RegisterMapsTypes(eng::TypeRegistry& reg);
-// Adds "maps" to the --state summary: stretch positions and index, endless score.
+// Adds "map" (stretch positions and index) and, in the endless scene, "endless" (timer,
+// score) to the --state summary.
 void RegisterMapsState();
 }  // namespace dichroma

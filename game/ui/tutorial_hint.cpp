@@ -37,6 +37,12 @@ void TutorialHint::Update() {
   }
 }
 
+const char* TutorialHint::PendingAction() {
+  for (size_t i = 0; i < KindCount(); ++i)
+    if (*KindAt(i).flag) return KindAt(i).action;
+  return nullptr;
+}
+
 void TutorialHint::OnTriggerEnter2D(eng::Collider2D& other) {
   if (!other.object().CompareTag("Player")) return;
   PlayerMovement::stableSpeed = 0;

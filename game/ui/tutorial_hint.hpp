@@ -25,6 +25,9 @@ class TutorialHint : public eng::Component {
   eng::Handle<eng::Object> image;
   eng::Handle<eng::Object> pauseButton;
 
+  // The input action that dismisses this trigger's hint while it shows, else nullptr.
+  const char* PendingAction();
+
  protected:
   struct Kind {
     const char* name;    // trigger object name

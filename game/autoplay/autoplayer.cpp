@@ -1,0 +1,143 @@
+#include "game/autoplay/autoplayer.hpp"
+
+#include <algorithm>
+
+#include "engine/core/runtime.hpp"
+#include "engine/timeline/playable_director.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/flow/speed_controller.hpp"
+#include "game/player/player_movement.hpp"
+#include "game/ui/tutorial_hint.hpp"
+
+namespace dichroma {
+
+namespace {
+// A character moved back further than this between two frames was revived or placed:
+// the steps behind it are taken again when it passes them again.
+constexpr float kTeleport = 0.5f;
+// A colour step gives up this far past its x (the switch was blocked all along).
+constexpr float kColourWindow = 2.0f;
+}  // namespace
+
+Autoplayer::Autoplayer(eng::Runtime& rt) : rt_(rt) {}
+
+void Autoplayer::SetSteps(std::vector<Step> steps) {
+  std::sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.x < b.x; });
+  if (steps.empty()) steps_.reset();
+  else steps_ = std::move(steps);
+}
+
+void Autoplayer::OnSceneLoaded(eng::Scene&) {
+  lastX_.reset();
+  jump_.reset();
+  colour_.reset();
+  dialogWaitSince_ = -1;
+}
+
+void Autoplayer::Collect(float from, float to, float baseSpeed, std::vector<Step>& out) const {
+  if (steps_) {
+    for (const Step& s : *steps_)
+      if (s.x > from && s.x <= to) out.push_back(s);
+    return;
+  }
+  for (AutoplayCue* c : AutoplayCue::Enabled()) {
+    if (&c->runtime() != &rt_ || !c->isActiveAndEnabled()) continue;
+    const float x = c->transform().position().x;
+    if (x <= from || x > to || !c->AppliesAt(baseSpeed)) continue;
+    const auto kind = c->Kind();
+    if (kind == AutoplayCue::Action::Invalid) continue;
+    out.push_back({x, kind, c->jumpWindow});
+  }
+  std::sort(out.begin(), out.end(), [](const Step& a, const Step& b) { return a.x < b.x; });
+}
+
+void Autoplayer::AfterInput() {
+  if (!GameManager::HasInstance()) return;
+  GameManager* gm = GameManager::Instance();
+  PlayerMovement* p = gm->Player();
+  Dialog();
+  if (!p || p->isDead || gm->isPauseShow || gm->isGoalShow) {
+    lastX_.reset();
+    return;
+  }
+  if (Hint()) return;
+  const float x = p->transform().position().x;
+  if (lastX_ && x < *lastX_ - kTeleport) {
+    lastX_.reset();
+    jump_.reset();
+    colour_.reset();
+  }
+  if (lastX_ && x > *lastX_) {
+    std::vector<Step> passed;
+    const float base = SpeedController::HasInstance() ? SpeedController::Instance()->StableSpeed() : 0.0f;
+    Collect(*lastX_, x, base, passed);
+    for (const Step& s : passed) {
+      if (s.action == AutoplayCue::Action::Jump) {
+        if (jump_) ++counts_.missedJumps;  // a newer jump step replaces one still waiting
+        jump_ = s;
+      } else {
+        colour_ = s;
+      }
+    }
+  }
+  lastX_ = x;
+  Act(*p, x);
+}
+
+void Autoplayer::Act(PlayerMovement& p, float x) {
+  auto& in = rt_.input();
+  if (colour_) {
+    const bool wantRed = colour_->action == AutoplayCue::Action::BeRed;
+    if (PlayerMovement::IsRed() == wantRed || x > colour_->x + kColourWindow) {
+      colour_.reset();
+    } else {
+      // The press is taken in this frame's first step; the flag is checked again next frame.
+      in.PressButton("Switch");
+      ++counts_.switches;
+    }
+  }
+  if (jump_) {
+    if (x > jump_->x + jump_->jumpWindow) {
+      ++counts_.missedJumps;
+      jump_.reset();
+    } else if (p.isGround && !p.isJump) {
+      in.PressButton("Jump");
+      ++counts_.jumps;
+      jump_.reset();
+    }
+  }
+}
+
+bool Autoplayer::Hint() {
+  if (PlayerMovement::stableSpeed != 0) return false;
+  // Stopped: a tutorial hint may be waiting for its action.
+  for (TutorialHint* h : rt_.FindObjectsOfType<TutorialHint>()) {
+    const char* action = h->PendingAction();
+    if (!action) continue;
+    // One press per hint: the hint is gone by the next frame.
+    if (hintPressFrame_ + 1 >= rt_.time().frameCount() && hintPressFrame_ != 0) return true;
+    rt_.input().PressButton(action);
+    hintPressFrame_ = rt_.time().frameCount();
+    ++counts_.hints;
+    return true;
+  }
+  return false;
+}
+
+void Autoplayer::Dialog() {
+  GameManager* gm = GameManager::Instance();
+  // A line waiting for a tap holds its director paused (the state stays DialogWait after).
+  eng::PlayableDirector* d = gm->CurrentDirector.Get();
+  if (gm->gameState != GameManager::GameState::DialogWait || !d || d->state() != eng::PlayState::Paused) {
+    dialogWaitSince_ = -1;
+    return;
+  }
+  const double now = rt_.time().unscaledTime();
+  if (dialogWaitSince_ < 0) dialogWaitSince_ = now;
+  if (now - dialogWaitSince_ < readingPause) return;
+  gm->ResumeTimeline();
+  dialogWaitSince_ = -1;
+  ++counts_.dialogTaps;
+}
+
+}  // namespace dichroma

@@ -1,0 +1,69 @@
+#pragma once
+// The character plays itself from the stored solutions: each frame, right after input,
+// the autoplayer looks at which AutoplayCue objects the character has passed and presses
+// the virtual buttons "Jump" and "Switch" as a player would. It also dismisses tutorial
+// hints with their own action and taps on through dialog waits after a reading pause.
+//
+// Made by the program with --autoplay, by tests and by the benchmarks; it lives as long
+// as the runtime, across scene loads.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/system.hpp"
+#include "game/autoplay/autoplay_cue.hpp"
+
+namespace eng {
+class Runtime;
+}
+
+namespace dichroma {
+
+class PlayerMovement;
+
+class Autoplayer : public eng::System {
+ public:
+  // A solution step at a world x, for trials of a solution that is not in the scene.
+  struct Step {
+    float x = 0;
+    AutoplayCue::Action action = AutoplayCue::Action::Jump;
+    float jumpWindow = 1.5f;
+  };
+
+  explicit Autoplayer(eng::Runtime& rt);
+
+  // Use these steps instead of the scene's cues (empty: back to the scene's cues).
+  void SetSteps(std::vector<Step> steps);
+  // Seconds a dialog line waiting for a tap stays before the autoplayer taps on.
+  double readingPause = 1.0;
+
+  // What the autoplayer has done since it was made.
+  struct Counts {
+    int jumps = 0;         // "Jump" presses for a cue
+    int switches = 0;      // "Switch" presses for a colour step
+    int missedJumps = 0;   // jump steps whose window passed without ground
+    int hints = 0;         // tutorial hints dismissed
+    int dialogTaps = 0;    // dialog waits tapped on
+  };
+  const Counts& counts() const { return counts_; }
+
+  void AfterInput() override;
+  void OnSceneLoaded(eng::Scene& s) override;
+
+ private:
+  void Collect(float from, float to, float baseSpeed, std::vector<Step>& out) const;
+  void Act(PlayerMovement& p, float x);
+  bool Hint();
+  void Dialog();
+
+  eng::Runtime& rt_;
+  std::optional<std::vector<Step>> steps_;
+  std::optional<float> lastX_;
+  std::optional<Step> jump_;                // waiting for ground until x + window
+  std::optional<Step> colour_;              // waiting until the colour is right
+  uint64_t hintPressFrame_ = 0;
+  double dialogWaitSince_ = -1;
+  Counts counts_;
+};
+
+}  // namespace dichroma
