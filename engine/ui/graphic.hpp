@@ -19,8 +19,11 @@ class Graphic : public Component {
   void SetTint(Color c) { tint_ = c; }
   Color drawColor() const { return color * tint_; }
 
-  // Draw into dst (pixels, top-left origin). scale: pixels per canvas unit.
-  virtual void DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale) = 0;
+  // Draw into dst: where the element's rect lands on screen (pixels, top-left origin)
+  // after the transform scales of the element and its parents. zoom: those scales
+  // multiplied ((1, 1) without any; dst is the laid-out rect times zoom about the pivots).
+  // scale: pixels per canvas unit.
+  virtual void DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale, Vec2 zoom) = 0;
 
  private:
   Color tint_ = Color::White();

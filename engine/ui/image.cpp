@@ -10,9 +10,9 @@ namespace {
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255)); }
 }  // namespace
 
-void Image::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dstIn, float) {
+void Image::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dstIn, float, Vec2 zoom) {
   const Color c = drawColor();
-  if (c.a <= 0) return;
+  if (c.a <= 0 || dstIn.w <= 0 || dstIn.h <= 0) return;
   const std::shared_ptr<Sprite>& sp = activeSprite();
   SDL_Texture* tex = (sp && sp->texture) ? sp->texture->For(r) : nullptr;
   if (!tex) {
@@ -23,9 +23,11 @@ void Image::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dstIn, float) {
   }
   SDL_FRect dst = dstIn;
   const Rect& sr = sp->rect;
-  if (preserveAspect && sr.w > 0 && sr.h > 0 && dst.w > 0 && dst.h > 0) {
-    const float k = std::min(dst.w / sr.w, dst.h / sr.h);
-    const float w = sr.w * k, h = sr.h * k;
+  if (preserveAspect && sr.w > 0 && sr.h > 0 && zoom.x != 0 && zoom.y != 0) {
+    // fitted in the laid-out rect, then scaled with it
+    const float zx = std::abs(zoom.x), zy = std::abs(zoom.y);
+    const float k = std::min(dst.w / zx / sr.w, dst.h / zy / sr.h);
+    const float w = sr.w * k * zx, h = sr.h * k * zy;
     dst = {dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h};
   }
   SDL_Rect src{static_cast<int>(sr.x), static_cast<int>(sr.y), static_cast<int>(sr.w), static_cast<int>(sr.h)};

@@ -18,7 +18,7 @@ class Image : public Graphic {
   bool preserveAspect = false;
 
   const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
-  void DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale) override;
+  void DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale, Vec2 zoom) override;
 
   static void Register(TypeRegistry& reg);
 };

@@ -68,8 +68,10 @@ void Text::Refresh(float scale, int rectWidthPixels) {
   ++renderCount_;
 }
 
-void Text::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale) {
-  Refresh(scale, static_cast<int>(std::lround(dst.w)));
+void Text::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale, Vec2 zoom) {
+  const float zx = std::abs(zoom.x), zy = std::abs(zoom.y);
+  if (zx <= 0 || zy <= 0) return;
+  Refresh(scale, static_cast<int>(std::lround(dst.w / zx)));
   SDL_Texture* t = tex_.For(r);
   if (!t) return;
   const Color c = drawColor();
@@ -78,11 +80,13 @@ void Text::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale) {
                          static_cast<Uint8>(std::lround(Clamp01(tint().g) * 255)),
                          static_cast<Uint8>(std::lround(Clamp01(tint().b) * 255)));
   SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(Clamp01(c.a) * 255)));
-  const float w = static_cast<float>(tex_.width()), h = static_cast<float>(tex_.height());
+  const float w = tex_.width() * zx, h = tex_.height() * zy;
   const int ha = HorizontalOf(alignment_), va = VerticalOf(alignment_);
   float x = ha == 0 ? dst.x : ha == 1 ? dst.x + (dst.w - w) / 2 : dst.x + dst.w - w;
   float y = va == 0 ? dst.y : va == 1 ? dst.y + (dst.h - h) / 2 : dst.y + dst.h - h;
-  SDL_FRect out{std::round(x), std::round(y), w, h};
+  // unscaled text snaps to whole pixels, so it stays crisp
+  const bool plain = zx == 1 && zy == 1;
+  SDL_FRect out{plain ? std::round(x) : x, plain ? std::round(y) : y, w, h};
   SDL_RenderCopyF(r, t, nullptr, &out);
 }
 

@@ -36,7 +36,9 @@ class Text : public Graphic {
   int renderedWidth() const { return tex_.width(); }
   int renderedHeight() const { return tex_.height(); }
 
-  void DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale) override;
+  // A transform scale stretches the picture rendered for the laid-out rect: an animated
+  // scale does not render the text again.
+  void DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale, Vec2 zoom) override;
   // Renders now if out of date, for this scale and rect width (pixels); used by drawing.
   void Refresh(float scale, int rectWidthPixels);
 

@@ -15,10 +15,14 @@ std::unordered_map<std::string, std::vector<UiCalls::Invoker>>& Table() {
 
 void UiCalls::Add(const std::string& name, Invoker inv) { Table()[name].push_back(std::move(inv)); }
 
-bool UiCalls::Has(const std::string& name) { return Table().count(name) != 0; }
+bool UiCalls::Has(const std::string& name) { return name == kSetActive || Table().count(name) != 0; }
 
 int UiCalls::Invoke(const PersistentCall& call) {
   Object* o = call.target.Get();
+  if (o && call.method == kSetActive) {
+    o->SetActive(call.boolArgument);
+    return 1;
+  }
   auto it = Table().find(call.method);
   if (!o || it == Table().end()) return 0;
   int n = 0;

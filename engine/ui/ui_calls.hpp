@@ -6,6 +6,10 @@
 //
 // A call reaches every enabled component on the target object whose class (or a base)
 // registered that name. Operations returning a Routine run as the component's routine.
+// One operation belongs to the target object itself: "SetActive" with its "bool"
+// argument shows or hides it (a button that opens a panel):
+//
+//   {"target": {"ref": "PauseMenu/LevelPanel"}, "method": "SetActive", "bool": true}
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@ namespace eng {
 struct PersistentCall {
   Handle<Object> target;
   std::string method;
+  bool boolArgument = false;  // "SetActive": the active flag to set
 };
 
 class UiCalls {
@@ -40,8 +45,11 @@ class UiCalls {
       return t != nullptr;
     });
   }
+  // The object's own operation, handled without a registration.
+  static constexpr const char* kSetActive = "SetActive";
   static bool Has(const std::string& name);
-  // Runs one call; returns how many components took it (0 logs a warning).
+  // Runs one call; returns how many components took it (0 logs a warning; 1 for the
+  // object's own SetActive).
   static int Invoke(const PersistentCall& call);
   static void InvokeAll(const std::vector<PersistentCall>& calls);
 
@@ -63,6 +71,14 @@ struct FieldTraits<PersistentCall> {
       err = "no operation \"" + o.method + "\" is registered for controls";
       return false;
     }
+    if (o.method == UiCalls::kSetActive) {
+      auto b = v.find("bool");
+      if (b == v.end() || !b->is_boolean()) {
+        err = "\"SetActive\" needs \"bool\": true or false";
+        return false;
+      }
+      o.boolArgument = b->get<bool>();
+    }
     if (!v.contains("target")) {
       err = "the call has no target";
       return false;
@@ -73,7 +89,11 @@ struct FieldTraits<PersistentCall> {
     }
     return true;
   }
-  static json Write(const PersistentCall& c) { return json{{"method", c.method}}; }
+  static json Write(const PersistentCall& c) {
+    json j{{"method", c.method}};
+    if (c.method == UiCalls::kSetActive) j["bool"] = c.boolArgument;
+    return j;
+  }
 };
 
 }  // namespace eng

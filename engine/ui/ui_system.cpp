@@ -12,6 +12,7 @@
 #include "engine/ui/text_renderer.hpp"
 #include "engine/ui/toggle.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "engine/ui/vertical_layout_group.hpp"
 
 namespace eng {
 
@@ -20,14 +21,44 @@ namespace {
 // Labels not drawn for this many frames give back their texture.
 constexpr uint64_t kLabelKeepFrames = 120;
 
+// Where laid-out rects (canvas units) are drawn: the transform scales of an element and
+// its parents, each about its own pivot. A point p lands at offset + scale * p.
+struct Zoom {
+  Vec2 offset{0, 0};
+  Vec2 scale{1, 1};
+  bool Empty() const { return scale.x == 0 || scale.y == 0; }
+  Rect Apply(const Rect& r) const {
+    const float x0 = offset.x + scale.x * r.x, x1 = offset.x + scale.x * (r.x + r.w);
+    const float y0 = offset.y + scale.y * r.y, y1 = offset.y + scale.y * (r.y + r.h);
+    return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+  }
+};
+
+// Visits the active tree under a canvas: visit(object, laid-out rect, zoom). A layout
+// group places its children before they are visited; a subtree scaled to nothing is
+// neither drawn nor hit.
 template <class F>
-void Walk(Object* o, const Rect& parent, bool isRoot, F& visit) {
+void Walk(Object* o, const Rect& parent, const Zoom& parentZoom, bool isRoot, F& visit) {
   if (!o->activeInHierarchy()) return;
   Rect r = parent;
-  if (!isRoot)
-    if (auto* ur = o->GetComponent<UIRect>()) r = ur->Compute(parent);
-  visit(o, r);
-  for (size_t i = 0; i < o->childCount(); ++i) Walk(o->GetChild(i), r, false, visit);
+  Zoom z = parentZoom;
+  if (!isRoot) {
+    Vec2 pivot{0.5f, 0.5f};
+    if (auto* ur = o->GetComponent<UIRect>()) {
+      r = ur->Compute(parent);
+      pivot = ur->pivot;
+    }
+    const Vec3 ls = o->transform().localScale();
+    if (ls.x != 1 || ls.y != 1) {
+      const Vec2 p{r.x + r.w * pivot.x, r.y + r.h * pivot.y};
+      z.offset += Vec2{z.scale.x * p.x * (1 - ls.x), z.scale.y * p.y * (1 - ls.y)};
+      z.scale = {z.scale.x * ls.x, z.scale.y * ls.y};
+      if (z.Empty()) return;
+    }
+  }
+  visit(o, r, z);
+  if (auto* g = o->GetComponent<VerticalLayoutGroup>(); g && g->isActiveAndEnabled()) g->LayoutIn(r);
+  for (size_t i = 0; i < o->childCount(); ++i) Walk(o->GetChild(i), r, z, false, visit);
 }
 
 template <class I>
@@ -110,10 +141,10 @@ void UISystem::BuildTargets() {
   for (Canvas* c : canvases_) {
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     const float s = c->ScaleFactor(screen_);
-    auto visit = [&](Object* o, const Rect& r) {
-      if (TakesPointers(o)) targets_.push_back({o, r, s});
+    auto visit = [&](Object* o, const Rect& r, const Zoom& z) {
+      if (TakesPointers(o)) targets_.push_back({o, z.Apply(r), s});
     };
-    Walk(&c->object(), c->rect(), true, visit);
+    Walk(&c->object(), c->rect(), Zoom{}, true, visit);
   }
 }
 
@@ -273,14 +304,15 @@ void UISystem::Draw(DrawContext& ctx) {
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     const float s = c->ScaleFactor(screen);
     const Vec2 size = screen / s;
-    auto visit = [&](Object* o, const Rect& r) {
+    auto visit = [&](Object* o, const Rect& laidOut, const Zoom& z) {
+      const Rect r = z.Apply(laidOut);
       const SDL_FRect dst{r.x * s, screen.y - (r.y + r.h) * s, r.w * s, r.h * s};
       for (size_t i = 0; i < o->components().size(); ++i) {
         auto* g = dynamic_cast<Graphic*>(o->components()[i].get());
-        if (g && g->isActiveAndEnabled()) g->DrawGraphic(ctx.renderer, dst, s);
+        if (g && g->isActiveAndEnabled()) g->DrawGraphic(ctx.renderer, dst, s, z.scale);
       }
     };
-    Walk(&c->object(), Rect{0, 0, size.x, size.y}, true, visit);
+    Walk(&c->object(), Rect{0, 0, size.x, size.y}, Zoom{}, true, visit);
   }
 }
 

@@ -3,12 +3,17 @@
 // pointer input to UI elements right after input is pumped, and keeps the fonts and the
 // immediate-mode overlay labels (drawn by UIOverlaySystem at drawOrder 200).
 //
+// Elements draw where their UIRect lays them out, scaled by their transform's scale (x, y)
+// about the rect's pivot; children inherit the scales of their parents. Layout groups
+// place their children each time the tree is walked (input pass and drawing).
+//
 // Pointers: every touch, and the mouse's left button as the finger Input::kMouseFinger,
 // is hit-tested against the elements that take pointers (Graphics with raycastTarget and
-// components with pointer handlers), topmost (last drawn) first. The event goes to the
-// nearest handler from the hit element up its parents. A finger that went down on an
-// element belongs to it until it lifts: drags and the pointer-up go there, and a click
-// follows when it lifts over the same element.
+// components with pointer handlers) where they are drawn, topmost (last drawn) first; an
+// element scaled to nothing takes none. The event goes to the nearest handler from the
+// hit element up its parents. A finger that went down on an element belongs to it until
+// it lifts: drags and the pointer-up go there, and a click follows when it lifts over the
+// same element.
 #include <SDL_render.h>
 
 #include <cstdint>
@@ -75,7 +80,7 @@ class UISystem : public System {
  private:
   struct Target {
     Object* object;
-    Rect rect;    // canvas units
+    Rect rect;    // canvas units, where it is drawn (transform scales applied)
     float scale;  // pixels per canvas unit of its canvas
   };
   struct Finger {

@@ -7,6 +7,11 @@
 namespace dichroma {
 
 namespace {
+// The catalogue hands out one object per address; events made in code compare by identity.
+bool SameEvent(const std::shared_ptr<AudioEvent>& a, const std::shared_ptr<AudioEvent>& b) {
+  return a == b || (a && b && !a->address.empty() && a->address == b->address);
+}
+
 eng::AudioSource* SourceOn(eng::Object& parent, const char* child) {
   eng::Object* o = parent.FindChild(child);
   eng::AudioSource* s = o ? o->GetComponent<eng::AudioSource>() : nullptr;
@@ -17,8 +22,9 @@ eng::AudioSource* SourceOn(eng::Object& parent, const char* child) {
 
 void AudioManager::Awake() {
   // A copy in a later scene is destroyed at the end of the frame; it still applies the
-  // saved settings below once.
+  // saved settings below once, and the survivor plays its scene's events from now on.
   Singleton<AudioManager>::Awake();
+  if (AudioManager* keeper = Instance(); keeper != this) keeper->TakeOverEvents(*this);
   runtime().DontDestroyOnLoad(&object());
   // mixer transitions keep running while the game is paused (time scale 0)
   if (Mixer) Mixer->updateMode = eng::AudioMixer::UpdateMode::UnscaledTime;
@@ -41,6 +47,14 @@ void AudioManager::Awake() {
     Mixer->SetFloat("SFXVolume", saved.SFXVolume);
     Mixer->SetFloat("BGMVolume", saved.BGMVolume);
   }
+}
+
+void AudioManager::TakeOverEvents(const AudioManager& copy) {
+  if (copy.AudioEvents.empty()) return;
+  const std::shared_ptr<AudioEvent> before = AudioEvents.empty() ? nullptr : AudioEvents[0];
+  AudioEvents = copy.AudioEvents;
+  eng::AudioSource* music = BGMPlayer.Get();
+  if (music && music->isPlaying() && !SameEvent(before, AudioEvents[0])) PlayBgm();
 }
 
 void AudioManager::PlayEvent(size_t index, eng::AudioSource* source) {

@@ -1,7 +1,10 @@
 #pragma once
 // Music and the three effects (jump, colour switch, death) through four sources on the
 // children "BGM", "FX", "SWITCH", "DEAD", and the mixer levels. Survives scene loads; a
-// copy in a later scene still applies the saved settings once before it goes.
+// copy in a later scene still applies the saved settings once before it goes, and hands
+// its scene's audio events to the survivor: the menu plays the menu tune, the levels the
+// level music. Music that plays moves to the new scene's tune at once; stopped music
+// (after a death) stays stopped.
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,11 @@ class AudioManager : public Singleton<AudioManager> {
   void PlayJumpAFX();
   void PlaySwitchAFX();
   void PlayDeadAFX();
+
+  // Takes the audio events of a copy made by a later scene. When the music plays and the
+  // copy's music is another event, that one starts from its beginning; the same event
+  // goes on playing untouched.
+  void TakeOverEvents(const AudioManager& copy);
 
   // The four sources (tests, the state summary).
   eng::AudioSource* bgmPlayer() const { return BGMPlayer.Get(); }

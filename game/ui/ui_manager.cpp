@@ -175,6 +175,9 @@ eng::Routine UIManager::ClosePauseMenu() {
   co_await eng::WaitForSecondsRealtime(kPauseAnimSeconds);
   if (!self) co_return;
   SetActive(PauseMenu, false);
+  // the level list closes with the menu (the back key leaves it open otherwise), so the
+  // next opening shows the pause panel alone
+  SetActive(LevelPanel, false);
 }
 
 eng::Routine UIManager::OpenLevelMenu() {

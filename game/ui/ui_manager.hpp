@@ -35,6 +35,7 @@ class UIManager : public Singleton<UIManager> {
   eng::Handle<eng::Object> pauseButton;
   // The game manager enables its Button only while the character is alive.
   eng::Handle<eng::Object> Btn_Resume;
+  // The level list; shown by its content, closed with the menu by ClosePauseMenu.
   eng::Handle<eng::Object> LevelPanel;
   // Children used: "Image" (Image), "higher", "next" (buttons).
   eng::Handle<eng::Object> LevelComplete;

@@ -7,10 +7,16 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/time.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/flow/player_data.hpp"
 #include "game/flow/speed_controller.hpp"
+#include "game/player/player_movement.hpp"
 #include "game/ui/dialog_panel.hpp"
 #include "game/ui/ui_manager.hpp"
 #include "tests/content/interface/interface_fixture.hpp"
@@ -26,6 +32,17 @@ class InGameTest : public ContentRuntime {
     rt.scenes().LoadSceneNow("Bare");
     rt.RunFrames(5);
     return UIManager::Instance();
+  }
+  void Press(const std::string& path) {
+    eng::Object* o = Need(path);
+    ASSERT_NE(o, nullptr);
+    o->GetComponent<eng::Button>()->Press();
+  }
+  // Screen point (pixels, bottom-left) of the middle of an element as laid out.
+  eng::Vec2 ScreenMiddle(const eng::Object& o) {
+    auto* ui = rt.Get<eng::UISystem>();
+    const eng::Rect r = o.GetComponent<eng::UIRect>()->rect();
+    return eng::Vec2{r.x + r.w / 2, r.y + r.h / 2} * ui->FirstCanvas()->ScaleFactor(ui->screenSize());
   }
 };
 
@@ -133,6 +150,115 @@ TEST_F(InGameTest, PanelsOpenAndCloseThroughTheirButtons) {
   EXPECT_FALSE(ui->PauseMenu->activeSelf());
   EXPECT_EQ(rt.time().timeScale(), 1);
   EXPECT_EQ(Faults(), std::vector<std::string>{});
+}
+
+// The pause menu grows and fades in, then shrinks and fades out; while it shrinks its
+// buttons no longer take taps where they stood.
+TEST_F(InGameTest, PauseMenuScalesAndFadesInAndOut) {
+  UIManager* ui = LoadBareLevel();
+  eng::Object* menu = ui->PauseMenu.Get();
+  auto* background = menu->GetComponent<eng::Image>();
+  auto* uis = rt.Get<eng::UISystem>();
+  rt.log().ClearRecent();  // the bare scene's own complaints (no camera, no audio sources)
+  Press("UIManager/PauseButton");
+  rt.RunFrames(3);
+  EXPECT_GT(menu->transform().localScale().x, 0);
+  EXPECT_LT(menu->transform().localScale().x, 1);
+  EXPECT_LT(background->color.a, 1);
+  rt.RunFrames(30);
+  EXPECT_EQ(menu->transform().localScale(), (eng::Vec3{1, 1, 1}));
+  EXPECT_FLOAT_EQ(background->color.a, 1);
+  eng::Object* resume = ui->Btn_Resume.Get();
+  const eng::Vec2 at = ScreenMiddle(*resume);
+  EXPECT_EQ(uis->HitTest(at), resume);
+
+  ui->Resume();
+  rt.RunFrames(9);  // more than half of the closing animation
+  EXPECT_TRUE(menu->activeSelf());
+  EXPECT_LT(menu->transform().localScale().x, 0.5f);
+  EXPECT_LT(background->color.a, 0.5f);
+  EXPECT_NE(uis->HitTest(at), resume);
+  rt.RunFrames(30);
+  EXPECT_FALSE(menu->activeSelf());
+  EXPECT_EQ(Faults(), std::vector<std::string>{});
+}
+
+// With every story level unlocked the list holds its header, eight entries and its footer,
+// stacked inside the menu; its back button returns to the pause panel.
+TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {
+  PlayerData::TempData().currentLevel = 7;
+  UIManager* ui = LoadBareLevel();
+  rt.log().ClearRecent();
+  Press("UIManager/PauseButton");
+  rt.RunFrames(30);
+  Press("UIManager/PauseMenu/PausePanel/Level");
+  rt.RunFrames(10);
+  EXPECT_FALSE(ui->PausePanel->activeSelf());
+  ASSERT_TRUE(ui->LevelPanel->activeSelf());
+  EXPECT_TRUE(GameManager::Instance()->isLevelShow);
+  eng::Object* list = Need("UIManager/PauseMenu/LevelPanel/List");
+  ASSERT_EQ(list->childCount(), 10u);
+  EXPECT_EQ(list->GetChild(8)->FindChild("Lable")->GetComponent<eng::Text>()->text(), "结局");
+  ExpectStackedInside(*list, ui->PauseMenu->GetComponent<eng::UIRect>()->rect());
+  // an entry takes the tap where it is drawn
+  auto* uis = rt.Get<eng::UISystem>();
+  EXPECT_EQ(uis->HitTest(ScreenMiddle(*list->GetChild(4))), list->GetChild(4));
+
+  Press("UIManager/PauseMenu/LevelPanel/Back");
+  rt.RunFrames(2);
+  EXPECT_FALSE(ui->LevelPanel->activeSelf());
+  EXPECT_TRUE(ui->PausePanel->activeSelf());
+  EXPECT_FALSE(GameManager::Instance()->isLevelShow);
+
+  // closing the menu from the list (the back key) closes the list too: the next opening
+  // shows the pause panel alone
+  Press("UIManager/PauseMenu/PausePanel/Level");
+  rt.RunFrames(10);
+  ASSERT_TRUE(ui->LevelPanel->activeSelf());
+  ui->Resume();
+  rt.RunFrames(30);
+  Press("UIManager/PauseButton");
+  rt.RunFrames(30);
+  EXPECT_TRUE(ui->PausePanel->activeSelf());
+  EXPECT_FALSE(ui->LevelPanel->activeSelf());
+  EXPECT_EQ(Faults(), std::vector<std::string>{});
+}
+
+// In a story level the dialog box leaves the character, a jump over it and the road ahead
+// in sight: the character runs a quarter of the width from the left, below the middle.
+TEST_F(InGameTest, DialogBoxLeavesTheCharacterAndTheRoadAheadInSight) {
+  ASSERT_TRUE(rt.scenes().LoadSceneNow("L_1"));
+  eng::Object* box = Need("UIManager/Dialog/DialogBox");
+  ASSERT_NE(box, nullptr);
+  // the catalogue's worker lays the map; the first line shows a second into the level
+  for (int i = 0; i < 5000 && !(GameManager::Instance()->mapReady && box->activeSelf()); ++i) {
+    rt.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(box->activeSelf());
+  PlayerMovement* player = GameManager::Instance()->Player();
+  ASSERT_NE(player, nullptr);
+  auto* uis = rt.Get<eng::UISystem>();
+  const eng::Vec2 screen = uis->screenSize();
+  const float canvasScale = uis->FirstCanvas()->ScaleFactor(screen);
+  const eng::Rect r = box->GetComponent<eng::UIRect>()->rect();
+  const eng::Rect drawn{r.x * canvasScale, r.y * canvasScale, r.w * canvasScale, r.h * canvasScale};
+
+  // the character (1 unit), 5 units of road ahead, and the highest single jump (4.6 units at
+  // speed 6) above its head
+  const eng::Vec3 p = player->object().transform().position();
+  eng::Camera* cam = eng::Camera::main(rt);
+  ASSERT_NE(cam, nullptr);
+  const eng::Vec2 low = cam->WorldToScreenPoint({p.x - 0.5f, p.y - 0.5f, 0}, screen);
+  const eng::Vec2 high = cam->WorldToScreenPoint({p.x + 5.5f, p.y + 0.5f + 4.6f, 0}, screen);
+  ASSERT_GT(low.x, 0);
+  ASSERT_LT(high.y, screen.y);
+  const bool overlaps = drawn.x < high.x && low.x < drawn.x + drawn.w && drawn.y < high.y && low.y < drawn.y + drawn.h;
+  EXPECT_FALSE(overlaps) << "dialog box " << drawn.x << ", " << drawn.y << " size " << drawn.w << " x " << drawn.h
+                         << "; character and road " << low.x << ", " << low.y << " to " << high.x << ", " << high.y;
+  // the subtitle line stays clear of the box
+  const eng::Rect sub = Need("UIManager/Text-1")->GetComponent<eng::UIRect>()->rect();
+  EXPECT_LE(sub.y + sub.h, r.y);
 }
 
 }  // namespace

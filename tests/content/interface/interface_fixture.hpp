@@ -7,6 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/engine.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
@@ -33,6 +34,26 @@ class ContentRuntime : public ::testing::Test {
           e.text != "MyGameTag: MyGameClass Start." && e.text != "测试错误")
         out.push_back(e.text);
     return out;
+  }
+
+  // The elements of a laid-out list, each inside the area (canvas units) and each wholly
+  // below the one before it: nothing overlaps, nothing spills out.
+  static void ExpectStackedInside(const eng::Object& list, const eng::Rect& area) {
+    float above = area.y + area.h;
+    for (size_t i = 0; i < list.childCount(); ++i) {
+      const eng::Object* e = list.GetChild(i);
+      const auto* ur = e->GetComponent<eng::UIRect>();
+      ASSERT_NE(ur, nullptr) << e->name();
+      const eng::Rect r = ur->rect();
+      SCOPED_TRACE(testing::Message() << "element " << i << " \"" << e->name() << "\" at " << r.x << ", " << r.y
+                                      << " size " << r.w << " x " << r.h);
+      EXPECT_GT(r.h, 0);
+      EXPECT_LE(r.y + r.h, above + 0.01f);
+      EXPECT_GE(r.x, area.x - 0.01f);
+      EXPECT_LE(r.x + r.w, area.x + area.w + 0.01f);
+      EXPECT_GE(r.y, area.y - 0.01f);
+      above = r.y;
+    }
   }
 
   eng::Object* Need(const std::string& path) {

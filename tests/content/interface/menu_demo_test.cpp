@@ -11,6 +11,7 @@
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "game/demo/demo.hpp"
 #include "game/flow/player_data.hpp"
 #include "tests/content/interface/interface_fixture.hpp"
@@ -105,6 +106,25 @@ TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
     EXPECT_EQ(List(), c.list);
   }
   EXPECT_EQ(Need("Menu/MenuPanel/Start/Caption")->GetComponent<eng::Text>()->text(), "继续");
+}
+
+// The longest list (every story level) stacks inside its panel, and the panel keeps clear
+// of the wordmark, the menu buttons and the settings.
+TEST_F(MenuSceneTest, LevelListStacksInsideItsPanel) {
+  PlayerData::TempData().currentLevel = 9;
+  OpenMenu();
+  Tap(SDLK_SPACE);
+  rt.RunFrames(2);
+  eng::Object* list = Need("Menu/MenuPanel/LevelList/Container");
+  ASSERT_EQ(list->childCount(), 10u);
+  auto rectOf = [&](const char* path) { return Need(path)->GetComponent<eng::UIRect>()->rect(); };
+  const eng::Rect panel = rectOf("Menu/MenuPanel/LevelList");
+  ExpectStackedInside(*list, panel);
+  for (const char* other : {"Menu/MenuPanel/Wordmark", "Menu/MenuPanel/Start", "Menu/MenuPanel/Settings"}) {
+    SCOPED_TRACE(other);
+    const eng::Rect o = rectOf(other);
+    EXPECT_FALSE(panel.x < o.x + o.w && o.x < panel.x + panel.w && panel.y < o.y + o.h && o.y < panel.y + panel.h);
+  }
 }
 
 TEST_F(MenuSceneTest, AListEntryLoadsItsLevelAndLeavingSavesTheSettings) {

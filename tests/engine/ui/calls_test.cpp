@@ -60,4 +60,37 @@ TEST_F(UiTest, ClickCallsRunTheBoundOperations) {
   EXPECT_TRUE(rt.log().Contains("control call \"StartGame\""));
 }
 
+// "SetActive" belongs to the target object: a button opens one panel and closes another.
+TEST_F(UiTest, SetActiveCallsShowAndHideTheirTargets) {
+  eng::Object* panel = rt.CreateObject("Panel", canvasObj);
+  panel->SetActive(false);
+  eng::Object* other = rt.CreateObject("Other", canvasObj);
+  auto* button = Element("Open", {100, 100, 200, 100})->AddComponent<eng::Button>();
+  const eng::FieldInfo* f = eng::TypeRegistry::Get().Find("Button")->FindField("onClickCalls");
+  struct Refs : eng::LoadContext {
+    eng::Object *panel, *other;
+    eng::Object* ResolveObject(const std::string& ref) override { return ref == "Panel" ? panel : ref == "Other" ? other : nullptr; }
+    std::shared_ptr<eng::Asset> ResolveAsset(const std::string&, std::string& err) override {
+      err = "none";
+      return nullptr;
+    }
+  } ctx;
+  ctx.panel = panel;
+  ctx.other = other;
+  ASSERT_EQ(f->set(button, eng::json::parse(R"([{"target": {"ref": "Panel"}, "method": "SetActive", "bool": true},
+                                                {"target": {"ref": "Other"}, "method": "SetActive", "bool": false}])"),
+                   ctx),
+            "");
+  Tap({200, 150});
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_FALSE(other->activeSelf());
+  EXPECT_FALSE(rt.log().Contains("control call"));
+
+  for (const char* bad : {R"([{"target": {"ref": "Panel"}, "method": "SetActive"}])",
+                          R"([{"target": {"ref": "Panel"}, "method": "SetActive", "bool": 1}])"}) {
+    const std::string err = f->set(button, eng::json::parse(bad), ctx);
+    EXPECT_NE(err.find("\"bool\""), std::string::npos) << bad << ": " << err;
+  }
+}
+
 }  // namespace

@@ -188,5 +188,54 @@ TEST(AudioManager, CopyInLaterSceneReappliesSavedLevelsThenGoes) {
   EXPECT_TRUE(first->SFX) << "the survivor keeps its switches";
 }
 
+// Each scene's manager names its music; the survivor takes the events of every later copy,
+// so the menu tune gives way to the level music, while the same music plays on untouched
+// and stopped music stays stopped.
+TEST(AudioManager, SurvivorPlaysTheMusicOfEachNewScene) {
+  test::GameRuntime g;
+  auto mixer = test::Mixer();
+  // the catalogue gives one address to both loads of the level music
+  auto music = [](const char* clip, const char* address) {
+    auto e = test::Normal(clip);
+    e->address = address;
+    return e;
+  };
+  AudioManager* first = nullptr;
+  g.AddScene("Menu", [&](eng::Runtime& rt, eng::Scene&) {
+    AudioManager* m = MakeAudioManager(rt, mixer, music("menu", "Audio/MenuMusic"));
+    if (!first) first = m;
+  });
+  for (const char* level : {"L_1", "L_2"})
+    g.AddScene(level, [&](eng::Runtime& rt, eng::Scene&) { MakeAudioManager(rt, mixer, music("level", "Audio/LevelMusic")); });
+  ASSERT_TRUE(g.rt.scenes().LoadSceneNow("Menu"));
+  first->PlayBgm();
+  ASSERT_EQ(Played(g.rt), (std::vector<std::string>{"BGM:menu"}));
+
+  struct Step {
+    const char* scene;
+    bool stopFirst;
+    std::vector<std::string> played;  // the whole history after the load
+    bool playing;
+  };
+  const Step steps[] = {
+      {"L_1", false, {"BGM:menu", "BGM:level"}, true},  // playing music moves to the level's
+      {"L_2", false, {"BGM:menu", "BGM:level"}, true},  // the same music goes on
+      {"L_1", true, {"BGM:menu", "BGM:level"}, false},  // after a death it stays stopped
+      {"Menu", false, {"BGM:menu", "BGM:level"}, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.scene);
+    if (s.stopFirst) first->StopBgm();
+    ASSERT_TRUE(g.rt.scenes().LoadSceneNow(s.scene));
+    g.rt.RunFrames(2);
+    ASSERT_EQ(AudioManager::Instance(), first);
+    EXPECT_EQ(Played(g.rt), s.played);
+    EXPECT_EQ(first->bgmPlayer()->isPlaying(), s.playing);
+  }
+  // the menu (or the music switch) starts the tune of the scene it is in
+  first->PlayBgm();
+  EXPECT_EQ(Played(g.rt).back(), "BGM:menu");
+}
+
 }  // namespace
 }  // namespace dichroma

@@ -37,9 +37,11 @@ inline std::shared_ptr<NormalAudioEvent> Normal(const std::string& clip) {
   return e;
 }
 
-// An audio manager with events playing "music", "jump", "switch", "dead". The object is
-// built inactive so its creation step sees the children and the authored fields.
-inline AudioManager* MakeAudioManager(eng::Runtime& rt, std::shared_ptr<eng::AudioMixer> mixer) {
+// An audio manager with events playing "music" (or the given music event), "jump",
+// "switch", "dead". The object is built inactive so its creation step sees the children
+// and the authored fields.
+inline AudioManager* MakeAudioManager(eng::Runtime& rt, std::shared_ptr<eng::AudioMixer> mixer,
+                                      std::shared_ptr<AudioEvent> music = nullptr) {
   eng::Object* o = rt.CreateObject("AudioManager");
   o->SetActive(false);
   const char* groups[] = {"BGM", "SFX", "SFX", "SFX"};
@@ -51,7 +53,7 @@ inline AudioManager* MakeAudioManager(eng::Runtime& rt, std::shared_ptr<eng::Aud
     s->loop = i != 0;  // the wrong way round: creation must set them
   }
   auto* am = o->AddComponent<AudioManager>();
-  am->AudioEvents = {Normal("music"), Normal("jump"), Normal("switch"), Normal("dead")};
+  am->AudioEvents = {music ? music : Normal("music"), Normal("jump"), Normal("switch"), Normal("dead")};
   am->Mixer = std::move(mixer);
   o->SetActive(true);
   return am;
