@@ -3,7 +3,7 @@
 // passes this object's x. Map modules, link rooms and tutorial tracks carry them (a
 // Tiled point object of class "AutoplayCue" with the properties below).
 //
-//   action  "jump"  jump at the first ground contact from here on (within jumpWindow)
+//   action  "jump"  jump now, or at the next landing when in the air here
 //           "red"   be red: switch only when the character is blue
 //           "blue"  be blue: switch only when the character is red
 //   speeds  base speeds the step applies to, "10,9" (empty: every speed)
@@ -20,8 +20,6 @@ class AutoplayCue : public eng::Component {
 
   std::string action;
   std::string speeds;
-  // How far past the cue (world units) a jump may still wait for the ground.
-  float jumpWindow = 1.5f;
 
   Action Kind() const;
   // Whether the step applies at this base speed (units per second).

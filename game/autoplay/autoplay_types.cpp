@@ -14,8 +14,7 @@ namespace dichroma {
 void RegisterAutoplayTypes(eng::TypeRegistry& reg) {
   reg.Component<AutoplayCue>("AutoplayCue")
       .Field("action", &AutoplayCue::action)
-      .Field("speeds", &AutoplayCue::speeds)
-      .Field("jumpWindow", &AutoplayCue::jumpWindow);
+      .Field("speeds", &AutoplayCue::speeds);
 }
 
 void RegisterAutoplayState() {

@@ -46,7 +46,7 @@ void Autoplayer::Collect(float from, float to, float baseSpeed, std::vector<Step
     if (x <= from || x > to || !c->AppliesAt(baseSpeed)) continue;
     const auto kind = c->Kind();
     if (kind == AutoplayCue::Action::Invalid) continue;
-    out.push_back({x, kind, c->jumpWindow});
+    out.push_back({x, kind});
   }
   std::sort(out.begin(), out.end(), [](const Step& a, const Step& b) { return a.x < b.x; });
 }
@@ -96,11 +96,10 @@ void Autoplayer::Act(PlayerMovement& p, float x) {
       ++counts_.switches;
     }
   }
+  // A jump step passed in the air waits for the landing, however far off it is: a solution
+  // that jumps "as soon as it lands" must not depend on where exactly that is.
   if (jump_) {
-    if (x > jump_->x + jump_->jumpWindow) {
-      ++counts_.missedJumps;
-      jump_.reset();
-    } else if (p.isGround && !p.isJump) {
+    if (p.isGround && !p.isJump) {
       in.PressButton("Jump");
       ++counts_.jumps;
       jump_.reset();

@@ -27,7 +27,6 @@ class Autoplayer : public eng::System {
   struct Step {
     float x = 0;
     AutoplayCue::Action action = AutoplayCue::Action::Jump;
-    float jumpWindow = 1.5f;
   };
 
   explicit Autoplayer(eng::Runtime& rt);
@@ -41,7 +40,7 @@ class Autoplayer : public eng::System {
   struct Counts {
     int jumps = 0;         // "Jump" presses for a cue
     int switches = 0;      // "Switch" presses for a colour step
-    int missedJumps = 0;   // jump steps whose window passed without ground
+    int missedJumps = 0;   // jump steps passed again in the air before the last one fired
     int hints = 0;         // tutorial hints dismissed
     int dialogTaps = 0;    // dialog waits tapped on
   };
@@ -59,7 +58,7 @@ class Autoplayer : public eng::System {
   eng::Runtime& rt_;
   std::optional<std::vector<Step>> steps_;
   std::optional<float> lastX_;
-  std::optional<Step> jump_;                // waiting for ground until x + window
+  std::optional<Step> jump_;                // waiting for the ground
   std::optional<Step> colour_;              // waiting until the colour is right
   uint64_t hintPressFrame_ = 0;
   double dialogWaitSince_ = -1;

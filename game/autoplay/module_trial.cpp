@@ -20,6 +20,9 @@ constexpr const char* kTrialScene = "AutoplayTrial";
 constexpr float kZeroX = 0, kZeroY = -3;
 // Game seconds without 0.5 units of progress that count as stuck against a wall.
 constexpr double kStuckSeconds = 3;
+// Height of the character's centre under every floor a module may have (floors stand at
+// world y -1, the ground's bottom at -3).
+constexpr float kFallen = -2.5f;
 
 // The level blocks every story scene holds, in scene order.
 const char* const kBlocks[] = {"Level/Logger", "Level/GameManager", "Level/Camera", "UI/InGame", "Audio/Manager",
@@ -104,7 +107,8 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
   // The base speed and the list position the character reads when it is made.
   GameManager::_index = spec.configIndex;
   SpeedController::Instance()->SetSpeed(speed);
-  PlayerMovement::ResetColourFlag();
+  // The character's creation inverts the flag.
+  PlayerMovement::SetColourFlag(!spec.enterRed);
   if (!rt.scenes().LoadSceneNow(kTrialScene)) {
     r.why = "the trial scene did not load";
     return r;
@@ -115,8 +119,12 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
     r.why = "no character";
     return r;
   }
-  if (spec.enterRed) p->ResetToRed();
+  if (PlayerMovement::IsRed() != spec.enterRed) {
+    r.why = "the character did not start in the asked colour";
+    return r;
+  }
 
+  p->SetDoubleJumpTimes(spec.doubleJumps);
   const float start = kZeroX + linkLength;  // the module's start
   rt.Instantiate(*link, {kZeroX, kZeroY, 0}, 0);
   if (module) rt.Instantiate(*module, {start, kZeroY, 0}, 0);
@@ -148,8 +156,15 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
     }
     const float x = p->transform().position().x;
     r.x = x - start;
+    r.y = p->transform().position().y;
     if (p->isDead) {
       r.why = "died";
+      break;
+    }
+    // Below every floor: the character is falling to its death (which the death line
+    // would only tell about 7 units further on at top speed).
+    if (r.y < kFallen) {
+      r.why = "fell";
       break;
     }
     if (x >= goal) {

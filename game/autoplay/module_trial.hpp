@@ -25,6 +25,9 @@ struct TrialSpec {
   // spikes flip every 4 s from when the module is laid).
   double delay = 0;
   double frameDt = 1.0 / 60;
+  // Mid-air jumps in stock on entry: a press that comes as the character leaves a ledge
+  // is a jump in the air with stock and a jump at the next landing without.
+  int doubleJumps = 0;
   // Steps at x relative to the module's start, replacing the module's own cues.
   std::optional<std::vector<Autoplayer::Step>> steps;
 };
@@ -32,8 +35,9 @@ struct TrialSpec {
 struct TrialResult {
   bool passed = false;     // reached the module's end + kTrialRunOut alive
   float x = 0;             // where the run ended, relative to the module's start
+  float y = 0;             // height there (world units)
   float moduleLength = 0;  // from the module's "Ground" tile layer
-  std::string why;         // what ended a failed run ("died", "stuck", a load error)
+  std::string why;         // what ended a failed run ("died", "fell", "stuck", a load error)
 };
 
 // Units of flat link room after the module the character must also cross alive (a jump

@@ -55,6 +55,9 @@ class PlayerMovement : public eng::Component {
 
   // Back to the process-start state of the colour flag (false): a fresh test runtime.
   static void ResetColourFlag() { isRed = false; }
+  // Sets the flag without sound or animation (tests and tools: the next character made
+  // inverts it, so pass the opposite of the colour it should start in).
+  static void SetColourFlag(bool red) { isRed = red; }
 
   // ---- fields ----
   eng::Animator* anim = nullptr;

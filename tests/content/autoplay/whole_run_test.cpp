@@ -1,0 +1,98 @@
+// A new player's whole run, from the title screen to the endless mode, on a fresh data
+// folder: every tutorial and story level and the final level is finished by the
+// autoplayer, the panels' buttons are pressed as a player would, and the save file and
+// the log file hold what the run did.
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/files.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/ui/button.hpp"
+#include "game/diag/logger.hpp"
+#include "game/flow/player_data.hpp"
+#include "tests/content/autoplay/autoplay_fixture.hpp"
+
+namespace dichroma::test {
+namespace {
+
+class WholeRun : public AutoplayContent {
+ protected:
+  void Press(const std::string& path) {
+    eng::Object* o = rt.Find(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->activeInHierarchy()) << path << " is not shown";
+    auto* b = o->GetComponent<eng::Button>();
+    ASSERT_NE(b, nullptr) << path;
+    ASSERT_TRUE(b->interactable()) << path;
+    b->Press();
+    rt.RunFrames(2);  // the scene load is carried out at the end of the frame
+  }
+  void TapKey() {
+    int step = 0;
+    rt.onInput = [&step](eng::Runtime& r) {
+      if (step == 0) r.input().KeyDown(SDLK_SPACE);
+      else if (step == 1) r.input().KeyUp(SDLK_SPACE);
+      ++step;
+    };
+    rt.RunFrames(2);
+    rt.onInput = nullptr;
+  }
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+};
+
+TEST_F(WholeRun, TitleToEndlessOnAFreshDataFolder) {
+  ASSERT_FALSE(eng::files::Exists(eng::files::Join(rt.dataDir(), PlayerData::kFileName)));
+  ASSERT_TRUE(rt.scenes().LoadSceneNow(0));
+  rt.RunFrames(3);
+  TapKey();
+  Press("Menu/MenuPanel/Start");
+
+  // Every scene of the build between the menu and the endless mode, in build order.
+  std::vector<std::string> played;
+  const int endless = rt.scenes().sceneCountInBuildSettings() - 1;
+  while (rt.scenes().activeScene().buildIndex() != endless) {
+    const std::string scene = rt.scenes().activeScene().name();
+    ASSERT_LT(played.size(), 20u) << "the run does not reach the endless mode";
+    played.push_back(scene);
+    Run r = Play();
+    ASSERT_TRUE(r.completed) << scene << ": " << (r.dead ? "died" : "did not finish") << " at x " << r.x;
+    if (scene == "F_1") {
+      rt.RunFrames(70);  // the ending's buttons follow after a second
+      Press("Ending/KeepOn/Endless");
+    } else {
+      Press("UIManager/LevelComplete/next");
+    }
+  }
+  EXPECT_EQ(played, (std::vector<std::string>{"Tutorial_1", "Tutorial_2", "L_1", "L_2", "L_3", "L_4", "L_5", "F_1"}));
+  EXPECT_EQ(rt.scenes().activeScene().name(), "endless1");
+  Run e = Play(30);
+  EXPECT_FALSE(e.dead);
+
+  // The save file: progress, grades, the endless mode unlocked, what was collected.
+  const std::string save = Slurp(eng::files::Join(rt.dataDir(), PlayerData::kFileName));
+  auto j = nlohmann::json::parse(save, nullptr, false);
+  ASSERT_FALSE(j.is_discarded()) << save;
+  EXPECT_EQ(j.value("endlessActive", false), true) << save;
+  EXPECT_GE(j.value("currentLevel", 0), 8) << save;
+  ASSERT_TRUE(j.contains("Evaluation")) << save;
+  EXPECT_GE(j["Evaluation"].size(), 6u) << save;
+  // Only items beyond a level's configured count are stored, and a level spawns no more
+  // than that: every level has its entry, all of them zero.
+  ASSERT_TRUE(j.contains("CollectionCount")) << save;
+  EXPECT_EQ(j["CollectionCount"].size(), 8u) << save;
+  EXPECT_EQ(j.value("TotalCollections", -1), 0) << save;
+
+  // The log file holds the last scene's lines (each scene's logger starts it afresh).
+  const std::string log = Slurp(eng::files::Join(rt.dataDir(), Logger::kFileName));
+  EXPECT_NE(log.find("MyGameTag: MyGameClass Start."), std::string::npos) << log;
+  EXPECT_NE(log.find("测试错误"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace dichroma::test

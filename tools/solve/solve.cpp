@@ -1,0 +1,304 @@
+// Finds a solution for a map module by searching with real physics, for level designers:
+//
+//   solve MODULE [--speeds 0,1,2,3,4] [--beam 4]
+//
+// MODULE is the catalogue address ("Maps/L_1_a"). Prints JSON steps
+// {"x": units from the module's start, "action": "jump"|"red"|"blue", "speeds": "10,9"}
+// that tools/solve/store.py writes into the module's Tiled map as AutoplayCue points.
+// A step list is kept only if it passes entering in either colour, with every step moved
+// 0.1 units either way, and (for modules with metabolic spikes) at eight clock phases.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_catalogue.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/object_template.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/engine.hpp"
+#include "game/autoplay/autoplayer.hpp"
+#include "game/autoplay/module_trial.hpp"
+#include "game/flow/config.hpp"
+#include "game/game.hpp"
+#include "game/player/player_movement.hpp"
+
+using namespace dichroma;
+using Action = AutoplayCue::Action;
+using Steps = std::vector<Autoplayer::Step>;
+
+namespace {
+
+struct Cond {
+  bool red = false;
+  double delay = 0;
+  float shift = 0;
+  int stock = 0;  // mid-air jumps in stock
+};
+
+struct Solver {
+  eng::Runtime& rt;
+  int speed = 0;
+  int trials = 0;
+
+  TrialResult Run(const Steps& steps, const Cond& c, const std::string& module) {
+    TrialSpec s;
+    s.module = module;
+    s.configIndex = speed;
+    s.enterRed = c.red;
+    s.delay = c.delay;
+    s.doubleJumps = c.stock;
+    Steps shifted = steps;
+    for (auto& st : shifted) st.x += c.shift;
+    if (shifted.empty()) shifted.push_back({-100, Action::Jump});  // no steps at all, not the map's own
+    s.steps = shifted;
+    ++trials;
+    return RunTrial(rt, s);
+  }
+  // Lowest progress over the conditions (passing counts as far beyond the end).
+  float Score(const Steps& steps, const std::vector<Cond>& cs, const std::string& module, int* failed = nullptr) {
+    float worst = 1e9f;
+    for (size_t i = 0; i < cs.size(); ++i) {
+      TrialResult r = Run(steps, cs[i], module);
+      const float v = r.passed ? 1e6f : r.x;
+      if (v < worst) {
+        worst = v;
+        if (failed) *failed = static_cast<int>(i);
+      }
+      if (!r.passed) break;  // one failure is enough to rank it
+    }
+    return worst;
+  }
+};
+
+// Entering in either colour, every step moved 0.1 either way, with and without mid-air
+// jumps in stock, and for metabolic spikes at eight phases of their clock.
+std::vector<Cond> FullCheck(bool metabolic) {
+  std::vector<Cond> full;
+  for (bool red : {false, true})
+    for (float shift : {0.0f, -0.1f, 0.1f})
+      for (int stock : {0, 3})
+        for (double d : metabolic ? std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7} : std::vector<double>{0})
+          full.push_back({red, d, shift, stock});
+  return full;
+}
+
+const char* Name(Action a) { return a == Action::Jump ? "jump" : a == Action::BeRed ? "red" : "blue"; }
+
+std::string Key(const Steps& s) {
+  std::ostringstream o;
+  for (auto& st : s) o << st.x << Name(st.action) << ';';
+  return o.str();
+}
+
+Steps Search(Solver& sv, const std::string& module, float length, bool metabolic, int beamWidth) {
+  // Search with every step 0.15 early in one colour and 0.15 late in the other (and with and
+  // without mid-air jumps in stock), so that the steps found have room on both sides; the
+  // check below asks for 0.1 in both colours.
+  std::vector<Cond> primary = {{false, 0, -0.15f, 0}, {true, 0, 0.15f, 3}};
+  std::vector<Cond> full = FullCheck(metabolic);
+  struct Node {
+    Steps steps;
+    float score;
+  };
+  std::vector<Node> beam = {{{}, sv.Score({}, primary, module)}};
+  std::set<std::string> seen;
+  for (int iter = 0; iter < 40; ++iter) {
+    std::vector<Node> next;
+    for (const Node& n : beam) {
+      if (n.score >= 1e6f) {
+        int failed = -1;
+        if (sv.Score(n.steps, full, module, &failed) >= 1e6f) return n.steps;
+        primary.push_back(full[static_cast<size_t>(failed)]);  // learn the condition that broke it
+        next.push_back({n.steps, sv.Score(n.steps, primary, module)});
+        continue;
+      }
+      const float fail = n.score;
+      // New steps anywhere in the stretch before the failure (also between earlier ones),
+      // and the latest step moved, so that an early choice can still be mended.
+      std::vector<Steps> kids;
+      auto add = [&](Steps s, Autoplayer::Step st) {
+        for (const auto& o : s)
+          if (std::fabs(o.x - st.x) < 0.2f) return;
+        s.push_back(st);
+        std::sort(s.begin(), s.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+        kids.push_back(std::move(s));
+      };
+      for (float x = std::max(0.0f, fail - 8.0f); x <= fail - 0.1f; x += 0.25f) add(n.steps, {x, Action::Jump});
+      // A colour may be needed long before the place it fails (a colour spike first, then
+      // the tiles of the other colour).
+      for (float x = std::max(0.5f, fail - 20.0f); x <= fail - 0.3f; x += 1.0f)
+        for (Action a : {Action::BeRed, Action::BeBlue}) add(n.steps, {x, a});
+      // Any step moved, or dropped.
+      for (size_t i = 0; i < n.steps.size(); ++i) {
+        for (float d : {-1.0f, -0.5f, 0.5f, 1.0f}) {
+          Steps s = n.steps;
+          s[i].x += d;
+          const bool apart = (i == 0 || s[i].x > s[i - 1].x + 0.2f) && (i + 1 == s.size() || s[i].x < s[i + 1].x - 0.2f);
+          if (apart && s[i].x > 0) kids.push_back(s);
+        }
+        Steps s = n.steps;
+        s.erase(s.begin() + static_cast<long>(i));
+        kids.push_back(s);
+      }
+      for (auto& k : kids) {
+        if (!seen.insert(Key(k)).second) continue;
+        const float sc = sv.Score(k, primary, module);
+        if (sc > n.score + 0.05f) next.push_back({k, sc});  // a step that changes nothing is dropped
+      }
+    }
+    if (next.empty()) break;
+    std::stable_sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
+      if (a.score != b.score) return a.score > b.score;
+      return a.steps.size() < b.steps.size();
+    });
+    // Keep the beam varied: at most two nodes that fail at about the same place, so that a
+    // line which gets a little less far but can still be finished is not crowded out.
+    beam.clear();
+    std::map<int, int> perPlace;
+    for (auto& n : next) {
+      if (static_cast<int>(beam.size()) >= beamWidth) break;
+      if (++perPlace[static_cast<int>(std::lround(n.score * 2))] > 3) continue;
+      beam.push_back(n);
+    }
+    if (std::getenv("SOLVE_VERBOSE"))
+      for (auto& n : beam) std::fprintf(stderr, "    %.2f: %s\n", n.score, Key(n.steps).c_str());
+    std::fprintf(stderr, "  speed %d iter %d best %.2f of %.0f (%zu steps, %d trials)\n", sv.speed, iter,
+                 std::min(beam[0].score, 999.f), length, beam[0].steps.size(), sv.trials);
+  }
+  return {};
+}
+
+bool HasMetabolic(const eng::ObjectTemplate& o) {
+  for (const auto& c : o.components)
+    if (c.type && c.type->name == "MetabolicSpike") return true;
+  for (const auto& ch : o.children)
+    if (HasMetabolic(ch)) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: solve MODULE [--speeds 0,1,2,3,4] [--beam 4]\n");
+    return 2;
+  }
+  const std::string module = argv[1];
+  std::vector<int> speeds = {0, 1, 2, 3, 4};
+  int beam = 10;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--speeds") {
+      speeds.clear();
+      std::stringstream ss(argv[i + 1]);
+      for (std::string t; std::getline(ss, t, ',');) speeds.push_back(std::atoi(t.c_str()));
+    } else if (a == "--beam") {
+      beam = std::max(1, std::atoi(argv[i + 1]));
+    }
+  }
+  const std::string content = DICHROMA_SOURCE_DIR "/content";
+  eng::RuntimeOptions o;
+  o.headless = true;
+  o.contentDir = content;
+  o.randomSeed = 1;
+  o.hasRandomSeed = true;
+  eng::Runtime rt(o);
+  eng::InstallEngine(rt);
+  RegisterGameTypes();
+  rt.log().SetQuiet(true);
+  auto* cat = rt.Get<eng::AssetCatalogue>();
+  cat->SetSettledDelivery(true);
+  if (!eng::LoadProject(rt, content + "/project.json")) return 1;
+  if (!cat->manifest().Find("Player") && !cat->LoadManifest(content + "/catalogue.json")) return 1;
+  rt.AddSystem<Autoplayer>(rt);
+  std::string err;
+  auto prefab = cat->LoadNow<eng::Prefab>(module, err);
+  if (!prefab) {
+    std::fprintf(stderr, "solve: %s\n", err.c_str());
+    return 1;
+  }
+  auto config = cat->LoadNow<Config>("GameConfig", err);
+  if (const char* tryList = std::getenv("SOLVE_TRY")) {
+    // debugging aid: SOLVE_TRY="12.5:jump,30:red" runs that list once per entry colour
+    Steps steps;
+    std::stringstream ss(tryList);
+    for (std::string t; std::getline(ss, t, ',');) {
+      const auto colon = t.find(':');
+      steps.push_back({std::strtof(t.substr(0, colon).c_str(), nullptr), AutoplayCue::ParseAction(t.substr(colon + 1))});
+    }
+    if (std::getenv("SOLVE_CHECK")) {
+      // the whole check at each speed; prints the steps as a solution when all pass
+      bool all = true;
+      for (int sp : speeds) {
+        Solver check{rt, sp, 0};
+        std::vector<Cond> full = FullCheck(HasMetabolic(prefab->root));
+        int failed = -1;
+        const float sc = check.Score(steps, full, module, &failed);
+        std::fprintf(stderr, "speed entry %d: %s", sp, sc >= 1e6f ? "passed\n" : "failed");
+        if (sc < 1e6f)
+          std::fprintf(stderr, " at x %.2f (%s, delay %.0f, shift %.1f, stock %d)\n", sc,
+                       full[size_t(failed)].red ? "red" : "blue", full[size_t(failed)].delay, full[size_t(failed)].shift,
+                       full[size_t(failed)].stock);
+        all = all && sc >= 1e6f;
+      }
+      if (!all) return 3;
+      nlohmann::json out = {{"module", module}, {"steps", nlohmann::json::array()}};
+      if (const auto* entry = cat->manifest().Find(module)) out["file"] = entry->file;
+      for (auto& st : steps)
+        out["steps"].push_back({{"x", std::round(double(st.x) * 100) / 100}, {"action", Name(st.action)}, {"speeds", ""}});
+      std::cout << out.dump(1) << "\n";
+      return 0;
+    }
+    Solver sv{rt, speeds.front(), 0};
+    for (bool red : {false, true}) {
+      TrialResult r = sv.Run(steps, {red, 0, 0}, module);
+      std::printf("%s: %s at x %.2f y %.2f (%s)\n", red ? "red" : "blue", r.passed ? "passed" : "failed", r.x, r.y, r.why.c_str());
+    }
+    return 0;
+  }
+  const bool metabolic = HasMetabolic(prefab->root);
+
+  Solver sv{rt, 0, 0};
+  // Solve the first speed; reuse a solution at every speed it passes; solve the rest.
+  std::vector<int> open = speeds;
+  nlohmann::json out = {{"module", module}, {"steps", nlohmann::json::array()}};
+  if (const auto* entry = cat->manifest().Find(module)) out["file"] = entry->file;
+  while (!open.empty()) {
+    sv.speed = open.front();
+    TrialSpec probe;
+    probe.module = module;
+    const float length = RunTrial(rt, probe).moduleLength;
+    std::fprintf(stderr, "%s: solving speed entry %d\n", module.c_str(), sv.speed);
+    Steps s = Search(sv, module, length, metabolic, beam);
+    if (s.empty() && sv.Score({}, {{false, 0, 0}}, module) < 1e6f) {
+      std::fprintf(stderr, "%s: no solution at speed entry %d\n", module.c_str(), sv.speed);
+      return 3;
+    }
+    std::vector<int> covered, rest;
+    for (int sp : open) {
+      Solver check{rt, sp, 0};
+      std::vector<Cond> full = FullCheck(metabolic);
+      (sp == sv.speed || check.Score(s, full, module) >= 1e6f ? covered : rest).push_back(sp);
+    }
+    std::string list;
+    if (covered.size() != speeds.size())
+      for (int sp : covered) {
+        if (!list.empty()) list += ",";
+        list += std::to_string(static_cast<int>(config->Configs[static_cast<size_t>(sp)].Speed));
+      }
+    for (auto& st : s)
+      out["steps"].push_back({{"x", std::round(double(st.x) * 100) / 100}, {"action", Name(st.action)}, {"speeds", list}});
+    open = rest;
+  }
+  std::fprintf(stderr, "%s: %d trials\n", module.c_str(), sv.trials);
+  std::cout << out.dump(1) << "\n";
+  return 0;
+}
