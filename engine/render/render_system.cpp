@@ -55,12 +55,14 @@ void RenderSystem::EndFrame() { UpdateVisibility(); }
 
 void RenderSystem::UpdateVisibility() {
   Vec2 screen = ScreenSizeOf(rt_);
+  views_.clear();
+  for (Camera* c : reg_->cameras) views_.push_back(c->viewRect(screen));
   for (SpriteRenderer* r : reg_->sprites) {
     bool seen = false;
     if (r->sprite) {
       Rect b = r->bounds();
-      for (Camera* c : reg_->cameras)
-        if (Overlaps(b, c->viewRect(screen))) {
+      for (const Rect& v : views_)
+        if (Overlaps(b, v)) {
           seen = true;
           break;
         }

@@ -56,6 +56,7 @@ class RenderSystem : public System {
 
   Runtime& rt_;
   std::shared_ptr<RenderRegistry> reg_;
+  std::vector<Rect> views_;  // cameras' view rects, reused by each culling pass
   std::vector<Item> items_;  // reused each drawn frame
   std::unordered_map<std::string, std::shared_ptr<Sprite>> resources_;
 };

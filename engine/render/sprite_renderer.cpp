@@ -33,6 +33,17 @@ Vec2 SpriteRenderer::drawnSize() const {
 Rect SpriteRenderer::bounds() const {
   Vec2 ws = drawnSize();
   Vec2 pv = sprite ? sprite->pivot : Vec2{0.5f, 0.5f};
+  const unsigned version = transform().version();
+  BoundsCache& k = bounds_;
+  if (k.valid && k.version == version && k.sprite == sprite.get() && k.size == ws && k.pivot == pv &&
+      k.flipX == flipX && k.flipY == flipY)
+    return k.rect;
+  k = {true, version, sprite.get(), ws, pv, flipX, flipY, {}};
+  k.rect = WorldBounds(ws, pv);
+  return k.rect;
+}
+
+Rect SpriteRenderer::WorldBounds(Vec2 ws, Vec2 pv) const {
   Vec3 pos = transform().position();
   Vec3 sc = transform().lossyScale();
   float rad = transform().rotation() * kDeg2Rad;

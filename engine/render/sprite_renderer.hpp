@@ -43,10 +43,22 @@ class SpriteRenderer : public Component {
  private:
   friend class RenderSystem;
   friend struct RenderRegistry;
+  Rect WorldBounds(Vec2 size, Vec2 pivot) const;
   bool visible_ = false;
   int regIndex_ = -1;
   uint64_t drawSeq_;
   std::weak_ptr<RenderRegistry> reg_;
+  // bounds() of the last call and what it depended on (culling asks every frame; most
+  // sprites do not move)
+  struct BoundsCache {
+    bool valid = false;
+    unsigned version = 0;
+    const Sprite* sprite = nullptr;
+    Vec2 size, pivot;
+    bool flipX = false, flipY = false;
+    Rect rect;
+  };
+  mutable BoundsCache bounds_;
 };
 
 }  // namespace eng

@@ -135,9 +135,10 @@ void UISystem::Select(Selectable* s) { selected_ = s; }
 
 // ---------------- pointers ----------------
 
-void UISystem::BuildTargets() {
+void UISystem::BuildTargets() const {
   targets_.clear();
-  SortCanvases();
+  targetsBuilt_ = true;
+  const_cast<UISystem*>(this)->SortCanvases();
   for (Canvas* c : canvases_) {
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     const float s = c->ScaleFactor(screen_);
@@ -148,7 +149,20 @@ void UISystem::BuildTargets() {
   }
 }
 
+void UISystem::EnsureTargets() const {
+  if (!targetsBuilt_) BuildTargets();
+}
+
+bool UISystem::MouseOver() const {
+  if (!mouseOverKnown_) {
+    mouseOver_ = HitTest(rt_.input().mousePosition()) != nullptr;
+    mouseOverKnown_ = true;
+  }
+  return mouseOver_;
+}
+
 Object* UISystem::HitTest(Vec2 p) const {
+  EnsureTargets();
   for (size_t i = targets_.size(); i-- > 0;) {
     const Target& t = targets_[i];
     if (t.rect.Contains(p / t.scale) && t.object->activeInHierarchy()) return t.object;
@@ -239,11 +253,12 @@ void UISystem::Release(Finger& f, Vec2 pos, bool click) {
 }
 
 void UISystem::UpdateHover(Vec2 pos) {
-  Object* hit = HitTest(pos);
-  mouseOver_ = hit != nullptr;
-  // Hover looks only where a real mouse exists.
+  // Hover looks only where a real mouse exists (elsewhere "over" is worked out when asked).
   Platform* p = rt_.platform();
   if (!p || p->headless()) return;
+  Object* hit = HitTest(pos);
+  mouseOver_ = hit != nullptr;
+  mouseOverKnown_ = true;
   Object* now = HandlerUp<IPointerEnterHandler>(hit);
   Object* before = hover_.Get();
   if (now == before) return;
@@ -258,7 +273,10 @@ void UISystem::UpdateHover(Vec2 pos) {
 void UISystem::AfterInput() {
   Input& in = rt_.input();
   if (in.screenSize().x > 0 && in.screenSize().y > 0) screen_ = in.screenSize();
-  BuildTargets();
+  targetsBuilt_ = false;
+  mouseOverKnown_ = false;
+  // Layout groups place their children as the tree is walked: walk it every frame then.
+  if (VerticalLayoutGroup::AnyEnabled(rt_)) BuildTargets();
   for (auto& f : fingers_) f.seen = false;
 
   const int n = in.touchCount();
@@ -290,8 +308,8 @@ void UISystem::AfterInput() {
 
 bool UISystem::IsPointerOverElement(int fingerId) const {
   for (auto& f : fingers_)
-    if (f.id == fingerId) return f.over || (fingerId == Input::kMouseFinger && !f.down && mouseOver_);
-  return fingerId == Input::kMouseFinger && mouseOver_;
+    if (f.id == fingerId) return f.over || (fingerId == Input::kMouseFinger && !f.down && MouseOver());
+  return fingerId == Input::kMouseFinger && MouseOver();
 }
 
 // ---------------- drawing ----------------

@@ -108,7 +108,11 @@ class UISystem : public System {
   };
 
   void SortCanvases();
-  void BuildTargets();
+  // The hit targets of this frame, built on first use (a frame without pointer input
+  // builds none: a headless run walks no interface for them).
+  void BuildTargets() const;
+  void EnsureTargets() const;
+  bool MouseOver() const;
   Finger& FingerFor(int id);
   void Pointer(int id, Vec2 pos, TouchPhase phase);
   void Release(Finger& f, Vec2 pos, bool click);
@@ -120,10 +124,12 @@ class UISystem : public System {
   FontCache fonts_;
   std::vector<Canvas*> canvases_;
   unsigned long canvasSeq_ = 0;
-  std::vector<Target> targets_;
+  mutable std::vector<Target> targets_;
+  mutable bool targetsBuilt_ = false;
+  mutable bool mouseOverKnown_ = false;
   std::vector<Finger> fingers_;
   Handle<Object> hover_;
-  bool mouseOver_ = false;
+  mutable bool mouseOver_ = false;
   Handle<Selectable> selected_;
   Vec2 screen_{1920, 1080};
   std::vector<QueuedLabel> labels_;

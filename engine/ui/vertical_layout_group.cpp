@@ -1,5 +1,7 @@
 #include "engine/ui/vertical_layout_group.hpp"
 
+#include <algorithm>
+
 #include "engine/core/object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/ui/ui_rect.hpp"
@@ -12,6 +14,18 @@ UIRect* Laid(Object* child) {
   return child->GetComponent<UIRect>();
 }
 }  // namespace
+
+void VerticalLayoutGroup::OnEnable() {
+  if (std::find(enabled_.begin(), enabled_.end(), this) == enabled_.end()) enabled_.push_back(this);
+}
+
+void VerticalLayoutGroup::OnDisable() { std::erase(enabled_, this); }
+
+bool VerticalLayoutGroup::AnyEnabled(const Runtime& rt) {
+  for (auto* g : enabled_)
+    if (&g->runtime() == &rt) return true;
+  return false;
+}
 
 void VerticalLayoutGroup::Layout() {
   if (auto* ur = object().GetComponent<UIRect>()) LayoutIn(ur->rect());

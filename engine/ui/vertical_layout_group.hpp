@@ -14,8 +14,11 @@
 #include "engine/ui/rect_offset.hpp"
 #include "engine/ui/text_anchor.hpp"
 
+#include <vector>
+
 namespace eng {
 
+class Runtime;
 class TypeRegistry;
 
 class VerticalLayoutGroup : public Component {
@@ -33,9 +36,17 @@ class VerticalLayoutGroup : public Component {
   float contentHeight() const { return contentHeight_; }
 
   static void Register(TypeRegistry& reg);
+  // Whether any group of this runtime is active and enabled (the UI system then walks the
+  // tree every frame, pointer input or not).
+  static bool AnyEnabled(const Runtime& rt);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   float contentHeight_ = 0;
+  static inline std::vector<VerticalLayoutGroup*> enabled_;
 };
 
 }  // namespace eng

@@ -1,0 +1,205 @@
+// Frame cost of the game as it is played, headless, on the stored solutions:
+//
+//   bench_frame_bench levels            every story level at top speed: logic + physics per frame
+//                                 (mean, median, p99, max) and the run's speed over real time
+//   bench_frame draw [LEVEL]      the same for one level (default: the heaviest, L_5) with
+//                                 every frame drawn into the software renderer at 1280x720
+//   bench_frame endless [MIN]     the endless mode for MIN minutes of game time (default 10)
+//   bench_frame soak [MIN]        the endless mode for MIN minutes (default 60): resident
+//                                 memory and frame cost per 5-minute window
+//
+// Run a Release (RelWithDebInfo) build on an otherwise idle machine.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_catalogue.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/engine.hpp"
+#include "engine/platform/headless_platform.hpp"
+#include "game/autoplay/autoplayer.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/flow/player_data.hpp"
+#include "game/game.hpp"
+#include "game/maps/creat_endless_map.hpp"
+#include "game/player/player_movement.hpp"
+
+using namespace dichroma;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double kDt = 1.0 / 60;
+
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  const std::string k = key;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(k, 0) == 0) return std::strtol(line.c_str() + k.size(), nullptr, 10);
+  return -1;
+}
+
+struct Game {
+  std::unique_ptr<eng::Runtime> rt;
+  Autoplayer* autoplayer = nullptr;
+  eng::HeadlessPlatform* platform = nullptr;
+
+  explicit Game(bool draw) {
+    eng::RuntimeOptions o;
+    o.headless = true;
+    o.contentDir = DICHROMA_SOURCE_DIR "/content";
+    o.randomSeed = 7;
+    o.hasRandomSeed = true;
+    rt = std::make_unique<eng::Runtime>(o);
+    eng::HeadlessPlatform::Options ho;
+    ho.frameDt = kDt;
+    ho.width = 1280;
+    ho.height = 720;
+    auto p = std::make_unique<eng::HeadlessPlatform>(ho);
+    platform = p.get();
+    platform->SetKeepLastFrame(draw);
+    rt->SetPlatform(std::move(p));
+    eng::InstallEngine(*rt);
+    rt->Get<eng::AssetCatalogue>()->SetSettledDelivery(true);
+    eng::LoadProject(*rt, DICHROMA_SOURCE_DIR "/content/project.json");
+    SetupGame(*rt);
+    rt->log().SetQuiet(true);
+    autoplayer = &rt->AddSystem<Autoplayer>(*rt);
+    rt->clock().SetSource([] {
+      eng::LocalTime t;
+      t.millisecond = 500;
+      return t;
+    });
+  }
+};
+
+struct Stats {
+  std::vector<double> us;  // per frame
+  double gameSeconds = 0;
+  double Mean() const { return us.empty() ? 0 : std::accumulate(us.begin(), us.end(), 0.0) / double(us.size()); }
+  double Pct(double p) const {
+    if (us.empty()) return 0;
+    std::vector<double> s = us;
+    std::sort(s.begin(), s.end());
+    return s[std::min(s.size() - 1, static_cast<size_t>(p * double(s.size())))];
+  }
+  double Max() const { return us.empty() ? 0 : *std::max_element(us.begin(), us.end()); }
+  double Speed() const {
+    const double wall = std::accumulate(us.begin(), us.end(), 0.0) * 1e-6;
+    return wall > 0 ? gameSeconds / wall : 0;
+  }
+};
+
+PlayerMovement* Player() { return GameManager::HasInstance() ? GameManager::Instance()->Player() : nullptr; }
+
+// One frame, timed. The frame's own wall time: logic, physics, and drawing when on.
+double TimedFrame(eng::Runtime& rt) {
+  const auto t0 = Clock::now();
+  rt.Frame(kDt);
+  return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+// Plays the level to its goal (or a death, or two minutes of game time).
+Stats PlayLevel(Game& g, const std::string& level, bool& completed) {
+  Stats s;
+  GameManager::_index = 0;
+  PlayerMovement::ResetColourFlag();
+  g.rt->scenes().LoadSceneNow(level);
+  completed = false;
+  for (int i = 0; i < 120 * 60; ++i) {
+    s.us.push_back(TimedFrame(*g.rt));
+    s.gameSeconds += kDt;
+    PlayerMovement* p = Player();
+    if (!p) continue;
+    if (p->isDead) break;
+    if (GameManager::Instance()->isGoalShow || !p->isActiveAndEnabled()) {
+      completed = true;
+      break;
+    }
+  }
+  return s;
+}
+
+void Print(const char* what, const Stats& s) {
+  std::printf("%-10s frames %6zu  mean %6.1f us  median %6.1f  p99 %7.1f  max %8.1f  x%.0f real time\n", what,
+              s.us.size(), s.Mean(), s.Pct(0.5), s.Pct(0.99), s.Max(), s.Speed());
+}
+
+int Levels() {
+  Game g(false);
+  for (const char* level : {"L_1", "L_2", "L_3", "L_4", "L_5", "F_1"}) {
+    bool done = false;
+    PlayLevel(g, level, done);  // warm the caches of the first run
+    Stats s = PlayLevel(g, level, done);
+    Print(level, s);
+    if (!done) std::printf("  (%s was not finished)\n", level);
+  }
+  std::printf("peak resident %ld kB\n", StatusKb("VmHWM:"));
+  return 0;
+}
+
+int Draw(const std::string& level) {
+  Game g(true);
+  bool done = false;
+  PlayLevel(g, level, done);
+  Stats s = PlayLevel(g, level, done);
+  Print((level + " 720p").c_str(), s);
+  std::printf("frames drawn %d; peak resident %ld kB\n", g.platform->framesDrawn(), StatusKb("VmHWM:"));
+  return done ? 0 : 1;
+}
+
+// The endless mode for the given game time; prints a line per window of `window` minutes.
+int Endless(double minutes, double window) {
+  Game g(false);
+  g.rt->scenes().LoadSceneNow("endless1");
+  Stats all, part;
+  long rssAfterMinute = -1, rssMax = 0;
+  const int frames = static_cast<int>(minutes * 60 * 60);
+  const int perWindow = static_cast<int>(window * 60 * 60);
+  for (int i = 1; i <= frames; ++i) {
+    const double us = TimedFrame(*g.rt);
+    all.us.push_back(us);
+    part.us.push_back(us);
+    all.gameSeconds += kDt;
+    part.gameSeconds += kDt;
+    PlayerMovement* p = Player();
+    if (p && p->isDead) {
+      std::printf("died after %.1f s at x %.1f\n", all.gameSeconds, p->transform().position().x);
+      return 1;
+    }
+    if (i == 60 * 60) rssAfterMinute = StatusKb("VmRSS:");
+    if (i % perWindow == 0) {
+      const long rss = StatusKb("VmRSS:");
+      rssMax = std::max(rssMax, rss);
+      char name[32];
+      std::snprintf(name, sizeof name, "%3.0f min", i / 3600.0);
+      Print(name, part);
+      std::printf("           resident %ld kB\n", rss);
+      part = Stats{};
+    }
+  }
+  Print("all", all);
+  auto* e = g.rt->FindObjectOfType<CreatEndlessMap>();
+  std::printf("score %d m; resident after 1 min %ld kB, highest later %ld kB (growth %ld kB); peak %ld kB\n",
+              e ? e->score : -1, rssAfterMinute, rssMax, rssMax - rssAfterMinute, StatusKb("VmHWM:"));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "levels";
+  if (mode == "levels") return Levels();
+  if (mode == "draw") return Draw(argc > 2 ? argv[2] : "L_5");
+  if (mode == "endless") return Endless(argc > 2 ? std::atof(argv[2]) : 10, 2.5);
+  if (mode == "soak") return Endless(argc > 2 ? std::atof(argv[2]) : 60, 5);
+  std::fprintf(stderr, "usage: bench_frame levels | draw [LEVEL] | endless [MIN] | soak [MIN]\n");
+  return 2;
+}
