@@ -163,10 +163,13 @@ int Endless(double minutes, double window) {
   long rssAfterMinute = -1, rssMax = 0;
   const int frames = static_cast<int>(minutes * 60 * 60);
   const int perWindow = static_cast<int>(window * 60 * 60);
+  // the timings' own memory taken (and touched) up front: it is not the game's growth
+  all.us.assign(static_cast<size_t>(frames), 0.0);
+  part.us.assign(static_cast<size_t>(perWindow), 0.0);
   for (int i = 1; i <= frames; ++i) {
     const double us = TimedFrame(*g.rt);
-    all.us.push_back(us);
-    part.us.push_back(us);
+    all.us[static_cast<size_t>(i - 1)] = us;
+    part.us[static_cast<size_t>((i - 1) % perWindow)] = us;
     all.gameSeconds += kDt;
     part.gameSeconds += kDt;
     PlayerMovement* p = Player();
@@ -182,7 +185,7 @@ int Endless(double minutes, double window) {
       std::snprintf(name, sizeof name, "%3.0f min", i / 3600.0);
       Print(name, part);
       std::printf("           resident %ld kB\n", rss);
-      part = Stats{};
+      part.gameSeconds = 0;
     }
   }
   Print("all", all);

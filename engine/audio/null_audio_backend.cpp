@@ -29,7 +29,7 @@ bool NullAudioBackend::Play(const VoiceInfo& v) {
   r.channel = v.channel;
   r.gameTime = v.gameTime;
   r.realTime = v.realTime;
-  history_.push_back(std::move(r));
+  Record(std::move(r));
   return true;
 }
 
@@ -50,6 +50,12 @@ void NullAudioBackend::Stop(const VoiceInfo& v, bool record) {
   r.channel = v.channel;
   r.gameTime = v.gameTime;
   r.realTime = v.realTime;
+  Record(std::move(r));
+}
+
+void NullAudioBackend::Record(AudioRecord r) {
+  // drop the oldest quarter at once rather than one record per call
+  if (history_.size() >= kHistory) history_.erase(history_.begin(), history_.begin() + kHistory / 4);
   history_.push_back(std::move(r));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Plays nothing; remembers every play and stop for tests and headless runs. A voice
+// Plays nothing; remembers the plays and stops for tests and headless runs (the latest
+// kHistory of them, so that an hour-long headless run does not grow). A voice
 // "sounds" for its clip's length divided by its pitch, in real seconds, or until stopped
 // when it loops.
 #include <vector>
@@ -19,6 +20,7 @@ class NullAudioBackend : public AudioBackend {
   bool Playing(int channel) const override;
   void Update(double realTime) override { now_ = realTime; }
 
+  static constexpr size_t kHistory = 4096;
   const std::vector<AudioRecord>& history() const { return history_; }
   void ClearHistory() { history_.clear(); }
   // Current gain of a channel (what Mix_Volume would have been given), -1 when idle.
@@ -29,6 +31,7 @@ class NullAudioBackend : public AudioBackend {
   std::vector<float> gains_;
   std::vector<AudioRecord> history_;
   double now_ = 0;
+  void Record(AudioRecord r);
 };
 
 }  // namespace eng

@@ -257,3 +257,16 @@ TEST(AudioModule, AuthoredFieldsAreRegistered) {
 }
 
 }  // namespace
+
+TEST_F(AudioSourceTest, HeadlessHistoryKeepsOnlyTheLatestRecords) {
+  // An hour of headless play must not grow without bound.
+  auto* fx = MakeSource("FX", "SFX", jump);
+  const size_t n = NullAudioBackend::kHistory * 2 + 7;
+  for (size_t i = 0; i < n; ++i) {
+    fx->pitch = 1.0f + static_cast<float>(i % 100) * 0.001f;
+    fx->PlayOneShot(jump);
+  }
+  ASSERT_LE(history().size(), NullAudioBackend::kHistory);
+  ASSERT_GE(history().size(), NullAudioBackend::kHistory * 3 / 4);
+  EXPECT_FLOAT_EQ(history().back().pitch, 1.0f + static_cast<float>((n - 1) % 100) * 0.001f);
+}
