@@ -140,6 +140,7 @@ bool ReadFrames(JsonReader& r, const json& j, const std::string& ptr, LoadContex
     } else if (f.is_array()) {
       s = ReadRectFrame(r, f, fp, d, d.pivot, clip.name, i);
     } else if (f.is_object()) {
+      if (!r.Members(f, fp, {"sprite", "rect", "pivot"})) return false;
       if (f.contains("sprite")) {
         if (!f["sprite"].is_string()) return r.Fail(fp + "/sprite", "expected a sprite address");
         s = ReadSpriteAddress(r, f["sprite"].get<std::string>(), fp + "/sprite", ctx);
@@ -170,7 +171,7 @@ bool ReadCurves(JsonReader& r, const json& j, const std::string& ptr, AnimationC
   for (size_t i = 0; i < it->size(); ++i) {
     const json& c = (*it)[i];
     std::string cp = ptr + "/curves/" + std::to_string(i);
-    if (!r.RequireObject(c, cp)) return false;
+    if (!r.RequireObject(c, cp) || !r.Members(c, cp, {"path", "property", "keys"})) return false;
     AnimationCurve curve;
     if (!r.String(c, "path", cp, curve.path)) return false;
     if (!r.RequireString(c, "property", cp, curve.property)) return false;
@@ -198,6 +199,7 @@ bool ReadCurves(JsonReader& r, const json& j, const std::string& ptr, AnimationC
       if (ReadFloatArray(kj, tv, 2)) {
         key = {tv[0], tv[1]};
       } else if (kj.is_object() && kj.contains("time") && kj.contains("value")) {
+        if (!r.Members(kj, kp, {"time", "value"})) return false;
         if (!r.Number(kj, "time", kp, key.time) || !r.Number(kj, "value", kp, key.value)) return false;
       } else {
         return r.Fail(kp, "expected [time, value]");
@@ -219,7 +221,7 @@ bool ReadEvents(JsonReader& r, const json& j, const std::string& ptr, AnimationC
   for (size_t i = 0; i < it->size(); ++i) {
     const json& e = (*it)[i];
     std::string ep = ptr + "/events/" + std::to_string(i);
-    if (!r.RequireObject(e, ep)) return false;
+    if (!r.RequireObject(e, ep) || !r.Members(e, ep, {"time", "function", "int", "float", "string"})) return false;
     AnimationEvent ev;
     if (!e.contains("time")) return r.Fail(ep, "missing member \"time\"");
     if (!r.Number(e, "time", ep, ev.time) || !r.RequireString(e, "function", ep, ev.function) ||
@@ -239,7 +241,10 @@ bool ReadEvents(JsonReader& r, const json& j, const std::string& ptr, AnimationC
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& j, LoadContext& ctx, std::string& err,
                                                        const std::string& pointer) {
   JsonReader r(ctx.file, err);
-  if (!r.RequireObject(j, pointer)) return nullptr;
+  if (!r.RequireObject(j, pointer) ||
+      !r.Members(j, pointer, {"name", "loop", "frameRate", "length", "texture", "pivot", "pixelsPerUnit", "frames",
+                              "curves", "events"}))
+    return nullptr;
   auto clip = std::make_shared<AnimationClip>();
   if (!r.String(j, "name", pointer, clip->name) || !r.Bool(j, "loop", pointer, clip->loop) ||
       !r.Number(j, "frameRate", pointer, clip->frameRate))

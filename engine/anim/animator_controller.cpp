@@ -35,7 +35,7 @@ bool ReadParameters(JsonReader& r, const json& j, AnimatorController& c) {
   for (size_t i = 0; i < it->size(); ++i) {
     const json& pj = (*it)[i];
     std::string pp = "/parameters/" + std::to_string(i);
-    if (!r.RequireObject(pj, pp)) return false;
+    if (!r.RequireObject(pj, pp) || !r.Members(pj, pp, {"name", "type", "default"})) return false;
     AnimatorParameter p;
     std::string type;
     if (!r.RequireString(pj, "name", pp, p.name) || !r.RequireString(pj, "type", pp, type)) return false;
@@ -111,7 +111,7 @@ bool ReadStateClip(JsonReader& r, const json& sj, const std::string& sp, LoadCon
 
 bool ReadCondition(JsonReader& r, const json& cj, const std::string& cp, const AnimatorController& c,
                    AnimatorCondition& cond) {
-  if (!r.RequireObject(cj, cp)) return false;
+  if (!r.RequireObject(cj, cp) || !r.Members(cj, cp, {"param", "mode", "threshold"})) return false;
   std::string param, mode;
   if (!r.RequireString(cj, "param", cp, param) || !r.RequireString(cj, "mode", cp, mode) ||
       !r.Number(cj, "threshold", cp, cond.threshold))
@@ -154,7 +154,9 @@ bool ReadCondition(JsonReader& r, const json& cj, const std::string& cp, const A
 
 bool ReadTransition(JsonReader& r, const json& tj, const std::string& tp, const AnimatorController& c,
                     const AnimatorLayer& layer, bool fromAny, AnimatorTransition& t) {
-  if (!r.RequireObject(tj, tp)) return false;
+  if (!r.RequireObject(tj, tp) ||
+      !r.Members(tj, tp, {"to", "exitTime", "duration", "canTransitionToSelf", "conditions"}))
+    return false;
   std::string to;
   if (!r.RequireString(tj, "to", tp, to)) return false;
   t.to = layer.FindState(Animator::StringToHash(to));
@@ -198,7 +200,8 @@ bool ReadTransitions(JsonReader& r, const json& owner, const char* key, const st
 
 bool ReadLayer(JsonReader& r, const json& lj, const std::string& lp, LoadContext& ctx, std::string& err,
                AnimatorController& c, AnimatorLayer& layer) {
-  if (!r.RequireObject(lj, lp)) return false;
+  if (!r.RequireObject(lj, lp) || !r.Members(lj, lp, {"name", "weight", "states", "anyState", "defaultState"}))
+    return false;
   if (!r.String(lj, "name", lp, layer.name) || !r.Number(lj, "weight", lp, layer.weight)) return false;
   auto st = lj.find("states");
   if (st == lj.end() || !st->is_array() || st->empty())
@@ -207,7 +210,7 @@ bool ReadLayer(JsonReader& r, const json& lj, const std::string& lp, LoadContext
   for (size_t i = 0; i < st->size(); ++i) {
     const json& sj = (*st)[i];
     std::string sp = lp + "/states/" + std::to_string(i);
-    if (!r.RequireObject(sj, sp)) return false;
+    if (!r.RequireObject(sj, sp) || !r.Members(sj, sp, {"name", "speed", "clip", "transitions"})) return false;
     AnimatorState s;
     if (!r.RequireString(sj, "name", sp, s.name) || !r.Number(sj, "speed", sp, s.speed)) return false;
     s.hash = Animator::StringToHash(s.name);
@@ -235,7 +238,7 @@ bool ReadLayer(JsonReader& r, const json& lj, const std::string& lp, LoadContext
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, LoadContext& ctx,
                                                                  std::string& err) {
   JsonReader r(ctx.file, err);
-  if (!r.RequireObject(j, "")) return nullptr;
+  if (!r.RequireObject(j, "") || !r.Members(j, "", {"name", "parameters", "clips", "layers"})) return nullptr;
   auto c = std::make_shared<AnimatorController>();
   if (!r.String(j, "name", "", c->name) || !ReadParameters(r, j, *c)) return nullptr;
   if (!ReadClips(r, j, ctx, err, *c)) return nullptr;

@@ -61,6 +61,22 @@ bool JsonReader::RequireObject(const json& v, const std::string& ptr) {
   return true;
 }
 
+bool JsonReader::Members(const json& obj, const std::string& ptr, std::initializer_list<const char*> known) {
+  if (!obj.is_object()) return true;
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    const std::string& k = it.key();
+    if (!k.empty() && k[0] == '_') continue;
+    bool ok = false;
+    for (const char* n : known) ok = ok || k == n;
+    if (!ok) {
+      std::string list;
+      for (const char* n : known) list += std::string(list.empty() ? "" : ", ") + n;
+      return Fail(ptr + "/" + Token(k), "unknown member \"" + k + "\" (expected " + list + ")");
+    }
+  }
+  return true;
+}
+
 std::string JsonReader::Token(const std::string& key) {
   std::string out;
   out.reserve(key.size());

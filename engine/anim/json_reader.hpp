@@ -1,6 +1,7 @@
 #pragma once
 // Checks for the anim module's JSON files: each failure becomes one message
 // "file: /json/pointer: reason" and stops the load.
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ class JsonReader {
   // Required: fails when missing.
   bool RequireString(const nlohmann::json& obj, const char* key, const std::string& ptr, std::string& out);
   bool RequireObject(const nlohmann::json& v, const std::string& ptr);
+  // Every member of obj is one of `known` or a comment ("_..."): a misspelt member would
+  // otherwise be ignored without a word ("lopp": false plays a looping clip).
+  bool Members(const nlohmann::json& obj, const std::string& ptr, std::initializer_list<const char*> known);
 
   // A key as a JSON pointer token ("~" -> "~0", "/" -> "~1").
   static std::string Token(const std::string& key);

@@ -79,6 +79,11 @@ bool AssetCatalogue::LoadManifest(const std::string& path, std::string* err) {
         if (err) *err = sub + ": /assets: expected an array of entries";
         return false;
       }
+      // a fault in a part is reported against that part, not the merged list
+      if (CatalogueManifest part; !part.Parse(sj, files::DirName(sub), sub, why)) {
+        if (err) *err = why;
+        return false;
+      }
       for (auto e : sj["assets"]) {
         if (e.is_object() && e.contains("file") && e["file"].is_string() && !e["file"].get<std::string>().empty() &&
             e["file"].get<std::string>()[0] != '/')

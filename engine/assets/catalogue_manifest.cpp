@@ -1,5 +1,7 @@
 #include "engine/assets/catalogue_manifest.hpp"
 
+#include <initializer_list>
+
 #include "engine/core/files.hpp"
 
 namespace eng {
@@ -12,8 +14,20 @@ bool CatalogueManifest::Parse(const nlohmann::json& j, const std::string& baseDi
     err = source + ": " + p + ": " + why;
     return false;
   };
+  // a misspelt member ("lables") would drop an asset from its queries without a word
+  auto onlyKnown = [&](const nlohmann::json& obj, const std::string& p, std::initializer_list<const char*> known) {
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+      const std::string& k = it.key();
+      if (!k.empty() && k[0] == '_') continue;
+      bool ok = false;
+      for (const char* n : known) ok = ok || k == n;
+      if (!ok) return fail(p + "/" + k, "unknown member \"" + k + "\"");
+    }
+    return true;
+  };
   const nlohmann::json* list = &j;
   if (j.is_object()) {
+    if (!onlyKnown(j, "", {"assets"})) return false;
     auto it = j.find("assets");
     if (it == j.end()) return fail("/assets", "missing the list of assets");
     list = &*it;
@@ -24,6 +38,7 @@ bool CatalogueManifest::Parse(const nlohmann::json& j, const std::string& baseDi
     const auto& e = (*list)[i];
     const std::string p = base + "/" + std::to_string(i);
     if (!e.is_object()) return fail(p, "expected an entry object");
+    if (!onlyKnown(e, p, {"address", "file", "type", "labels"})) return false;
     ResourceLocation loc;
     for (const char* key : {"address", "file", "type"}) {
       auto it = e.find(key);

@@ -1,5 +1,7 @@
 #include "engine/assets/load_worker.hpp"
 
+#include <SDL_thread.h>
+
 namespace eng {
 
 LoadWorker::LoadWorker() : thread_([this] { Run(); }) {}
@@ -37,6 +39,11 @@ bool LoadWorker::Take(uint64_t id, std::function<void()>& out) {
 }
 
 void LoadWorker::Run() {
+  // SDL keeps its error text per thread (a picture or sound it cannot read sets it) and
+  // frees it by itself only for threads it made
+  struct SdlThreadState {
+    ~SdlThreadState() { SDL_TLSCleanup(); }
+  } sdlState;
   for (;;) {
     std::function<void()> job;
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -63,6 +64,45 @@ bool GetNumber(const json& j, const char* key, double& out, double fallback) {
   return true;
 }
 
+// Optional members of one type: absent keeps `out`; present with another type fails with
+// the member's pointer (nlohmann's value() would throw with no hint of where).
+bool OptString(Ctx& c, const json& j, const char* key, const std::string& pointer, std::string& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return true;
+  if (!it->is_string()) return c.Fail(Key(pointer, key), std::string("expected a string, got ") + it->type_name());
+  out = it->get<std::string>();
+  return true;
+}
+bool OptBool(Ctx& c, const json& j, const char* key, const std::string& pointer, bool& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return true;
+  if (!it->is_boolean()) return c.Fail(Key(pointer, key), std::string("expected true or false, got ") + it->type_name());
+  out = it->get<bool>();
+  return true;
+}
+
+// Members Tiled writes (1.8 to 1.11); anything else is most likely a hand edit gone wrong.
+// Said as a warning: a newer Tiled may add members this importer can do without.
+constexpr const char* kMapMembers[] = {
+    "backgroundcolor", "class", "compressionlevel", "editorsettings", "height", "hexsidelength", "infinite",
+    "layers", "nextlayerid", "nextobjectid", "orientation", "parallaxoriginx", "parallaxoriginy", "properties",
+    "renderorder", "staggeraxis", "staggerindex", "tiledversion", "tileheight", "tilesets", "tilewidth", "type",
+    "version", "width"};
+constexpr const char* kTilesetMembers[] = {
+    "backgroundcolor", "class", "columns", "fillmode", "firstgid", "grid", "image", "imageheight", "imagewidth",
+    "margin", "name", "objectalignment", "properties", "source", "spacing", "terrains", "tilecount",
+    "tiledversion", "tileheight", "tileoffset", "tilerendersize", "tiles", "tilewidth", "transformations",
+    "transparentcolor", "type", "version", "wangsets"};
+
+template <size_t N>
+void WarnUnknown(const json& j, const char* const (&known)[N], const std::function<void(const std::string&)>& warn) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || it.key() == k;
+    if (!ok) warn(it.key());
+  }
+}
+
 bool ParseHexColor(const std::string& s, json& out) {
   // Tiled writes "#AARRGGBB", or "#RRGGBB" when opaque.
   if (s.empty()) { out = nullptr; return true; }
@@ -105,7 +145,8 @@ bool ReadProps(Ctx& c, const json& owner, const std::string& pointer, std::vecto
     const std::string pp = base + "/" + std::to_string(i);
     if (!p.is_object() || !p.contains("name") || !p["name"].is_string() || !p.contains("value"))
       return c.Fail(pp, "expected a property with a name and a value");
-    const std::string type = p.value("type", std::string("string"));
+    std::string type = "string";
+    if (!OptString(c, p, "type", pp, type)) return false;
     const json& v = p["value"];
     json value = v;
     if (type == "int") {
@@ -243,8 +284,8 @@ bool ReadData(Ctx& c, const json& owner, const std::string& pointer, size_t coun
       out.push_back(uint32_t(raw));
     }
   } else if (d->is_string()) {
-    const std::string enc = owner.value("encoding", std::string("csv"));
-    const std::string comp = owner.value("compression", std::string());
+    std::string enc = "csv", comp;
+    if (!OptString(c, owner, "encoding", pointer, enc) || !OptString(c, owner, "compression", pointer, comp)) return false;
     if (enc != "base64") return c.Fail(pointer + "/encoding", "expected \"base64\" for string data");
     if (!comp.empty()) return c.Fail(pointer + "/compression", "compressed tile data (" + comp + ") is not supported; save as CSV or uncompressed base64");
     std::vector<uint8_t> bytes;
@@ -300,7 +341,9 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
         return c.Fail(kp, "expected a chunk with x, y, width and height");
       if (!InRange(b)) return c.Fail(kp, rangeWhy);
       json wrapped = k;
-      wrapped["encoding"] = L.value("encoding", std::string("csv"));
+      std::string enc = "csv";
+      if (!OptString(c, L, "encoding", pointer, enc)) return false;
+      wrapped["encoding"] = enc;
       if (L.contains("compression")) wrapped["compression"] = L["compression"];
       if (!ReadData(c, wrapped, kp, size_t(b.w * b.h), b.ids)) return false;
       blocks.push_back(std::move(b));
@@ -343,9 +386,11 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
       }
 
   ObjectTemplate o;
-  o.name = L.value("name", std::string("Tiles"));
+  o.name = "Tiles";
+  bool shown = true;
+  if (!OptString(c, L, "name", pointer, o.name) || !OptBool(c, L, "visible", pointer, shown)) return false;
   o.pointer = pointer;
-  o.active = visible && L.value("visible", true);
+  o.active = visible && shown;
   o.position = {(float(minX) * c.tw + offX) / c.ppu, (c.originPy - (float(maxY) * c.th + offY)) / c.ppu, 0};
   std::vector<Prop> props;
   if (!ReadProps(c, L, pointer, props)) return false;
@@ -368,7 +413,7 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
     for (const Tileset* ts : used) {
       std::string address;
       for (auto& p : ts->properties)
-        if (p.is_object() && p.value("name", std::string()) == "address" && p.contains("value") && p["value"].is_string())
+        if (p.is_object() && p.contains("name") && p["name"] == "address" && p.contains("value") && p["value"].is_string())
           address = p["value"].get<std::string>();
       if (!address.empty()) {
         addresses.push_back(address);
@@ -442,9 +487,13 @@ bool MapObject(Ctx& c, const json& J, const std::string& pointer, float offX, fl
   } else if (J.contains("type") && J["type"].is_string()) {
     kind = J["type"].get<std::string>();
   }
-  const std::string name = J.value("name", std::string());
+  std::string name;
+  bool shown = true, point = false;
+  if (!OptString(c, J, "name", pointer, name) || !OptBool(c, J, "visible", pointer, shown) ||
+      !OptBool(c, J, "point", pointer, point))
+    return false;
   o.name = !name.empty() ? name : !kind.empty() ? kind : "Object";
-  o.active = visible && J.value("visible", true);
+  o.active = visible && shown;
   double x, y, w, h, rot;
   if (!GetNumber(J, "x", x, 0) || !GetNumber(J, "y", y, 0) || !GetNumber(J, "width", w, 0) ||
       !GetNumber(J, "height", h, 0) || !GetNumber(J, "rotation", rot, 0))
@@ -452,7 +501,7 @@ bool MapObject(Ctx& c, const json& J, const std::string& pointer, float offX, fl
   // A rectangle sits at its centre (rotated about its top-left corner as Tiled does); a
   // point or tile object at its x, y.
   double px = x, py = y;
-  if (!J.contains("gid") && !J.value("point", false) && (w > 0 || h > 0)) {
+  if (!J.contains("gid") && !point && (w > 0 || h > 0)) {
     const double a = rot * 3.14159265358979323846 / 180.0;
     px += std::cos(a) * w / 2 - std::sin(a) * h / 2;
     py += std::sin(a) * w / 2 + std::cos(a) * h / 2;
@@ -495,7 +544,9 @@ bool Layers(Ctx& c, const json& owner, const std::string& pointer, float offX, f
     double ox, oy;
     if (!GetNumber(L, "offsetx", ox, 0) || !GetNumber(L, "offsety", oy, 0)) return c.Fail(lp, "expected numeric offsets");
     const float lx = offX + float(ox), ly = offY + float(oy);
-    const bool vis = visible && L.value("visible", true);
+    bool shown = true;
+    if (!OptBool(c, L, "visible", lp, shown)) return false;
+    const bool vis = visible && shown;
     const std::string type = L["type"].get<std::string>();
     if (type == "tilelayer") {
       if (!TileLayer(c, L, lp, lx, ly, visible)) return false;
@@ -528,6 +579,8 @@ bool Tilesets(Ctx& c, const json& map) {
     ts.pointer = tp;
     const json* body = &t;
     json external;
+    // faults inside an external tileset name that file and the pointer inside it
+    std::string where = tp, prefix;
     if (t.contains("source")) {
       if (!t["source"].is_string()) return c.Fail(tp + "/source", "expected a file name");
       const std::string src = t["source"].get<std::string>();
@@ -540,9 +593,32 @@ bool Tilesets(Ctx& c, const json& map) {
       if (!TemplateReader::ParseText(*text, path, external, perr)) return c.Fail(tp + "/source", perr);
       if (!external.is_object()) return c.Fail(tp + "/source", "tileset \"" + path + "\" is not a JSON object");
       body = &external;
+      where = tp + "/source";
+      prefix = path + ": ";
     }
-    ts.name = body->value("name", std::string());
-    if (body->contains("properties") && (*body)["properties"].is_array()) ts.properties = (*body)["properties"];
+    auto bad = [&](const std::string& inner, const std::string& why) {
+      return prefix.empty() ? c.Fail(tp + inner, why) : c.Fail(where, prefix + (inner.empty() ? "/" : inner) + ": " + why);
+    };
+    WarnUnknown(*body, kTilesetMembers, [&](const std::string& k) {
+      c.Warn(where, prefix + "/" + k + ": unknown member of a Tiled tileset, ignored");
+    });
+    if (auto n = body->find("name"); n != body->end()) {
+      if (!n->is_string()) return bad("/name", std::string("expected a string, got ") + n->type_name());
+      ts.name = n->get<std::string>();
+    }
+    if (auto pr = body->find("properties"); pr != body->end()) {
+      if (!pr->is_array()) return bad("/properties", "expected an array of properties");
+      for (size_t k = 0; k < pr->size(); ++k) {
+        const json& p = (*pr)[k];
+        const std::string pp = "/properties/" + std::to_string(k);
+        if (!p.is_object() || !p.contains("name") || !p["name"].is_string())
+          return bad(pp, "expected a property with a name and a value");
+        // the catalogue address of the tileset: without it the layer draws nothing
+        if (p["name"] == "address" && !(p.contains("value") && p["value"].is_string()))
+          return bad(pp + "/value", "expected the tileset's catalogue address (a string)");
+      }
+      ts.properties = *pr;
+    }
     c.tilesets.push_back(std::move(ts));
   }
   return true;
@@ -576,8 +652,13 @@ bool ImportMap(const std::string& text, const std::string& file, const TiledImpo
   Ctx c{file, opts, out, {}, 1, 1, 1, 0, {}};
   auto fail = [&](const std::string& p, const std::string& why) { c.Fail(p, why); err = c.err; return false; };
   if (!map.is_object()) return fail("/", "expected a Tiled map object");
-  if (map.value("orientation", std::string()) != "orthogonal")
-    return fail("/orientation", "only orthogonal maps are supported");
+  std::string orientation;
+  if (!OptString(c, map, "orientation", "", orientation)) {
+    err = c.err;
+    return false;
+  }
+  if (orientation != "orthogonal") return fail("/orientation", "only orthogonal maps are supported");
+  WarnUnknown(map, kMapMembers, [&](const std::string& k) { c.Warn("/" + k, "unknown member of a Tiled map, ignored"); });
   double tw, th, rows;
   if (!GetNumber(map, "tilewidth", tw, 0) || !GetNumber(map, "tileheight", th, 0) || tw <= 0 || th <= 0)
     return fail("/tilewidth", "expected positive tile sizes");

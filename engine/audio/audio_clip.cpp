@@ -57,8 +57,32 @@ bool ToS16(const Uint8* data, size_t len, SDL_AudioFormat fmt, int channels, int
   return true;
 }
 
+// SDL plays a WAV file cut short as far as it goes; a sound with its end missing is a
+// damaged file, not a shorter sound. True (and why) when the "data" chunk runs past the end.
+bool WavTruncated(const std::string& bytes, std::string& why) {
+  auto le32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+  };
+  size_t at = 12;  // after "RIFF", its size and "WAVE"
+  while (at + 8 <= bytes.size()) {
+    const uint64_t size = le32(at + 4);
+    if (bytes.compare(at, 4, "data") == 0) {
+      const uint64_t held = bytes.size() - at - 8;
+      if (size <= held) return false;
+      why = "truncated: the sound data is " + std::to_string(size) + " bytes, the file holds " + std::to_string(held);
+      return true;
+    }
+    at += 8 + size + (size & 1);  // chunks are padded to an even size
+  }
+  return false;  // no data chunk at all: SDL says so
+}
+
 bool DecodeWav(const std::string& bytes, std::vector<int16_t>& pcm, int& channels, int& freq,
                std::string& why) {
+  if (WavTruncated(bytes, why)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_AudioSpec spec;
   Uint8* buf = nullptr;

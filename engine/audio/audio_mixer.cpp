@@ -1,6 +1,7 @@
 #include "engine/audio/audio_mixer.hpp"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
@@ -26,11 +27,23 @@ bool ReadDb(const json& obj, const char* key, float& out, std::string& why) {
   auto it = obj.find(key);
   if (it == obj.end()) return true;
   if (!it->is_number()) {
-    why = std::string("\"") + key + "\" must be a number (dB), got " + it->type_name();
+    why = std::string("expected a number of decibels, got ") + it->type_name();
     return false;
   }
   out = it->get<float>();
   return true;
+}
+
+// Every member of obj is one of `known` or a comment ("_..."); "" or the first other one.
+std::string UnknownMember(const json& obj, std::initializer_list<const char*> known) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    const std::string& k = it.key();
+    if (!k.empty() && k[0] == '_') continue;
+    bool ok = false;
+    for (const char* n : known) ok = ok || k == n;
+    if (!ok) return k;
+  }
+  return "";
 }
 
 }  // namespace
@@ -43,6 +56,13 @@ float AudioMixer::DbToGain(float dB) {
 std::shared_ptr<AudioMixer> AudioMixer::FromJson(const json& j, const std::string& file,
                                                  std::string* err) {
   if (!j.is_object()) return Bad(err, file, "", "expected an object");
+  // a misspelt member would be ignored without a word
+  auto unknown = [&](const json& obj, const std::string& ptr, std::initializer_list<const char*> known) {
+    const std::string k = UnknownMember(obj, known);
+    if (!k.empty()) Bad(err, file, ptr + "/" + k, "unknown member \"" + k + "\"");
+    return !k.empty();
+  };
+  if (unknown(j, "", {"updateMode", "groups", "parameters"})) return nullptr;
   auto mixer = std::make_shared<AudioMixer>();
   mixer->file = file;
 
@@ -65,6 +85,7 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const json& j, const std::strin
     if (!g.is_object() || !g.contains("name") || !g["name"].is_string() ||
         g["name"].get<std::string>().empty())
       return Bad(err, file, ptr + "/name", "each group needs a non-empty \"name\" string");
+    if (unknown(g, ptr, {"name", "parent", "volume"})) return nullptr;
     Group grp;
     grp.name = g["name"].get<std::string>();
     if (mixer->FindGroup(grp.name) >= 0)
@@ -99,6 +120,7 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const json& j, const std::strin
       const std::string ptr = "/parameters/" + std::to_string(i);
       if (!p.is_object() || !p.contains("name") || !p["name"].is_string())
         return Bad(err, file, ptr + "/name", "each parameter needs a \"name\" string");
+      if (unknown(p, ptr, {"name", "group", "value"})) return nullptr;
       Parameter prm;
       prm.name = p["name"].get<std::string>();
       if (mixer->FindParam(prm.name))
@@ -125,7 +147,7 @@ std::shared_ptr<AudioMixer> AudioMixer::FromFile(const std::string& path, std::s
   auto text = files::Read(path, &why);
   if (!text) return Bad(err, path, "", "cannot read: " + why);
   json j = json::parse(*text, nullptr, false);
-  if (j.is_discarded()) return Bad(err, path, "", "not valid JSON");
+  if (j.is_discarded()) return Bad(err, path, "", "not valid JSON (truncated or damaged)");
   return FromJson(j, path, err);
 }
 

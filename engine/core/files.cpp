@@ -1,14 +1,18 @@
 #include "engine/core/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 namespace eng::files {
 
@@ -85,6 +89,32 @@ bool WriteAtomic(const std::string& path, std::string_view content, std::string*
     }
   }
   return true;
+}
+
+int RemoveLeftoverTemps(const std::string& path) {
+  const std::string dir = DirName(path);
+  const std::string prefix = BaseName(path) + ".tmp";
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    // the writer's process id follows ".tmp"; a live writer (another copy of the game,
+    // or this process) may be about to rename its file
+    const char* digits = name.c_str() + prefix.size();
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '_' || errno != 0 || pid <= 0) continue;
+    if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    stale.push_back(Join(dir, name));
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const auto& f : stale)
+    if (::unlink(f.c_str()) == 0) ++removed;
+  return removed;
 }
 
 bool MakeDirs(const std::string& path) {

@@ -11,6 +11,7 @@ namespace eng {
 Preferences::Preferences(std::string file, Log* log) : file_(std::move(file)), log_(log) { Load(); }
 
 void Preferences::Load() {
+  files::RemoveLeftoverTemps(file_);
   if (!files::Exists(file_)) return;
   std::string err;
   auto text = files::Read(file_, &err, 1u << 20);
@@ -20,8 +21,14 @@ void Preferences::Load() {
   }
   auto j = nlohmann::json::parse(*text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    if (log_) log_->Error(file_ + ": preferences are not a JSON object; starting with none");
-    files::Rename(file_, file_ + ".bad");
+    // kept aside for recovery: the next write must not silently replace it
+    const std::string why = text->empty()      ? "the file is empty"
+                            : j.is_discarded() ? "not valid JSON (truncated or damaged)"
+                                               : std::string("expected a JSON object, got ") + j.type_name();
+    const bool moved = files::Rename(file_, file_ + ".bad");
+    if (log_)
+      log_->Error(file_ + ": cannot read the preferences (" + why + "); starting with none" +
+                  (moved ? "; the file was moved to " + file_ + ".bad" : ""));
     return;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -53,7 +60,12 @@ void Preferences::Save() {
   nlohmann::json j = nlohmann::json::object();
   for (auto& [k, v] : values_) j[k] = v;
   std::string err;
-  if (!files::WriteAtomic(file_, j.dump(), &err) && log_) log_->Error("cannot save preferences: " + err);
+  dirty_ = !files::WriteAtomic(file_, j.dump(), &err);
+  if (dirty_ && log_) log_->Error("cannot save preferences: " + err);
+}
+
+void Preferences::Flush() {
+  if (dirty_) Save();
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // Integer preference store kept in the data folder ("prefs.json"); a key never written
-// reads as the default (0). Each write goes to disk atomically.
+// reads as the default (0). Each write goes to disk atomically; one that failed (disk
+// full, folder not writable) stays pending until the next write or Flush.
 #include <map>
 #include <string>
 
@@ -16,6 +17,10 @@ class Preferences {
   bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
   void DeleteKey(const std::string& key);
   void Save();
+  // Writes the store when a change has not reached the disk yet (the app going to the
+  // background, where the system may end it without warning); otherwise does nothing.
+  void Flush();
+  bool pending() const { return dirty_; }
   const std::string& file() const { return file_; }
 
  private:
@@ -23,6 +28,7 @@ class Preferences {
   std::string file_;
   Log* log_;
   std::map<std::string, int> values_;
+  bool dirty_ = false;
 };
 
 }  // namespace eng

@@ -46,6 +46,14 @@ bool IsIndex(const std::string& s) {
   return true;
 }
 
+// The last error of the log ("" when none): why the start scene did not load.
+std::string LastError(Runtime& rt) {
+  const auto& recent = rt.log().recent();
+  for (auto it = recent.rbegin(); it != recent.rend(); ++it)
+    if (it->type == LogType::Error) return it->text;
+  return "";
+}
+
 }  // namespace
 
 const AppOptions* RunningAppOptions() { return gRunning; }
@@ -114,6 +122,12 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   }
 
   Runtime rt(ro);
+  // Going to the background may be the last the app hears before the system ends it:
+  // what the preference store still holds goes to disk (game code chains its own
+  // reaction, such as pausing, after this one).
+  platform->onFocusChanged = [&rt](bool focused) {
+    if (!focused) rt.prefs().Flush();
+  };
   rt.SetPlatform(std::move(platform));
   rt.log().SetMirrorToStdout(opts.logStdout);
   if (opts.randomSeed) rt.random().InitState(*opts.randomSeed);
@@ -126,8 +140,12 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   std::string project = files::Join(ro.contentDir, "project.json");
   if (files::Exists(project)) {
     if (engine.loadProject && !engine.loadProject(rt, project)) rt.log().Error("App: the project file '" + project + "' is bad");
+    // the catalogue reads its table of contents quietly if there is one (tests make their own)
+    const std::string catalogue = files::Join(ro.contentDir, "catalogue.json");
+    if (engine.install && !files::Exists(catalogue))
+      rt.log().Error("App: the asset catalogue '" + catalogue + "' is missing; no asset can be loaded");
   } else {
-    rt.log().Warning("App: no project file at '" + project + "'");
+    rt.log().Warning("App: the project file '" + project + "' is missing; the development scene stands in");
   }
   if (setupGame) setupGame(rt);
 
@@ -140,10 +158,19 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
                 : IsIndex(opts.scene) ? rt.scenes().LoadSceneNow(std::stoi(opts.scene))
                                       : rt.scenes().LoadSceneNow(opts.scene);
   if (!loaded) {
-    Fail(opts.scene.empty() ? std::string("cannot load the first scene of the build")
-                            : "unknown scene '" + opts.scene + "' (give a scene name or a build index from 0 to " +
-                                  std::to_string(rt.scenes().sceneCountInBuildSettings() - 1) + ")");
-    return kExitUsage;
+    // a scene the build does not have is a bad argument; one whose files are bad is not
+    const std::string why = LastError(rt);
+    const bool unknown = IsIndex(opts.scene) ? std::stoi(opts.scene) >= rt.scenes().sceneCountInBuildSettings()
+                                             : why.find("not in the build list") != std::string::npos;
+    if (!opts.scene.empty() && unknown) {
+      Fail("unknown scene '" + opts.scene + "' (give a scene name or a build index from 0 to " +
+           std::to_string(rt.scenes().sceneCountInBuildSettings() - 1) + ")");
+      return kExitUsage;
+    }
+    Fail((opts.scene.empty() ? std::string("cannot load the first scene of the build")
+                             : "cannot load the scene '" + opts.scene + "'") +
+         (why.empty() ? std::string() : ": " + why));
+    return kExitFailure;
   }
 
   uint64_t frame = 0;  // the frame being run, counted from 0 as in input scripts

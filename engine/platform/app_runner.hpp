@@ -3,8 +3,9 @@
 // frames, then the screenshot and the state file.
 //
 // Exit codes: 0 after a normal end (window closed, --frames reached, scripted quit),
-// 1 when the platform cannot start or an output file cannot be written, 2 for a bad
-// input script or an unknown start scene (reported on stderr before any frame runs).
+// 1 when the platform cannot start, the start scene's content is bad or an output file
+// cannot be written, 2 for a bad input script or an unknown start scene (reported on
+// stderr before any frame runs).
 #include <functional>
 #include <string>
 

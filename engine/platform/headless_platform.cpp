@@ -2,6 +2,7 @@
 
 #include <SDL_error.h>
 
+#include "engine/platform/focus_change.hpp"
 #include "engine/platform/frame_capture.hpp"
 
 namespace eng {
@@ -20,9 +21,11 @@ HeadlessPlatform::~HeadlessPlatform() {
 }
 
 void HeadlessPlatform::PumpEvents(Input& input, bool& quit) {
-  // Input comes only from scripts and tests; nothing to pump.
-  (void)input;
+  // Input comes only from scripts and tests; the only events are simulated focus changes.
   (void)quit;
+  std::vector<bool> changes;
+  changes.swap(pendingFocus_);
+  for (bool focused : changes) ApplyFocusChange(*this, input, focused);
 }
 
 bool HeadlessPlatform::EnsureTarget() {

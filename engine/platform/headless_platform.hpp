@@ -7,6 +7,7 @@
 #include <SDL_surface.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/platform.hpp"
 
@@ -33,6 +34,11 @@ class HeadlessPlatform : public Platform {
   std::string GetClipboard() override { return clipboard_; }
   void SetClipboard(const std::string& text) override { clipboard_ = text; }
 
+  // A focus loss (false) or gain (true) arriving at the next pump, as a window's
+  // SDL_WINDOWEVENT_FOCUS_LOST or SDL_APP_WILLENTERBACKGROUND would. Changes queued
+  // together all arrive, in order (a phone resuming delivers both in one pump).
+  void SimulateFocusChange(bool focused) { pendingFocus_.push_back(focused); }
+
   // Draw every frame so that SaveLastFrame has the final one.
   void SetKeepLastFrame(bool on) { keepLast_ = on; }
   // PNG of the last drawn frame; false and err when none was drawn or the write failed.
@@ -46,6 +52,7 @@ class HeadlessPlatform : public Platform {
   SDL_Renderer* renderer_ = nullptr;
   std::string pendingShot_;
   std::string clipboard_;
+  std::vector<bool> pendingFocus_;
   bool keepLast_ = false;
   bool drawing_ = false;
   int framesDrawn_ = 0;

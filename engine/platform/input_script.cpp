@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/runtime.hpp"
+#include "engine/platform/focus_change.hpp"
 
 namespace eng {
 
@@ -67,6 +68,8 @@ constexpr ActionInfo kActions[] = {
     {"touch-up", InputScript::Action::TouchUp, 0, false},
     {"touch-cancel", InputScript::Action::TouchCancel, 0, false},
     {"click", InputScript::Action::Click, 1, false},
+    {"focus-lost", InputScript::Action::FocusLost, 0, false},
+    {"focus-gained", InputScript::Action::FocusGained, 0, false},
     {"screenshot", InputScript::Action::Screenshot, 0, true},
     {"quit", InputScript::Action::Quit, 0, false},
 };
@@ -85,7 +88,7 @@ std::string ParseLine(std::string_view line, InputScript::Event& ev) {
   if (!info)
     return "unknown action '" + std::string(name) +
            "' (expected button, key, touch-down, touch-move, touch-up, touch-cancel, click, "
-           "screenshot or quit)";
+           "focus-lost, focus-gained, screenshot or quit)";
   ev.action = info->action;
 
   if (info->text) {
@@ -189,6 +192,11 @@ void InputScript::Apply(Runtime& rt, uint64_t frame) {
         in.MouseMove(clickAt_);
         in.MouseDown(0, clickAt_);
         clickUpPending_ = true;
+        break;
+      case Action::FocusLost:
+      case Action::FocusGained:
+        // as the platform's own pump would deliver it, this frame
+        if (auto* p = rt.platform()) ApplyFocusChange(*p, in, e.action == Action::FocusGained);
         break;
       case Action::Screenshot:
         if (auto* p = rt.platform()) p->RequestScreenshot(e.text);

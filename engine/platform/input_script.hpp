@@ -14,6 +14,8 @@
 //   touch-up                finger 0 up where it last was
 //   touch-cancel
 //   click X Y               mouse button 0 down that frame, up the next
+//   focus-lost              the window loses focus / the app goes to the background
+//   focus-gained            focus comes back
 //   screenshot FILE         PNG of that frame
 //   quit                    end the run after that frame
 #include <SDL_keycode.h>
@@ -31,7 +33,9 @@ class Runtime;
 
 class InputScript {
  public:
-  enum class Action { Button, Key, TouchDown, TouchMove, TouchUp, TouchCancel, Click, Screenshot, Quit };
+  enum class Action {
+    Button, Key, TouchDown, TouchMove, TouchUp, TouchCancel, Click, FocusLost, FocusGained, Screenshot, Quit
+  };
 
   struct Event {
     uint64_t frame = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/input/input.hpp"
+#include "engine/platform/focus_change.hpp"
 
 namespace eng {
 
@@ -127,13 +128,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Input& input, bool& quit) {
   }
 }
 
-void SdlPlatform::SetFocused(bool focused, Input& input) {
-  if (focusLost == !focused) return;
-  focusLost = !focused;
-  // A key released while another window had focus never sends its key-up.
-  if (!focused) input.ClearAll();
-  if (onFocusChanged) onFocusChanged(focused);
-}
+void SdlPlatform::SetFocused(bool focused, Input& input) { ApplyFocusChange(*this, input, focused); }
 
 double SdlPlatform::FrameSeconds() {
   uint64_t now = SDL_GetPerformanceCounter();

@@ -26,19 +26,7 @@ class CollectionConfig : public eng::Asset {
 template <>
 struct eng::FieldTraits<dichroma::CollectionConfigData> {
   static const char* Name() { return "CollectionConfigData"; }
-  static bool Read(const json& v, dichroma::CollectionConfigData& o, LoadContext& ctx, std::string& err) {
-    if (!v.is_object()) { err = "expected an object {LevelName, CollectionCount}"; return false; }
-    if (auto it = v.find("LevelName"); it != v.end() && !FieldTraits<std::string>::Read(*it, o.LevelName, ctx, err)) {
-      err = "LevelName: " + err;
-      return false;
-    }
-    if (auto it = v.find("CollectionCount");
-        it != v.end() && !FieldTraits<int>::Read(*it, o.CollectionCount, ctx, err)) {
-      err = "CollectionCount: " + err;
-      return false;
-    }
-    return true;
-  }
+  static bool Read(const json& v, dichroma::CollectionConfigData& o, LoadContext& ctx, std::string& err);
   static json Write(const dichroma::CollectionConfigData& d) {
     return json{{"LevelName", d.LevelName}, {"CollectionCount", d.CollectionCount}};
   }

@@ -1,7 +1,10 @@
 #include "game/flow/game_manager.hpp"
 
+#include <functional>
+
 #include "engine/anim/animator.hpp"
 #include "engine/assets/asset_catalogue.hpp"
+#include "engine/core/platform.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/follow_camera.hpp"
@@ -25,6 +28,18 @@ constexpr float kRebornSeconds = 3.0f;
 
 // "Tutorial", "Tutorial_1": never frozen; "tutorial_1" is not a tutorial.
 bool IsTutorialScene(const std::string& name) { return name.size() > 7 && name.compare(0, 8, "Tutorial") == 0; }
+
+// Chained in front of the platform's focus callback for the life of one game manager;
+// whoever was there before (the program's own flush) still hears every change first.
+struct FocusHook {
+  std::function<void(bool)> previous;
+  const GameManager* owner;
+  eng::Handle<GameManager> manager;
+  void operator()(bool focused) const {
+    if (previous) previous(focused);
+    if (GameManager* gm = manager.Get()) gm->OnFocusChanged(focused);
+  }
+};
 }  // namespace
 
 PlayerMovement* GameManager::Player() const { return player.Get(); }
@@ -114,10 +129,38 @@ void GameManager::Awake() {
     rt.log().Error("GameManager: no asset catalogue; no speed list and no character");
   }
 
+  if (eng::Platform* platform = rt.platform(); platform && Instance() == this)
+    platform->onFocusChanged = FocusHook{std::move(platform->onFocusChanged), this, this};
+
   // a scene loaded from an open pause menu starts unpaused
   rt.time().SetTimeScale(1);
   AdsManager::Instance();
   gameState = GameState::Playing;
+}
+
+void GameManager::OnDestroy() {
+  // unhook when ours is still the front of the chain; a hook of a gone manager that
+  // someone chained after is inert (its handle is dead)
+  if (eng::Platform* platform = runtime().platform())
+    if (auto* hook = platform->onFocusChanged.target<FocusHook>(); hook && hook->owner == this) {
+      auto previous = std::move(hook->previous);
+      platform->onFocusChanged = std::move(previous);
+    }
+  Singleton::OnDestroy();
+}
+
+void GameManager::OnFocusChanged(bool focused) {
+  if (focused) return;
+  PlayerData::Flush();
+  PlayerMovement* p = player.Get();
+  // a level is running: not before the character exists, not dead (or counting down to
+  // the revival), not at the goal, not already paused
+  if (!p || p->isDead || gameOver || isGoalShow || isPauseShow) return;
+  UIManager::Instance()->PauseBtn();
+  // The menu stops the game only after its 0.21 s opening; a phone sent to the
+  // background runs no frames in between, and its first frame back would run those 0.21 s
+  // (up to a third of a second of game time) before the player sees anything.
+  runtime().time().SetTimeScale(0);
 }
 
 void GameManager::InitPlayer() {

@@ -46,6 +46,11 @@ class GameManager : public Singleton<GameManager> {
   void PauseTimeline(eng::PlayableDirector* director);
   void ResumeTimeline();
   void FinishDialog();
+  // The window lost focus or the app went to the background (false), or focus came back
+  // (true); called by the platform while this manager lives. A loss saves what the record
+  // still holds and, while the level runs, opens the pause menu and stops the game at
+  // once; coming back leaves the menu open for the player.
+  void OnFocusChanged(bool focused);
 
   // Pause menu open; one of its sub-panels (level or staff list) open.
   bool isPauseShow = false;
@@ -72,6 +77,7 @@ class GameManager : public Singleton<GameManager> {
  protected:
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   eng::Object* Zero();

@@ -1,5 +1,6 @@
 #include "game/flow/player_data.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@ namespace dichroma {
 
 std::optional<PlayerData::Data> PlayerData::data;
 std::string PlayerData::path;
+std::string PlayerData::written;
 
 namespace {
 
@@ -122,7 +124,7 @@ std::string PlayerData::ToJson(const Data& d) {
   return s + "}";
 }
 
-bool PlayerData::FromJson(const std::string& text, Data& out, std::string& err) {
+bool PlayerData::FromJson(const std::string& text, Data& out, std::string& err, std::vector<std::string>* unknown) {
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     err = text.empty() ? "empty file" : "not valid JSON (truncated or damaged)";
@@ -183,6 +185,14 @@ bool PlayerData::FromJson(const std::string& text, Data& out, std::string& err) 
         boolField("SFX", d.SFX) && boolField("BGM", d.BGM) && floatField("SFXVolume", d.SFXVolume) &&
         floatField("BGMVolume", d.BGMVolume) && mapField("Evaluation", d.Evaluation)))
     return false;
+  if (unknown) {
+    static const char* const kMembers[] = {"deathCount", "endlessActive", "currentSpeed", "currentLevel",
+                                           "currentModuel", "currentSeed", "CollectionCount", "TotalCollections",
+                                           "SFX", "BGM", "SFXVolume", "BGMVolume", "Evaluation"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (std::find(std::begin(kMembers), std::end(kMembers), it.key()) == std::end(kMembers))
+        unknown->push_back(it.key());
+  }
   out = std::move(d);
   return true;
 }
@@ -195,6 +205,7 @@ const std::string& PlayerData::Path() {
 void PlayerData::Reset() {
   data.reset();
   path.clear();
+  written.clear();
 }
 
 PlayerData::Data& PlayerData::TempData() {
@@ -209,14 +220,24 @@ PlayerData::Data& PlayerData::TempData() {
 }
 
 void PlayerData::LoadData() {
-  auto& rt = eng::Runtime::Current();
   if (!data) data = Data{};
+  ReadFile();
+  // what the file says from here on: with no file (or an unreadable one moved aside) the
+  // record in memory, so an untouched new record is never flushed into a file
+  written = ToJson(*data);
+}
+
+void PlayerData::ReadFile() {
+  auto& rt = eng::Runtime::Current();
   const std::string& p = Path();
+  // temporary files of saves cut short by a crash: the file itself is whole (old or new)
+  eng::files::RemoveLeftoverTemps(p);
   if (!eng::files::Exists(p)) return;
   std::string err;
   auto text = eng::files::Read(p, &err, kMaxFileBytes);
   Data loaded = *data;
-  if (!text || !FromJson(*text, loaded, err)) {
+  std::vector<std::string> unknown;
+  if (!text || !FromJson(*text, loaded, err, &unknown)) {
     // keep the defaults, and keep the player's file for recovery: the next save
     // must not silently overwrite it
     const std::string aside = p + ".bad";
@@ -226,6 +247,8 @@ void PlayerData::LoadData() {
     return;
   }
   *data = std::move(loaded);
+  // a save of a newer build, or edited by hand: kept out of the record, but said
+  for (const auto& k : unknown) rt.log().Warning(p + ": /" + k + ": unknown member of the save file, ignored");
   rt.log().Message("存档信息:" + data->ToString());
 }
 
@@ -234,7 +257,15 @@ void PlayerData::SaveData() {
   const std::string& p = Path();
   rt.log().Message(std::string("保存数据") + (eng::files::Exists(p) ? "True" : "False"));
   std::string err;
-  if (!eng::files::WriteAtomic(p, ToJson(TempData()), &err)) rt.log().Error("保存数据失败: " + err);
+  std::string text = ToJson(TempData());
+  if (eng::files::WriteAtomic(p, text, &err))
+    written = std::move(text);
+  else
+    rt.log().Error("保存数据失败: " + err);
+}
+
+void PlayerData::Flush() {
+  if (data && ToJson(*data) != written) SaveData();
 }
 
 void PlayerData::AddDeathCount() {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dichroma {
 
@@ -48,6 +49,10 @@ class PlayerData {
   static void SaveSetting(bool SFX, bool BGM, float SFXVolume, float BGMVolume);
   static void Completed();
   static void ActiveEndless();
+  // Writes the record if it holds a change the file does not (the endless flag, which
+  // otherwise waits for the next save): for the app going to the background, where the
+  // system may end it unseen. A new player's untouched record still makes no file.
+  static void Flush();
 
   static const std::string& Path();
   // Forget the record in memory and the path (a new data folder: tests, tools).
@@ -57,8 +62,10 @@ class PlayerData {
   // shortest round-trip form with a decimal point, maps keyed by decimal text.
   static std::string ToJson(const Data& d);
   // Parse a save file's text into d (absent members keep d's values, unknown ones are
-  // ignored). False and err when the text is not a record.
-  static bool FromJson(const std::string& text, Data& d, std::string& err);
+  // ignored and, when `unknown` is given, listed there). False and err when the text is
+  // not a record.
+  static bool FromJson(const std::string& text, Data& d, std::string& err,
+                       std::vector<std::string>* unknown = nullptr);
   // Shortest text that reads back as the same float, always with a decimal point.
   static std::string FloatText(float v);
 
@@ -67,8 +74,11 @@ class PlayerData {
 
  private:
   static void SaveData();
+  static void ReadFile();
   static std::optional<Data> data;
   static std::string path;
+  // The record as the file holds it (save format), after the load or the last write.
+  static std::string written;
 };
 
 }  // namespace dichroma

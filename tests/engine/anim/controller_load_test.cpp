@@ -90,6 +90,21 @@ TEST_F(ControllerLoad, BadContentNamesTheFileAndThePointer) {
        "/clips/run/frames/0: rectangle lies outside the 32x16 texture"},
       {R"({"clips": {"a/b": {"frameRate": -1, "length": 1}}, "layers": [{"states": [{"name": "s"}]}]})",
        "/clips/a~1b/frameRate: must be positive"},
+      // misspelt members, ignored without a word before, at each level of the file
+      {R"({"layer": [], "layers": [{"states": [{"name": "s"}]}]})", "/layer: unknown member \"layer\""},
+      {R"({"parameters": [{"name": "a", "type": "bool", "defualt": true}], "layers": [{"states": [{"name": "s"}]}]})",
+       "/parameters/0/defualt: unknown member"},
+      {R"({"layers": [{"default": "s", "states": [{"name": "s"}]}]})", "/layers/0/default: unknown member"},
+      {R"({"layers": [{"states": [{"name": "s", "sped": 2}]}]})", "/layers/0/states/0/sped: unknown member"},
+      {WithTransition(R"({"to": "z", "exitTime": 1, "hasExitTime": true})"),
+       "/layers/0/states/0/transitions/0/hasExitTime: unknown member"},
+      {WithTransition(R"({"to": "z", "conditions": [{"param": "b", "mode": "If", "value": 1}]})"),
+       "/layers/0/states/0/transitions/0/conditions/0/value: unknown member"},
+      {WithClip(R"({"length": 1, "lopp": false})"), "/clips/run/lopp: unknown member \"lopp\""},
+      {WithClip(R"({"curves": [{"property": "alpha", "key": [[0, 1]], "keys": [[0, 1]]}]})"),
+       "/clips/run/curves/0/key: unknown member"},
+      {WithClip(R"({"length": 1, "events": [{"time": 0.5, "function": "F", "arg": 1}]})"),
+       "/clips/run/events/0/arg: unknown member"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);

@@ -209,6 +209,15 @@ TEST(CatalogueManifestFile, BadEntriesAreReportedWithPointer) {
   EXPECT_EQ(err, "catalogue.json: /assets/1/address: address \"A\" is already used");
   EXPECT_FALSE(m.Parse({{"assets", {{{"address", "A"}, {"type", "json"}}}}}, "", "catalogue.json", err));
   EXPECT_EQ(err, "catalogue.json: /assets/0/file: expected a non-empty string");
+  // a misspelt member would drop the asset from its label's queries without a word
+  EXPECT_FALSE(m.Parse({{"assets", {{{"address", "A"}, {"file", "a"}, {"type", "json"}, {"lables", {"Maps"}}}}}}, "",
+                       "catalogue.json", err));
+  EXPECT_EQ(err, "catalogue.json: /assets/0/lables: unknown member \"lables\"");
+  EXPECT_FALSE(m.Parse({{"asset", nlohmann::json::array()}, {"assets", nlohmann::json::array()}}, "", "catalogue.json", err));
+  EXPECT_EQ(err, "catalogue.json: /asset: unknown member \"asset\"");
+  EXPECT_TRUE(m.Parse({{"_", "comment"}, {"assets", {{{"address", "A"}, {"file", "a"}, {"type", "json"}, {"_why", 1}}}}},
+                      "", "catalogue.json", err))
+      << err;
 }
 
 }  // namespace
@@ -233,6 +242,13 @@ TEST_F(Catalogue, IncludedManifestsAppendTheirEntries) {
   const std::string bad = Write("bad.json", R"({"assets": [], "include": ["parts/none.json"]})");
   EXPECT_FALSE(catalogue->LoadManifest(bad, &err));
   EXPECT_NE(err.find("/include/0: cannot read"), std::string::npos) << err;
+
+  // a fault inside a part names the part and its own pointer, not the merged list
+  const std::string part = Write("parts/broken.json", R"({"assets": [{"address": 7, "file": "x", "type": "json"}]})");
+  const std::string withBroken = Write("with_broken.json", R"({"assets": [
+      {"address": "link-10-30", "file": "link-10-30.json", "type": "json"}], "include": ["parts/broken.json"]})");
+  EXPECT_FALSE(catalogue->LoadManifest(withBroken, &err));
+  EXPECT_EQ(err, part + ": /assets/0/address: expected a non-empty string");
 }
 
 }  // namespace

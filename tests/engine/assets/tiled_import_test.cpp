@@ -215,9 +215,45 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"tile without tileset", [](json& m) { m["tilesets"] = json::array(); }, "/layers/0: tile id 1 belongs to no tileset"},
         BadMap{"missing external tileset", [](json& m) { m["tilesets"][0]["source"] = "nope.tsj"; },
                "/tilesets/0/source: cannot read tileset \"maps/nope.tsj\""},
-        BadMap{"member of the wrong type", [](json& m) { m["layers"][0]["name"] = 5; }, "malformed map"},
+        BadMap{"member of the wrong type", [](json& m) { m["layers"][0]["name"] = 5; },
+               "/layers/0/name: expected a string, got number"},
+        BadMap{"object flag of the wrong type", [](json& m) { m["layers"][2]["objects"][0]["visible"] = "no"; },
+               "/layers/2/objects/0/visible: expected true or false"},
+        BadMap{"embedded tileset address of the wrong type",
+               [](json& m) {
+                 m["tilesets"][0] = {{"firstgid", 1}, {"name", "a"}, {"properties", json::array({Prop("address", "int", 3)})}};
+               },
+               "/tilesets/0/properties/0/value: expected the tileset's catalogue address"},
         BadMap{"object template file", [](json& m) { m["layers"][2]["objects"][0]["template"] = "coin.tx"; },
                "/layers/2/objects/0/template"}));
+
+// A fault inside an external tileset names the map, where it is used, and the tileset
+// file with the pointer inside it; members neither Tiled nor the importer know are warned of.
+TEST_F(TiledImport, ExternalTilesetFaultsNameThatFileAndUnknownMembersWarn) {
+  struct Case {
+    const char* tileset;
+    const char* expected;
+  };
+  for (const Case& c : {Case{R"({"name": 5})", "maps/level.tmj: /tilesets/0/source: maps/tiles.tsj: /name: expected a string"},
+                        Case{R"({"properties": {"address": "a"}})",
+                             "maps/level.tmj: /tilesets/0/source: maps/tiles.tsj: /properties: expected an array"},
+                        Case{R"({"properties": [{"name": "address", "type": "int", "value": 3}]})",
+                             "maps/tiles.tsj: /properties/0/value: expected the tileset's catalogue address"}}) {
+    EXPECT_FALSE(Import(FiniteMap(), Options({{"maps/tiles.tsj", c.tileset}}))) << c.tileset;
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  }
+  json map = FiniteMap();
+  map["renderordr"] = "right-down";
+  json tileset = json::parse(kTileset);
+  tileset["tilecnt"] = 4;
+  ASSERT_TRUE(Import(map, Options({{"maps/tiles.tsj", tileset.dump()}}))) << err;
+  int named = 0;
+  for (auto& w : out.warnings) {
+    named += w.find("maps/level.tmj: /renderordr: unknown member of a Tiled map") != std::string::npos;
+    named += w.find("maps/tiles.tsj: /tilecnt: unknown member of a Tiled tileset") != std::string::npos;
+  }
+  EXPECT_EQ(named, 2);
+}
 
 // Every leaf of a valid map swapped for a value of another type, and every truncation:
 // the importer answers with a result or an error, never an exception.

@@ -49,16 +49,39 @@ TEST(AudioClipErrors, MessagesNameThePathAndTheFault) {
   const std::string torn = dir.File("torn.wav");
   WriteFile(torn, WavBytes(Sine(100, 1, 8000), 1, 8000).substr(0, 20));  // RIFF/WAVE, no fmt chunk
   const std::string missing = dir.File("missing.wav");
+  // cut inside the samples: SDL would play the first half as if it were the whole sound
+  const std::string whole = WavBytes(Sine(1000, 1, 8000), 1, 8000);
+  const std::string cut = dir.File("cut.wav");
+  WriteFile(cut, whole.substr(0, whole.size() / 2));
 
   struct Case {
     std::string path, fault;
-  } cases[] = {{missing, "cannot read"}, {text, "not a WAV or OGG"}, {torn, "bad WAV"}};
+  } cases[] = {{missing, "cannot read"}, {text, "not a WAV or OGG"}, {torn, "bad WAV"},
+               {cut, "truncated: the sound data is 2000 bytes, the file holds"}};
   for (const auto& c : cases) {
     std::string err;
     EXPECT_EQ(AudioClip::Load(c.path, &err), nullptr) << c.path;
     EXPECT_NE(err.find(c.path), std::string::npos) << err;
     EXPECT_NE(err.find(c.fault), std::string::npos) << err;
   }
+}
+
+// Chunks the decoder does not use (a "LIST" of tags, here before the samples) are no fault.
+TEST(AudioClip, UnknownChunksAreSkipped) {
+  TempDir dir;
+  std::string bytes = WavBytes(Sine(100, 1, 8000), 1, 8000);
+  const size_t data = bytes.find("data");
+  ASSERT_NE(data, std::string::npos);
+  const std::string list = std::string("LIST\x05\0\0\0abcde\0", 14);  // odd size, padded
+  bytes.insert(data, list);
+  const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((riff >> (8 * i)) & 0xFF);
+  const std::string path = dir.File("tagged.wav");
+  WriteFile(path, bytes);
+  std::string err;
+  auto clip = AudioClip::Load(path, &err);
+  ASSERT_NE(clip, nullptr) << err;
+  EXPECT_EQ(clip->frames(), 100u);
 }
 
 TEST(AudioClip, DecodesOggVorbis) {

@@ -100,6 +100,11 @@ TEST(AudioMixer, BadDescriptionsNameFileAndPointer) {
       {R"({"groups": [{"name": "A"}], "parameters": [{"name": "P", "group": "A", "value": null}]})",
        "/parameters/0/value"},
       {R"({"groups": [{"name": "A"}], "updateMode": "Fast"})", "/updateMode"},
+      // misspelt members, which would be ignored without a word
+      {R"({"groups": [{"name": "A"}], "paramters": []})", "/paramters"},
+      {R"({"groups": [{"name": "A", "volumeDb": -6}]})", "/groups/0/volumeDb"},
+      {R"({"groups": [{"name": "A"}], "parameters": [{"name": "P", "group": "A", "default": 0}]})",
+       "/parameters/0/default"},
   };
   for (auto c : cases) {
     std::string err;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/core/files.hpp"
+#include "engine/core/preferences.hpp"
 #include "engine/core/runtime.hpp"
 
 namespace {
@@ -124,6 +128,65 @@ TEST(Storage, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {
   std::string err;
   EXPECT_FALSE(eng::files::Read((dir / "missing").string(), &err));
   EXPECT_FALSE(err.empty());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Storage, FailedPreferenceWriteStaysPendingUntilAFlushSucceeds) {
+  const auto dir = std::filesystem::temp_directory_path() / ("prefs-flush-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  // a file where the folder should be: every write fails until it is gone
+  const auto blocker = dir / "data";
+  ASSERT_TRUE(eng::files::WriteAtomic(blocker.string(), "x"));
+  const std::string file = (blocker / "prefs.json").string();
+  eng::Log log;
+  log.SetQuiet(true);
+  eng::Preferences prefs(file, &log);
+  prefs.SetInt("deathNumber", 4);
+  EXPECT_TRUE(prefs.pending());
+  EXPECT_EQ(log.Count("cannot save preferences"), 1u);
+  prefs.Flush();
+  EXPECT_TRUE(prefs.pending());
+  EXPECT_EQ(log.Count("cannot save preferences"), 2u);
+
+  std::filesystem::remove(blocker);
+  prefs.Flush();
+  EXPECT_FALSE(prefs.pending());
+  EXPECT_EQ(eng::Preferences(file, &log).GetInt("deathNumber"), 4);
+  // nothing pending: a flush does not write
+  std::filesystem::remove(file);
+  prefs.Flush();
+  EXPECT_FALSE(eng::files::Exists(file));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Storage, LeftoverTemporariesOfEndedWritersAreRemovedOthersKept) {
+  const auto dir = std::filesystem::temp_directory_path() / ("temps-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  // the id of a process that has ended
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string file = (dir / "PlayerData.json").string();
+  const auto tmp = [&](const std::string& base, long pid, const char* tail) {
+    const std::string p = (dir / base).string() + ".tmp" + std::to_string(pid) + tail;
+    EXPECT_TRUE(eng::files::WriteAtomic(p, "{\"deathCount\":"));
+    return p;
+  };
+  const std::string stale = tmp("PlayerData.json", gone, "_17");
+  const std::string mine = tmp("PlayerData.json", ::getpid(), "_3");    // a write of this process
+  const std::string live = tmp("PlayerData.json", ::getppid(), "_5");   // another running copy
+  const std::string other = tmp("prefs.json", gone, "_9");              // not this file's
+  const std::string odd = (dir / "PlayerData.json.tmpfoo").string();     // not our name pattern
+  ASSERT_TRUE(eng::files::WriteAtomic(odd, "x"));
+  ASSERT_TRUE(eng::files::WriteAtomic(file, "{}"));
+
+  EXPECT_EQ(eng::files::RemoveLeftoverTemps(file), 1);
+  EXPECT_FALSE(eng::files::Exists(stale));
+  for (const auto& kept : {mine, live, other, odd, file}) EXPECT_TRUE(eng::files::Exists(kept)) << kept;
+  EXPECT_EQ(eng::files::RemoveLeftoverTemps((dir / "none" / "x.json").string()), 0);
   std::filesystem::remove_all(dir);
 }
 

@@ -104,3 +104,55 @@ TEST_F(AppRunner, UnwritableStateFileFailsTheRun) {
   opts_.stateFile = eng::files::Join(dir_, "file/state.json");
   EXPECT_EQ(eng::RunApp(opts_, nullptr, {}), eng::kExitFailure);
 }
+
+TEST_F(AppRunner, FocusLossFlushesPreferencesNotYetOnDisk) {
+  // a folder where prefs.json should be: every write fails and stays pending
+  ASSERT_TRUE(eng::files::MakeDirs(eng::files::Join(opts_.dataDir, "prefs.json/keep")));
+  const std::string script = eng::files::Join(dir_, "focus.txt");
+  ASSERT_TRUE(eng::files::WriteAtomic(script, "2 focus-lost\n3 focus-gained\n5 focus-lost\n"));
+  opts_.inputFile = script;
+  opts_.frames = 8;
+  int failedWrites = 0;
+  std::vector<bool> gameHeard;
+  auto setup = [&](eng::Runtime& rt) {
+    rt.log().SetQuiet(true);
+    rt.log().Subscribe([&](const std::string& text, const std::string&, eng::LogType) {
+      if (text.find("cannot save preferences") != std::string::npos) ++failedWrites;
+    });
+    rt.prefs().SetInt("deathNumber", 1);
+    // game code chains after the program's own reaction
+    auto* p = rt.platform();
+    p->onFocusChanged = [previous = p->onFocusChanged, &gameHeard](bool focused) {
+      previous(focused);
+      gameHeard.push_back(focused);
+    };
+  };
+  ASSERT_EQ(eng::RunApp(opts_, setup, {}), eng::kExitOk);
+  // the set itself, then one retry per loss
+  EXPECT_EQ(failedWrites, 3);
+  EXPECT_EQ(gameHeard, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(AppRunner, AStartSceneThatFailsToLoadIsNotAnUnknownOne) {
+  auto setup = [](eng::Runtime& rt) {
+    rt.log().SetQuiet(true);
+    rt.scenes().RegisterBuilder("Menu", [](eng::Runtime&, eng::Scene&) {});
+    // in the build, but its file cannot be read (no scene file reader is installed here)
+    rt.scenes().SetBuildList({{"Menu", ""}, {"Broken", "scenes/Broken.scene"}});
+  };
+  struct Case {
+    const char* scene;
+    int code;
+    const char* says;
+  };
+  for (const Case& c : {Case{"Broken", eng::kExitFailure, "cannot load the scene 'Broken': Scene 'Broken' couldn't be loaded"},
+                        Case{"1", eng::kExitFailure, "cannot load the scene '1'"},
+                        Case{"Nowhere", eng::kExitUsage, "unknown scene 'Nowhere' (give a scene name or a build index from 0 to 1)"},
+                        Case{"2", eng::kExitUsage, "unknown scene '2'"}}) {
+    opts_.scene = c.scene;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(eng::RunApp(opts_, setup, {}), c.code) << c.scene;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
+}

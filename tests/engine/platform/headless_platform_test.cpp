@@ -130,3 +130,31 @@ TEST(DevScene, OtherScenesLeaveItIdle) {
   rt.RunFrames(5);
   EXPECT_FLOAT_EQ(rt.Find("Square")->transform().position().x, 0.0f);
 }
+
+TEST(HeadlessPlatform, SimulatedFocusChangesArriveAtTheNextPumpInOrder) {
+  HeadlessPlatform p;
+  eng::Input in;
+  std::vector<bool> heard;
+  p.onFocusChanged = [&](bool focused) { heard.push_back(focused); };
+  in.BeginFrame(1, p.ScreenSize());
+  in.KeyDown(SDLK_SPACE);
+  p.SimulateFocusChange(false);
+  EXPECT_FALSE(p.focusLost);  // not before the pump
+  bool quit = false;
+  p.PumpEvents(in, quit);
+  EXPECT_TRUE(p.focusLost);
+  EXPECT_FALSE(in.GetKey(SDLK_SPACE));  // what was held is released
+  EXPECT_EQ(heard, std::vector<bool>{false});
+
+  // a repeat changes nothing; a phone resuming delivers loss and gain in one pump
+  p.SimulateFocusChange(false);
+  p.PumpEvents(in, quit);
+  EXPECT_EQ(heard, std::vector<bool>{false});
+  p.SimulateFocusChange(true);
+  p.SimulateFocusChange(false);
+  p.SimulateFocusChange(true);
+  p.PumpEvents(in, quit);
+  EXPECT_FALSE(p.focusLost);
+  EXPECT_EQ(heard, (std::vector<bool>{false, true, false, true}));
+  EXPECT_FALSE(quit);
+}

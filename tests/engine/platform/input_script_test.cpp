@@ -192,6 +192,26 @@ TEST_F(InputScriptRun, QuitRequestsTheEndOnItsFrame) {
   EXPECT_TRUE(rt_.quitRequested());
 }
 
+TEST_F(InputScriptRun, FocusLinesReachThePlatformOnTheirFrame) {
+  Load("1 focus-lost\n1 key Space\n3 focus-gained\n4 focus-gained\n");
+  std::vector<std::pair<uint64_t, bool>> heard;
+  rt_.platform()->onFocusChanged = [&](bool focused) { heard.emplace_back(frame_, focused); };
+  Step();
+  EXPECT_FALSE(rt_.platform()->focusLost);
+  Step();
+  EXPECT_TRUE(rt_.platform()->focusLost);
+  // a line after the loss in the same frame still lands
+  EXPECT_TRUE(rt_.input().GetKeyDown(SDLK_SPACE));
+  Step();
+  Step();
+  EXPECT_FALSE(rt_.platform()->focusLost);
+  Step();
+  EXPECT_EQ(heard, (std::vector<std::pair<uint64_t, bool>>{{1, false}, {3, true}}));
+  auto bad = InputScript::Parse("2 focus-lost now\n");
+  EXPECT_FALSE(bad.ok());
+  EXPECT_NE(bad.error.find("extra argument"), std::string::npos) << bad.error;
+}
+
 // Scripts assembled from fragments of good and bad lines: the parser never crashes, and
 // its answer is consistent (an error names a line of the script; events keep order).
 TEST(InputScriptParse, MixedFragmentsGiveConsistentAnswers) {

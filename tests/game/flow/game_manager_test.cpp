@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/files.hpp"
+#include "engine/platform/headless_platform.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/timeline/playable_director.hpp"
 #include "engine/timeline/timeline_asset.hpp"
@@ -334,6 +336,145 @@ TEST(GameManagerRevival, CountdownSubtitlesOnPhysicsStepsThenRunsAtBaseSpeed) {
   EXPECT_TRUE(p->anim->IsInState("run"));
   EXPECT_FLOAT_EQ(PlayerMovement::stableSpeed, SpeedController::Instance()->StableSpeed());
   EXPECT_FLOAT_EQ(PlayerMovement::stableSpeed, 10);
+}
+
+// A level on the headless platform, which can lose focus as a window or a phone does.
+struct FocusWorld : FlowWorld {
+  FocusWorld() {
+    auto p = std::make_unique<eng::HeadlessPlatform>();
+    platform = p.get();
+    g.rt.SetPlatform(std::move(p));
+    AddLevel("L_1", {.mapReady = true});
+  }
+  // The loss arrives with the next frame's events.
+  void LoseFocus() {
+    platform->SimulateFocusChange(false);
+    Frame();
+  }
+  float timeScale() { return g.rt.time().timeScale(); }
+  eng::HeadlessPlatform* platform;
+};
+
+TEST(GameManagerFocus, LossPausesARunningLevelAtOnceAndOnlyThen) {
+  struct Case {
+    const char* what;
+    std::function<void(FocusWorld&)> before;
+    bool pauses;
+  };
+  const Case cases[] = {
+      {"running", [](FocusWorld&) {}, true},
+      {"dead", [](FocusWorld& w) { Die(w); }, false},
+      {"counting down to the revival",
+       [](FocusWorld& w) {
+         Die(w);
+         w.gm()->Reborn();
+         w.Frames(5);
+       },
+       false},
+      {"at the goal", [](FocusWorld& w) { w.gm()->isGoalShow = true; }, false},
+  };
+  for (const Case& c : cases) {
+    FocusWorld w;
+    w.Load("L_1");
+    w.Frames(2);
+    c.before(w);
+    const float scaleBefore = w.timeScale();
+    w.LoseFocus();
+    EXPECT_EQ(w.gm()->isPauseShow, c.pauses) << c.what;
+    // stopped in the frame of the loss, not 0.21 s later
+    EXPECT_FLOAT_EQ(w.timeScale(), c.pauses ? 0.0f : scaleBefore) << c.what;
+    // coming back leaves the menu to the player
+    w.platform->SimulateFocusChange(true);
+    w.Frames(30);
+    EXPECT_EQ(w.gm()->isPauseShow, c.pauses) << c.what;
+    if (c.pauses) {
+      EXPECT_FLOAT_EQ(w.timeScale(), 0.0f) << c.what;
+    }
+  }
+}
+
+TEST(GameManagerFocus, LossWhilePausedOrOnTheMenuChangesNothing) {
+  {
+    FocusWorld w;
+    w.Load("L_1");
+    w.Frames(2);
+    w.FrameWith([](eng::Input& in) { in.KeyDown(SDLK_ESCAPE); });
+    w.Frames(20);
+    w.LoseFocus();
+    // one menu open: closing it runs the game again and nothing stops it later
+    w.gm()->StartCoroutine(w.ui()->ClosePauseMenu());
+    w.Frames(30);
+    EXPECT_FALSE(w.gm()->isPauseShow);
+    EXPECT_FLOAT_EQ(w.timeScale(), 1.0f);
+  }
+  {
+    FocusWorld w;
+    w.Load("Menu");
+    w.Frames(2);
+    w.LoseFocus();
+    w.Frames(20);
+    EXPECT_FLOAT_EQ(w.timeScale(), 1.0f);
+    EXPECT_FALSE(GameManager::HasInstance());
+  }
+}
+
+TEST(GameManagerFocus, LossAndReturnInOnePumpStillPauses) {
+  FocusWorld w;
+  w.Load("L_1");
+  w.Frames(2);
+  w.platform->SimulateFocusChange(false);
+  w.platform->SimulateFocusChange(true);
+  w.Frame();
+  EXPECT_TRUE(w.gm()->isPauseShow);
+  EXPECT_FLOAT_EQ(w.timeScale(), 0.0f);
+}
+
+int gProgramHeard = 0;
+void ProgramFocus(bool focused) {
+  if (!focused) ++gProgramHeard;
+}
+
+TEST(GameManagerFocus, EachSceneManagerHooksInFrontOfTheProgramAndUnhooksOnLeaving) {
+  gProgramHeard = 0;
+  FocusWorld w;
+  w.platform->onFocusChanged = &ProgramFocus;
+  w.Load("L_1");
+  for (int i = 0; i < 3; ++i) {
+    w.gm()->NewGame();
+    w.Frames(2);
+  }
+  w.LoseFocus();
+  EXPECT_TRUE(w.gm()->isPauseShow);
+  EXPECT_EQ(gProgramHeard, 1);
+  w.gm()->MainMenu();
+  w.Frames(2);
+  w.platform->SimulateFocusChange(true);
+  w.LoseFocus();
+  EXPECT_EQ(gProgramHeard, 2);
+  // back to the program's own callback, nothing of the gone managers left in front
+  ASSERT_NE(w.platform->onFocusChanged.target<void (*)(bool)>(), nullptr);
+  EXPECT_EQ(*w.platform->onFocusChanged.target<void (*)(bool)>(), &ProgramFocus);
+}
+
+TEST(GameManagerFocus, LossSavesTheUnlockedEndlessModeButNoUntouchedRecord) {
+  FocusWorld w;
+  w.Load("L_1");
+  w.Frames(2);
+  const std::string file = PlayerData::Path();
+  // the final goal reached: no pause menu there, but what the record holds is saved
+  w.gm()->isGoalShow = true;
+  w.LoseFocus();
+  EXPECT_FALSE(eng::files::Exists(file));  // a new player's untouched record makes no file
+
+  // the flag would otherwise wait for the next save
+  PlayerData::ActiveEndless();
+  w.platform->SimulateFocusChange(true);
+  w.LoseFocus();
+  PlayerData::Data saved;
+  std::string err;
+  ASSERT_TRUE(PlayerData::FromJson(eng::files::Read(file).value_or(""), saved, err)) << err;
+  EXPECT_TRUE(saved.endlessActive);
+  EXPECT_FALSE(w.gm()->isPauseShow);
 }
 
 TEST(GameManagerScenes, NewGameNextLevelMainMenuAndTheLastScene) {

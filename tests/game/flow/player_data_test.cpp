@@ -64,6 +64,28 @@ TEST_F(PlayerDataTest, PartialFileKeepsDefaultsAndIgnoresUnknownMembers) {
   EXPECT_TRUE(d.BGM);
   EXPECT_EQ(d.TotalCollections, 0);
   EXPECT_TRUE(rt.log().Contains("存档信息:deathCount: 0, endlessActive: False, currentSpeed: 0, currentLevel: 5,"));
+  // ignored, but said, with the file and the member
+  EXPECT_TRUE(rt.log().Contains(File() + ": /somethingNew: unknown member of the save file, ignored"));
+}
+
+TEST_F(PlayerDataTest, FlushWritesOnlyWhatTheFileLacks) {
+  PlayerData::TempData();
+  PlayerData::Flush();
+  EXPECT_FALSE(eng::files::Exists(File()));  // a new player's untouched record
+  PlayerData::ActiveEndless();
+  PlayerData::Flush();
+  EXPECT_NE(Saved().find("\"endlessActive\":true"), std::string::npos);
+  const size_t saves = rt.log().Count("保存数据");
+  PlayerData::Flush();
+  PlayerData::SaveCurrentSeed(4);
+  PlayerData::Flush();
+  EXPECT_EQ(rt.log().Count("保存数据"), saves + 1);  // only the seed's own save
+
+  // a record loaded from a file is what the file holds: nothing to flush
+  PlayerData::Reset();
+  PlayerData::TempData();
+  PlayerData::Flush();
+  EXPECT_EQ(rt.log().Count("保存数据"), saves + 1);
 }
 
 TEST_F(PlayerDataTest, MapsRoundTripKeyedByDecimalText) {

@@ -22,15 +22,23 @@ TEST(SaveCrash, KilledWhileSavingLeavesALoadableRecord) {
   std::mt19937 gen(1234);
   int lastSeen = -1;
   for (int round = 0; round < 40; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      // child: save growing records as fast as it can until killed
+      // child: save growing records as fast as it can until killed; says so after the
+      // first, so the kill lands among saves however long the start took (sanitizers)
       for (int i = lastSeen + 1;; ++i) {
         PlayerData::TempData().CollectionCount[i % 50] = i;
         PlayerData::SaveCurrentSeed(i);
+        if (i == lastSeen + 1 && write(ready[1], "s", 1) != 1) _exit(1);
       }
     }
+    close(ready[1]);
+    char started;
+    ASSERT_EQ(read(ready[0], &started, 1), 1);
+    close(ready[0]);
     usleep(200 + gen() % 3000);
     kill(pid, SIGKILL);
     int status = 0;
