@@ -336,6 +336,10 @@ void PlayerData::Completed() {
   SaveCurrentSeed(GameManager::Instance()->CurrentSeed);
 }
 
-void PlayerData::ActiveEndless() { TempData().endlessActive = true; }
+// Saved at once: a player who closes the game right after the final level keeps the unlock.
+void PlayerData::ActiveEndless() {
+  TempData().endlessActive = true;
+  SaveData();
+}
 
 }  // namespace dichroma

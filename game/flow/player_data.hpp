@@ -48,10 +48,11 @@ class PlayerData {
   static void SaveAssess(int index, float speed);
   static void SaveSetting(bool SFX, bool BGM, float SFXVolume, float BGMVolume);
   static void Completed();
+  // Unlocks the endless mode and saves at once.
   static void ActiveEndless();
-  // Writes the record if it holds a change the file does not (the endless flag, which
-  // otherwise waits for the next save): for the app going to the background, where the
-  // system may end it unseen. A new player's untouched record still makes no file.
+  // Writes the record if it holds a change the file does not: for the app going to the
+  // background, where the system may end it unseen. A new player's untouched record still
+  // makes no file.
   static void Flush();
 
   static const std::string& Path();

@@ -456,7 +456,7 @@ TEST(GameManagerFocus, EachSceneManagerHooksInFrontOfTheProgramAndUnhooksOnLeavi
   EXPECT_EQ(*w.platform->onFocusChanged.target<void (*)(bool)>(), &ProgramFocus);
 }
 
-TEST(GameManagerFocus, LossSavesTheUnlockedEndlessModeButNoUntouchedRecord) {
+TEST(GameManagerFocus, LossSavesAnUnsavedChangeButNoUntouchedRecord) {
   FocusWorld w;
   w.Load("L_1");
   w.Frames(2);
@@ -466,14 +466,14 @@ TEST(GameManagerFocus, LossSavesTheUnlockedEndlessModeButNoUntouchedRecord) {
   w.LoseFocus();
   EXPECT_FALSE(eng::files::Exists(file));  // a new player's untouched record makes no file
 
-  // the flag would otherwise wait for the next save
-  PlayerData::ActiveEndless();
+  // a change of the record that no save has carried yet
+  PlayerData::TempData().deathCount = 2;
   w.platform->SimulateFocusChange(true);
   w.LoseFocus();
   PlayerData::Data saved;
   std::string err;
   ASSERT_TRUE(PlayerData::FromJson(eng::files::Read(file).value_or(""), saved, err)) << err;
-  EXPECT_TRUE(saved.endlessActive);
+  EXPECT_EQ(saved.deathCount, 2);
   EXPECT_FALSE(w.gm()->isPauseShow);
 }
 

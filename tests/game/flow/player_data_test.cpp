@@ -72,9 +72,9 @@ TEST_F(PlayerDataTest, FlushWritesOnlyWhatTheFileLacks) {
   PlayerData::TempData();
   PlayerData::Flush();
   EXPECT_FALSE(eng::files::Exists(File()));  // a new player's untouched record
-  PlayerData::ActiveEndless();
+  PlayerData::TempData().deathCount = 3;  // a change of the record that no save carried
   PlayerData::Flush();
-  EXPECT_NE(Saved().find("\"endlessActive\":true"), std::string::npos);
+  EXPECT_NE(Saved().find("\"deathCount\":3"), std::string::npos);
   const size_t saves = rt.log().Count("保存数据");
   PlayerData::Flush();
   PlayerData::SaveCurrentSeed(4);
@@ -114,10 +114,10 @@ TEST_F(PlayerDataTest, EvaluationKeepsTheBestSpeedAndLevelOnlyRises) {
   EXPECT_EQ(PlayerData::TempData().currentLevel, 4);
 }
 
-TEST_F(PlayerDataTest, EndlessFlagReachesFileOnlyWithNextWrite) {
+TEST_F(PlayerDataTest, EndlessUnlockIsSavedAtOnceAndKeptByLaterWrites) {
   PlayerData::SaveCurrentSpeed(10);
   PlayerData::ActiveEndless();
-  EXPECT_NE(Saved().find("\"endlessActive\":false"), std::string::npos);
+  EXPECT_NE(Saved().find("\"endlessActive\":true"), std::string::npos);
   PlayerData::SaveSetting(true, false, -3, -18);
   EXPECT_NE(Saved().find("\"endlessActive\":true"), std::string::npos);
   EXPECT_NE(Saved().find("\"BGM\":false"), std::string::npos);
