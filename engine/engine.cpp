@@ -75,11 +75,17 @@ void RegisterAssetKinds() {
   });
 }
 
+// err is a JSON pointer below the binding and the fault ("/keys/2: unknown key name").
 bool ReadBinding(const json& j, InputBinding& b, std::string& err) {
   if (!j.is_object()) {
-    err = "expected {\"keys\": [...], \"pads\": [...]}";
+    err = ": expected {\"keys\": [...], \"pads\": [...]}";
     return false;
   }
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "keys" && it.key() != "pads") {
+      err = "/" + it.key() + ": unknown member (keys, pads)";
+      return false;
+    }
   if (auto k = j.find("keys"); k != j.end()) {
     if (!k->is_array()) { err = "/keys: expected an array of key names"; return false; }
     b.keys.clear();
@@ -173,6 +179,11 @@ bool LoadProject(Runtime& rt, const std::string& projectFile) {
     rt.log().Error(projectFile + ": " + ptr + ": " + why);
     return false;
   };
+  // a misspelt member would otherwise be ignored without a word ("_" holds notes)
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "_" && it.key() != "scenes" && it.key() != "extraScenes" && it.key() != "physics" &&
+        it.key() != "input")
+      rt.log().Warning(projectFile + ": /" + it.key() + ": unknown member of the project file, ignored");
   // scenes of the build, in order: [{"name": "Menu", "path": "scenes/Menu.scene"}, ...]
   auto readScenes = [&](const char* key, std::vector<SceneEntry>& out) {
     auto it = j.find(key);
@@ -232,8 +243,10 @@ bool LoadProject(Runtime& rt, const std::string& projectFile) {
   if (files::Exists(user)) {
     auto ut = files::Read(user, &err, 1u << 20);
     auto uj = ut ? json::parse(*ut, nullptr, false) : json();
-    if (!ut || uj.is_discarded())
-      rt.log().Error(user + ": cannot read the input settings; using the defaults");
+    if (!ut)
+      rt.log().Error(user + ": cannot read the input settings (" + err + "); using the defaults");
+    else if (uj.is_discarded())
+      rt.log().Error(user + ": the input settings are not valid JSON (truncated or damaged); using the defaults");
     else
       ReadBindings(rt, uj, user, "");
   }

@@ -42,7 +42,7 @@ struct Target {
 
 const Target kTargets[] = {
     // the project and the catalogue's table of contents
-    {"project.json", "Menu", "/scenes/0/path", Want::Named, Want::Named, Want::Survived},
+    {"project.json", "Menu", "/scenes/0/path"},
     {"catalogue.json", "Menu", "/assets/0/file"},
     {"catalogue/levels.json", "L_5", "/assets/9/labels"},
     // scenes and templates
@@ -76,7 +76,7 @@ const Target kTargets[] = {
     // the player's files: none on a first start; any key is a counter of the store
     {"data/PlayerData.json", "Menu", "/currentLevel", Want::Clean},
     {"data/prefs.json", "Menu", "/EndLessDeathNumber", Want::Clean, Want::Named, Want::Clean},
-    {"data/input.json", "Menu", "/Jump/keys", Want::Clean, Want::NamedFile},
+    {"data/input.json", "Menu", "/Jump/keys", Want::Clean},
 };
 
 // Good files of the data folder, present before one of them is broken.
