@@ -32,6 +32,10 @@ void Logger::Writer::Close() {
   file_ = nullptr;
 }
 
+void Logger::Flush() {
+  if (sw) sw->Flush();
+}
+
 void Logger::Awake() {
   subscribedLog = &runtime().log();
   subscription = subscribedLog->Subscribe(

@@ -27,6 +27,10 @@ class Logger : public eng::Component {
 
   ~Logger() override;
 
+  // Writes what the buffer holds to the file now (the game going to the background,
+  // where the system may end it unseen).
+  void Flush();
+
  protected:
   void Awake() override;
   void Start() override;

@@ -12,6 +12,7 @@
 #include "engine/ui/button.hpp"
 #include "game/ads/ads_manager.hpp"
 #include "game/audio/audio_manager.hpp"
+#include "game/diag/logger.hpp"
 #include "game/flow/player_data.hpp"
 #include "game/flow/speed_controller.hpp"
 #include "game/player/player_movement.hpp"
@@ -152,6 +153,7 @@ void GameManager::OnDestroy() {
 void GameManager::OnFocusChanged(bool focused) {
   if (focused) return;
   PlayerData::Flush();
+  if (auto* log = runtime().FindObjectOfType<Logger>()) log->Flush();
   PlayerMovement* p = player.Get();
   // a level is running: not before the character exists, not dead (or counting down to
   // the revival), not at the goal, not already paused

@@ -1,4 +1,5 @@
 // The game manager on small scenes with the real character, physics and interface.
+#include "game/diag/logger.hpp"
 #include "game/flow/game_manager.hpp"
 
 #include <gtest/gtest.h>
@@ -475,6 +476,19 @@ TEST(GameManagerFocus, LossSavesAnUnsavedChangeButNoUntouchedRecord) {
   ASSERT_TRUE(PlayerData::FromJson(eng::files::Read(file).value_or(""), saved, err)) << err;
   EXPECT_EQ(saved.deathCount, 2);
   EXPECT_FALSE(w.gm()->isPauseShow);
+}
+
+TEST(GameManagerFocus, LossWritesTheLogFileBuffer) {
+  FocusWorld w;
+  w.Load("L_1");
+  w.g.rt.CreateObject("Logger")->AddComponent<dichroma::Logger>();
+  w.Frames(2);
+  w.g.rt.log().Message("the last line before the background");
+  const std::string file = dichroma::Logger::FilePath();
+  EXPECT_EQ(eng::files::Read(file).value_or("").find("the last line before the background"), std::string::npos)
+      << "still in the buffer";
+  w.LoseFocus();
+  EXPECT_NE(eng::files::Read(file).value_or("").find("the last line before the background"), std::string::npos);
 }
 
 TEST(GameManagerScenes, NewGameNextLevelMainMenuAndTheLastScene) {
