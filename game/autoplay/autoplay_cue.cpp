@@ -10,6 +10,7 @@ namespace dichroma {
 
 AutoplayCue::Action AutoplayCue::ParseAction(const std::string& s) {
   if (s == "jump") return Action::Jump;
+  if (s == "airjump") return Action::AirJump;
   if (s == "red") return Action::BeRed;
   if (s == "blue") return Action::BeBlue;
   return Action::Invalid;
@@ -46,7 +47,7 @@ bool AutoplayCue::AppliesAt(float baseSpeed) const {
 void AutoplayCue::Awake() {
   const std::string where = "AutoplayCue \"" + object().name() + "\"";
   if (Kind() == Action::Invalid)
-    runtime().log().Error(where + ": unknown action \"" + action + "\" (jump, red or blue); the step is skipped");
+    runtime().log().Error(where + ": unknown action \"" + action + "\" (jump, airjump, red or blue); the step is skipped");
   std::string why;
   if (!ParseSpeeds(speeds, speedList_, why)) {
     runtime().log().Error(where + ": bad speeds \"" + speeds + "\": " + why + "; the step is skipped");

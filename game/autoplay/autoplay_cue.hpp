@@ -3,9 +3,12 @@
 // passes this object's x. Map modules, link rooms and tutorial tracks carry them (a
 // Tiled point object of class "AutoplayCue" with the properties below).
 //
-//   action  "jump"  jump now, or at the next landing when in the air here
-//           "red"   be red: switch only when the character is blue
-//           "blue"  be blue: switch only when the character is red
+//   action  "jump"     jump now, or at the next landing when in the air here
+//           "airjump"  jump again in the air: only when the character is in the air here
+//                      after a jump or a spring, with a mid-air jump in stock and none
+//                      spent since it left the ground; else the step is dropped
+//           "red"      be red: switch only when the character is blue
+//           "blue"     be blue: switch only when the character is red
 //   speeds  base speeds the step applies to, "10,9" (empty: every speed)
 #include <string>
 #include <vector>
@@ -16,7 +19,7 @@ namespace dichroma {
 
 class AutoplayCue : public eng::Component {
  public:
-  enum class Action { Jump, BeRed, BeBlue, Invalid };
+  enum class Action { Jump, AirJump, BeRed, BeBlue, Invalid };
 
   std::string action;
   std::string speeds;

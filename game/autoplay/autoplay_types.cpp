@@ -23,8 +23,9 @@ void RegisterAutoplayState() {
     auto* a = rt ? rt->Get<Autoplayer>() : nullptr;
     if (!a) return;
     const auto& c = a->counts();
-    game["autoplay"] = {{"jumps", c.jumps},           {"switches", c.switches}, {"missedJumps", c.missedJumps},
-                        {"hints", c.hints},           {"dialogTaps", c.dialogTaps}};
+    game["autoplay"] = {{"jumps", c.jumps},       {"airJumps", c.airJumps}, {"missedAirJumps", c.missedAirJumps},
+                        {"switches", c.switches}, {"missedJumps", c.missedJumps}, {"hints", c.hints},
+                        {"dialogTaps", c.dialogTaps}};
   });
 }
 

@@ -31,6 +31,7 @@ void Autoplayer::OnSceneLoaded(eng::Scene&) {
   lastX_.reset();
   jump_.reset();
   colour_.reset();
+  airJumped_ = false;
   dialogWaitSince_ = -1;
 }
 
@@ -66,7 +67,9 @@ void Autoplayer::AfterInput() {
     lastX_.reset();
     jump_.reset();
     colour_.reset();
+    airJumped_ = false;
   }
+  bool airJump = false;  // an airjump step was passed in this frame
   if (lastX_ && x > *lastX_) {
     std::vector<Step> passed;
     const float base = SpeedController::HasInstance() ? SpeedController::Instance()->StableSpeed() : 0.0f;
@@ -75,16 +78,19 @@ void Autoplayer::AfterInput() {
       if (s.action == AutoplayCue::Action::Jump) {
         if (jump_) ++counts_.missedJumps;  // a newer jump step replaces one still waiting
         jump_ = s;
+      } else if (s.action == AutoplayCue::Action::AirJump) {
+        if (airJump) ++counts_.missedAirJumps;  // two in one frame: one press
+        airJump = true;
       } else {
         colour_ = s;
       }
     }
   }
   lastX_ = x;
-  Act(*p, x);
+  Act(*p, x, airJump);
 }
 
-void Autoplayer::Act(PlayerMovement& p, float x) {
+void Autoplayer::Act(PlayerMovement& p, float x, bool airJump) {
   auto& in = rt_.input();
   if (colour_) {
     const bool wantRed = colour_->action == AutoplayCue::Action::BeRed;
@@ -103,6 +109,19 @@ void Autoplayer::Act(PlayerMovement& p, float x) {
       in.PressButton("Jump");
       ++counts_.jumps;
       jump_.reset();
+    }
+  }
+  // A mid-air jump is taken only after a jump or a spring launch, once per flight, and
+  // uses one of the stock: a press on the ground would be a plain jump, and one without
+  // stock a jump at the next landing, neither of which the step means.
+  if (p.isGround) airJumped_ = false;
+  if (airJump) {
+    if (!p.isGround && (p.isJump || p.isSpring) && p.DoubleJumpTimes() >= 1 && !airJumped_) {
+      in.PressButton("Jump");
+      ++counts_.airJumps;
+      airJumped_ = true;
+    } else {
+      ++counts_.missedAirJumps;
     }
   }
 }

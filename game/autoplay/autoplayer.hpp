@@ -38,11 +38,13 @@ class Autoplayer : public eng::System {
 
   // What the autoplayer has done since it was made.
   struct Counts {
-    int jumps = 0;         // "Jump" presses for a cue
-    int switches = 0;      // "Switch" presses for a colour step
-    int missedJumps = 0;   // jump steps passed again in the air before the last one fired
-    int hints = 0;         // tutorial hints dismissed
-    int dialogTaps = 0;    // dialog waits tapped on
+    int jumps = 0;           // "Jump" presses for a cue
+    int switches = 0;        // "Switch" presses for a colour step
+    int missedJumps = 0;     // jump steps passed again in the air before the last one fired
+    int airJumps = 0;        // "Jump" presses in the air for an airjump step
+    int missedAirJumps = 0;  // airjump steps dropped: on the ground, no stock, or one spent
+    int hints = 0;           // tutorial hints dismissed
+    int dialogTaps = 0;      // dialog waits tapped on
   };
   const Counts& counts() const { return counts_; }
 
@@ -51,7 +53,7 @@ class Autoplayer : public eng::System {
 
  private:
   void Collect(float from, float to, float baseSpeed, std::vector<Step>& out) const;
-  void Act(PlayerMovement& p, float x);
+  void Act(PlayerMovement& p, float x, bool airJump);
   bool Hint();
   void Dialog();
 
@@ -60,6 +62,7 @@ class Autoplayer : public eng::System {
   std::optional<float> lastX_;
   std::optional<Step> jump_;                // waiting for the ground
   std::optional<Step> colour_;              // waiting until the colour is right
+  bool airJumped_ = false;                  // pressed for an airjump since the last ground
   uint64_t hintPressFrame_ = 0;
   double dialogWaitSince_ = -1;
   Counts counts_;

@@ -44,7 +44,7 @@ const Target kTargets[] = {
     // the project and the catalogue's table of contents
     {"project.json", "Menu", "/scenes/0/path"},
     {"catalogue.json", "Menu", "/assets/0/file"},
-    {"catalogue/levels.json", "L_5", "/assets/9/labels"},
+    {"catalogue/levels.json", "L_5", "/assets/0/file"},
     // scenes and templates
     {"scenes/Menu.scene", "Menu", "/objects/1/name"},
     {"scenes/L_5.scene", "L_5", "/objects/3/name"},

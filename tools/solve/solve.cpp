@@ -90,7 +90,14 @@ std::vector<Cond> FullCheck(bool metabolic) {
   return full;
 }
 
-const char* Name(Action a) { return a == Action::Jump ? "jump" : a == Action::BeRed ? "red" : "blue"; }
+const char* Name(Action a) {
+  switch (a) {
+    case Action::Jump: return "jump";
+    case Action::AirJump: return "airjump";
+    case Action::BeRed: return "red";
+    default: return "blue";
+  }
+}
 
 std::string Key(const Steps& s) {
   std::ostringstream o;

@@ -1,6 +1,11 @@
 // Every story level and the final level is finished end to end on the stored solutions,
-// for seeds across the generator's range and at the top and the lowest speed; the endless
-// mode runs ten minutes of game time without a death.
+// for seeds across the generator's range and at the top and the lowest speed; seeds change
+// the order of a story level's modules; the endless mode runs ten minutes of game time
+// without a death.
+#include <algorithm>
+#include <set>
+#include <utility>
+
 #include "engine/core/runtime.hpp"
 #include "game/maps/creat_endless_map.hpp"
 #include "game/maps/map_generator.hpp"
@@ -24,14 +29,42 @@ TEST_F(AutoplayContent, StoryLevelsAreFinishedForSeedsAcrossTheRange) {
       }
 }
 
+TEST_F(AutoplayContent, SeedsChangeTheModuleOrderButNeverMoveTheLastModule) {
+  // The generator applies one seeded permutation ten times and never moves the module the
+  // catalogue delivers last; with four modules, seeds of the range give different orders.
+  for (const std::string level : {"L_1", "L_2", "L_3", "L_4", "L_5"}) {
+    SCOPED_TRACE(level);
+    const std::vector<std::string> modules = Labelled(level);
+    ASSERT_GE(modules.size(), 4u);
+    const std::string last = modules.back().substr(modules.back().find('/') + 1);  // "Maps/L_1_c" -> "L_1_c"
+    std::set<std::vector<std::string>> orders;
+    for (int seed : {0, 137, 500, 862, 999}) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      StartLevel(level, seed, 0);
+      for (int i = 0; i < 600 && !GameManager::Instance()->mapReady; ++i) rt.Frame(1.0 / 60);
+      ASSERT_TRUE(GameManager::Instance()->mapReady);
+      std::vector<std::pair<float, std::string>> laid;
+      for (auto* m : rt.FindObjectsOfType<MapModuel>()) laid.emplace_back(m->transform().position().x, m->object().name());
+      std::sort(laid.begin(), laid.end());
+      std::vector<std::string> order;
+      for (const auto& [x, name] : laid) order.push_back(name);
+      ASSERT_EQ(order.size(), modules.size());
+      EXPECT_EQ(order.back(), last);
+      orders.insert(order);
+    }
+    EXPECT_GE(orders.size(), 2u) << "every seed lays the same order";
+  }
+}
+
 TEST_F(AutoplayContent, TutorialsAreFinishedByDoingWhatTheirHintsSay) {
-  for (const std::string level : {"Tutorial_1", "Tutorial_2"}) {
+  const std::pair<std::string, int> tutorials[] = {{"Tutorial_1", 2}, {"Tutorial_2", 2}, {"Tutorial_3", 3}};
+  for (const auto& [level, hints] : tutorials) {
     SCOPED_TRACE(level);
     StartLevel(level, 0, 0);
     const int before = autoplayer->counts().hints;
     Run r = Play();
     EXPECT_TRUE(r.completed) << (r.dead ? "died" : "did not finish") << " at x " << r.x << " after " << r.seconds << " s";
-    EXPECT_EQ(autoplayer->counts().hints - before, 2) << "each hint stops the character once and is done";
+    EXPECT_EQ(autoplayer->counts().hints - before, hints) << "each hint stops the character once and is done";
   }
 }
 

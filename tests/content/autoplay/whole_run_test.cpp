@@ -53,6 +53,10 @@ TEST_F(WholeRun, TitleToEndlessOnAFreshDataFolder) {
   TapKey();
   Press("Menu/MenuPanel/Start");
 
+  int spawned = 0;
+  const int sub = rt.log().Subscribe([&spawned](const std::string& text, const std::string&, eng::LogType) {
+    if (text == "生成收集品") ++spawned;
+  });
   // Every scene of the build between the menu and the endless mode, in build order.
   std::vector<std::string> played;
   const int endless = rt.scenes().sceneCountInBuildSettings() - 1;
@@ -60,8 +64,13 @@ TEST_F(WholeRun, TitleToEndlessOnAFreshDataFolder) {
     const std::string scene = rt.scenes().activeScene().name();
     ASSERT_LT(played.size(), 20u) << "the run does not reach the endless mode";
     played.push_back(scene);
+    spawned = 0;
     Run r = Play();
     ASSERT_TRUE(r.completed) << scene << ": " << (r.dead ? "died" : "did not finish") << " at x " << r.x;
+    // the collect manager made by the first scene is the configured one: items appear
+    if (scene.rfind("L_", 0) == 0) {
+      EXPECT_GT(spawned, 0) << scene << " spawned no item";
+    }
     if (scene == "F_1") {
       rt.RunFrames(70);  // the ending's buttons follow after a second
       Press("Ending/KeepOn/Endless");
@@ -69,7 +78,9 @@ TEST_F(WholeRun, TitleToEndlessOnAFreshDataFolder) {
       Press("UIManager/LevelComplete/next");
     }
   }
-  EXPECT_EQ(played, (std::vector<std::string>{"Tutorial_1", "Tutorial_2", "L_1", "L_2", "L_3", "L_4", "L_5", "F_1"}));
+  EXPECT_EQ(played, (std::vector<std::string>{"Tutorial_1", "Tutorial_2", "Tutorial_3", "L_1", "L_2", "L_3", "L_4", "L_5",
+                                              "F_1"}));
+  rt.log().Unsubscribe(sub);
   EXPECT_EQ(rt.scenes().activeScene().name(), "endless1");
   Run e = Play(30);
   EXPECT_FALSE(e.dead);
@@ -85,10 +96,14 @@ TEST_F(WholeRun, TitleToEndlessOnAFreshDataFolder) {
   // Only items beyond a level's configured count are stored, and a level spawns no more
   // than that: every level has its entry, all of them zero.
   ASSERT_TRUE(j.contains("CollectionCount")) << save;
-  EXPECT_EQ(j["CollectionCount"].size(), 8u) << save;
+  EXPECT_EQ(j["CollectionCount"].size(), 9u) << save;
   EXPECT_EQ(j.value("TotalCollections", -1), 0) << save;
 
-  // The log file holds the last scene's lines (each scene's logger starts it afresh).
+  // The log file holds the last scene's lines (each scene's logger starts it afresh), once
+  // the logger's buffer is written out (as at a focus loss or when it closes).
+  auto* logger = rt.FindObjectOfType<Logger>();
+  ASSERT_NE(logger, nullptr);
+  logger->Flush();
   const std::string log = Slurp(eng::files::Join(rt.dataDir(), Logger::kFileName));
   EXPECT_NE(log.find("MyGameTag: MyGameClass Start."), std::string::npos) << log;
   EXPECT_NE(log.find("测试错误"), std::string::npos) << log;

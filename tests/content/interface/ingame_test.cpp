@@ -183,10 +183,10 @@ TEST_F(InGameTest, PauseMenuScalesAndFadesInAndOut) {
   EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
-// With every story level unlocked the list holds its header, eight entries and its footer,
+// With every story level unlocked the list holds its header, nine entries and its footer,
 // stacked inside the menu; its back button returns to the pause panel.
 TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {
-  PlayerData::TempData().currentLevel = 7;
+  PlayerData::TempData().currentLevel = 8;
   UIManager* ui = LoadBareLevel();
   rt.log().ClearRecent();
   Press("UIManager/PauseButton");
@@ -197,8 +197,8 @@ TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {
   ASSERT_TRUE(ui->LevelPanel->activeSelf());
   EXPECT_TRUE(GameManager::Instance()->isLevelShow);
   eng::Object* list = Need("UIManager/PauseMenu/LevelPanel/List");
-  ASSERT_EQ(list->childCount(), 10u);
-  EXPECT_EQ(list->GetChild(8)->FindChild("Lable")->GetComponent<eng::Text>()->text(), "结局");
+  ASSERT_EQ(list->childCount(), 11u);
+  EXPECT_EQ(list->GetChild(9)->FindChild("Lable")->GetComponent<eng::Text>()->text(), "结局");
   ExpectStackedInside(*list, ui->PauseMenu->GetComponent<eng::UIRect>()->rect());
   // an entry takes the tap where it is drawn
   auto* uis = rt.Get<eng::UISystem>();

@@ -91,10 +91,10 @@ TEST_F(MenuSceneTest, EndlessButtonWorksOnceUnlocked) {
 TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
   struct Case { int currentLevel; std::vector<std::string> list; } cases[] = {
       {0, {"Cell", "Top 教程1 S", "Floor"}},
-      {3, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 关卡1 A", "TypeB 关卡2 -", "Floor"}},
+      {3, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 关卡1 -", "Floor"}},
       // never the last scene of the build (the endless mode)
-      {9, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 关卡1 A", "TypeB 关卡2 -", "TypeA 关卡3 -",
-           "TypeB 关卡4 -", "TypeA 关卡5 -", "TypeB 结局 -", "Floor"}},
+      {10, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 关卡1 -", "TypeA 关卡2 -",
+            "TypeB 关卡3 -", "TypeA 关卡4 -", "TypeB 关卡5 -", "TypeA 结局 -", "Floor"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.currentLevel);
@@ -111,12 +111,12 @@ TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
 // The longest list (every story level) stacks inside its panel, and the panel keeps clear
 // of the wordmark, the menu buttons and the settings.
 TEST_F(MenuSceneTest, LevelListStacksInsideItsPanel) {
-  PlayerData::TempData().currentLevel = 9;
+  PlayerData::TempData().currentLevel = 10;
   OpenMenu();
   Tap(SDLK_SPACE);
   rt.RunFrames(2);
   eng::Object* list = Need("Menu/MenuPanel/LevelList/Container");
-  ASSERT_EQ(list->childCount(), 10u);
+  ASSERT_EQ(list->childCount(), 11u);
   auto rectOf = [&](const char* path) { return Need(path)->GetComponent<eng::UIRect>()->rect(); };
   const eng::Rect panel = rectOf("Menu/MenuPanel/LevelList");
   ExpectStackedInside(*list, panel);

@@ -89,8 +89,11 @@ int CountPoints(const eng::ObjectTemplate& o) {
 }
 
 TEST_F(LevelContent, StoryModulesFitTheGenerator) {
-  // At least three modules per story level, each 50 units long with a MapModuel at its root
-  // and collection points; each level asks for collectables and has points enough for them.
+  // Four modules or more per story level (three for the final level, whose goal stands in
+  // its last link room), each 50 units long with a MapModuel at its root and collection
+  // points; each level asks for collectables and has points enough for them. The generator
+  // never moves the last module and applies its permutation ten times: with three modules
+  // that leaves every seed's order the same, with four the seed changes the order.
   std::string err;
   auto config = g.catalogue().LoadNow<CollectionConfig>("CollectionConfig", err);
   ASSERT_NE(config, nullptr) << err;
@@ -119,15 +122,17 @@ TEST_F(LevelContent, StoryModulesFitTheGenerator) {
       EXPECT_GE(here, 3) << address;
       points += here;
     }
-    EXPECT_GE(modules, 3);
+    EXPECT_GE(modules, level == "F_1" ? 3 : 4);
     EXPECT_GT(config->Find(level).CollectionCount, 0);
     EXPECT_LE(config->Find(level).CollectionCount, points);
   }
 }
 
 TEST_F(LevelContent, StoryLevelsLayOutAndSurviveTheOpening) {
-  // Three modules: link, two modules, link, one module, closing link. The opening link room is
-  // 30 units of safe floor: 2.5 s at top speed without any input stays alive on the ground.
+  // Four modules: link, two modules, link, two modules, closing link (the final level's three:
+  // link, two, link, one, closing link); a stretch starts at each of the first two link
+  // rooms. The opening link room is 30 units of safe floor: 2.5 s at top speed without any
+  // input stays alive on the ground.
   for (const std::string level : {"L_1", "L_2", "L_3", "L_4", "L_5", "F_1"}) {
     SCOPED_TRACE(level);
     rt.log().ClearRecent();
@@ -146,7 +151,7 @@ TEST_F(LevelContent, StoryLevelsLayOutAndSurviveTheOpening) {
 }
 
 TEST_F(LevelContent, TutorialHintStopsTheCharacterAndShowsItsText) {
-  for (const std::string level : {"Tutorial_1", "Tutorial_2"}) {
+  for (const std::string level : {"Tutorial_1", "Tutorial_2", "Tutorial_3"}) {
     SCOPED_TRACE(level);
     rt.log().ClearRecent();
     ASSERT_TRUE(rt.scenes().LoadSceneNow(level));

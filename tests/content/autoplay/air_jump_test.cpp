@@ -1,0 +1,75 @@
+// The "airjump" solution step: a second "Jump" press in the air, taken only after a jump
+// with a mid-air jump in stock and at most once per flight; and the third tutorial, whose
+// wide pit is crossed only with that second jump, at every speed.
+#include "engine/core/runtime.hpp"
+#include "tests/content/autoplay/autoplay_fixture.hpp"
+
+namespace dichroma::test {
+namespace {
+
+using Action = AutoplayCue::Action;
+
+TEST_F(AutoplayContent, AirJumpStepsPressOnlyInTheAirWithStockOncePerFlight) {
+  struct Case {
+    const char* what;
+    int stock;
+    std::vector<Autoplayer::Step> steps;  // x from the start of the link room under test
+    int airJumps, missed, stockLeft;
+  };
+  const Case cases[] = {
+      {"after a jump with stock", 1, {{5, Action::Jump}, {7, Action::AirJump}}, 1, 0, 0},
+      {"after a jump without stock", 0, {{5, Action::Jump}, {7, Action::AirJump}}, 0, 1, 0},
+      {"on the ground: no plain jump", 1, {{7, Action::AirJump}}, 0, 1, 1},
+      {"twice in one flight", 2, {{5, Action::Jump}, {6.5f, Action::AirJump}, {7.5f, Action::AirJump}}, 1, 1, 1},
+      {"once in each of two flights",
+       2,
+       {{5, Action::Jump}, {7, Action::AirJump}, {18, Action::Jump}, {20, Action::AirJump}},
+       2,
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Autoplayer::Counts before = autoplayer->counts();
+    TrialSpec spec;  // three link rooms of flat floor
+    spec.module = LinkRoomFor(rt, 0);
+    spec.doubleJumps = c.stock;
+    spec.steps = c.steps;
+    TrialResult r = RunTrial(rt, spec);
+    ASSERT_TRUE(r.passed) << r.why << " at x " << r.x;
+    EXPECT_EQ(autoplayer->counts().airJumps - before.airJumps, c.airJumps);
+    EXPECT_EQ(autoplayer->counts().missedAirJumps - before.missedAirJumps, c.missed);
+    // the stock falls only when the character really jumps in the air
+    EXPECT_EQ(GameManager::Instance()->Player()->DoubleJumpTimes(), c.stockLeft);
+  }
+}
+
+TEST_F(AutoplayContent, Tutorial3WidePitIsCrossedOnlyWithTheMidAirJumpAtEverySpeed) {
+  // The pit of the mid-air jump lies between x 49 and 58 (world units); a character that
+  // falls in runs on under the floor until the death line, and the next hint is at 68.
+  for (int speed = 0; speed < SpeedCount(); ++speed)
+    for (bool withAirJump : {true, false}) {
+      SCOPED_TRACE("speed entry " + std::to_string(speed) + (withAirJump ? " with" : " without") + " the airjump step");
+      StartLevel("Tutorial_3", 0, speed);
+      if (!withAirJump)
+        for (AutoplayCue* cue : rt.FindObjectsOfType<AutoplayCue>())
+          if (cue->Kind() == Action::AirJump) cue->object().SetActive(false);
+      const Autoplayer::Counts before = autoplayer->counts();
+      Run r = Play();
+      if (withAirJump) {
+        EXPECT_TRUE(r.completed) << (r.dead ? "died" : "did not finish") << " at x " << r.x << " after " << r.seconds
+                                 << " s";
+        EXPECT_EQ(autoplayer->counts().hints - before.hints, 3);
+        EXPECT_EQ(autoplayer->counts().airJumps - before.airJumps, 1);
+        // both items were collected and one mid-air jump was spent
+        EXPECT_EQ(GameManager::Instance()->Player()->DoubleJumpTimes(), 1);
+      } else {
+        EXPECT_TRUE(r.dead) << "a single jump crossed the wide pit";
+        EXPECT_GT(r.x, 49.f);
+        EXPECT_LT(r.x, 68.f);
+      }
+    }
+}
+
+}  // namespace
+}  // namespace dichroma::test
