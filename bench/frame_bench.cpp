@@ -7,6 +7,9 @@
 //   bench_frame endless [MIN]     the endless mode for MIN minutes of game time (default 10)
 //   bench_frame soak [MIN]        the endless mode for MIN minutes (default 60): resident
 //                                 memory and frame cost per 5-minute window
+//   bench_frame shot LEVEL FILE [WxH] [FRAME...]   PNGs of what draw mode draws (at
+//                                 1280x720 unless WxH is given) at the given frames
+//                                 (default 200): FILE_<frame>.png
 //
 // Run a Release (RelWithDebInfo) build on an otherwise idle machine.
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/engine.hpp"
 #include "engine/platform/headless_platform.hpp"
+#include "engine/render/texture.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/player_data.hpp"
@@ -51,7 +55,7 @@ struct Game {
   Autoplayer* autoplayer = nullptr;
   eng::HeadlessPlatform* platform = nullptr;
 
-  explicit Game(bool draw) {
+  explicit Game(bool draw, int width = 1280, int height = 720) {
     eng::RuntimeOptions o;
     o.headless = true;
     o.contentDir = DICHROMA_SOURCE_DIR "/content";
@@ -60,8 +64,8 @@ struct Game {
     rt = std::make_unique<eng::Runtime>(o);
     eng::HeadlessPlatform::Options ho;
     ho.frameDt = kDt;
-    ho.width = 1280;
-    ho.height = 720;
+    ho.width = width;
+    ho.height = height;
     auto p = std::make_unique<eng::HeadlessPlatform>(ho);
     platform = p.get();
     platform->SetKeepLastFrame(draw);
@@ -151,8 +155,31 @@ int Draw(const std::string& level) {
   PlayLevel(g, level, done);
   Stats s = PlayLevel(g, level, done);
   Print((level + " 720p").c_str(), s);
-  std::printf("frames drawn %d; peak resident %ld kB\n", g.platform->framesDrawn(), StatusKb("VmHWM:"));
+  std::printf("frames drawn %d; peak resident %ld kB; picture copies for the software renderer %zu kB\n",
+              g.platform->framesDrawn(), StatusKb("VmHWM:"), eng::Texture::AllCopyBytes() / 1024);
   return done ? 0 : 1;
+}
+
+// Pictures of what draw mode draws, to compare the drawing before and after a change.
+int Shots(const std::string& level, const std::string& file, int width, int height, std::vector<int> frames) {
+  if (frames.empty()) frames.push_back(200);
+  std::sort(frames.begin(), frames.end());
+  Game g(true, width, height);
+  GameManager::_index = 0;
+  PlayerMovement::ResetColourFlag();
+  g.rt->scenes().LoadSceneNow(level);
+  int at = 0;
+  for (int f : frames) {
+    for (; at < f; ++at) g.rt->Frame(kDt);
+    const std::string path = file + "_" + std::to_string(f) + ".png";
+    std::string err;
+    if (!g.platform->SaveLastFrame(path, &err)) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), err.c_str());
+      return 1;
+    }
+    std::printf("%s\n", path.c_str());
+  }
+  return 0;
 }
 
 // The endless mode for the given game time; prints a line per window of `window` minutes.
@@ -202,7 +229,23 @@ int main(int argc, char** argv) {
   if (mode == "levels") return Levels();
   if (mode == "draw") return Draw(argc > 2 ? argv[2] : "L_5");
   if (mode == "endless") return Endless(argc > 2 ? std::atof(argv[2]) : 10, 2.5);
+  if (mode == "shot" && argc > 3) {
+    std::vector<int> frames;
+    int w = 1280, h = 720;
+    for (int i = 4; i < argc; ++i) {
+      int sw = 0, sh = 0;
+      if (std::sscanf(argv[i], "%dx%d", &sw, &sh) == 2) {
+        w = sw;
+        h = sh;
+        continue;
+      }
+      frames.push_back(std::atoi(argv[i]));
+    }
+    return Shots(argv[2], argv[3], w, h, frames);
+  }
   if (mode == "soak") return Endless(argc > 2 ? std::atof(argv[2]) : 60, 5);
-  std::fprintf(stderr, "usage: bench_frame levels | draw [LEVEL] | endless [MIN] | soak [MIN]\n");
+  std::fprintf(stderr,
+               "usage: bench_frame levels | draw [LEVEL] | endless [MIN] | soak [MIN] | shot LEVEL FILE [WxH] "
+               "[FRAME...]\n");
   return 2;
 }

@@ -4,6 +4,8 @@
 
 #include "engine/platform/focus_change.hpp"
 #include "engine/platform/frame_capture.hpp"
+#include "engine/render/draw_target.hpp"
+#include "engine/render/texture.hpp"
 
 namespace eng {
 
@@ -16,7 +18,10 @@ HeadlessPlatform::HeadlessPlatform(Options o) : opts_(o) {
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (renderer_) {
+    Texture::ReleaseRenderer(renderer_);
+    SDL_DestroyRenderer(renderer_);
+  }
   if (surface_) SDL_FreeSurface(surface_);
 }
 
@@ -30,7 +35,8 @@ void HeadlessPlatform::PumpEvents(Input& input, bool& quit) {
 
 bool HeadlessPlatform::EnsureTarget() {
   if (renderer_) return true;
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, opts_.width, opts_.height, 32, SDL_PIXELFORMAT_RGBA32);
+  // ARGB8888: the layout SDL's software blitters have their fastest loops for.
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, opts_.width, opts_.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) {
     FrameCapture::ReportError(std::string("HeadlessPlatform: cannot make a software renderer: ") +
@@ -39,6 +45,7 @@ bool HeadlessPlatform::EnsureTarget() {
     surface_ = nullptr;
     return false;
   }
+  DrawTarget::SetSurfaceFormat(renderer_, surface_->format->format);
   SDL_RenderSetLogicalSize(renderer_, 1920, 1080);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   return true;

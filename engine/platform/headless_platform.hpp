@@ -1,6 +1,6 @@
 #pragma once
 // The backend of tests and tools: no window, no audio device, a fixed frame length, as
-// fast as the machine goes. A frame is drawn (into a software renderer on an RGBA
+// fast as the machine goes. A frame is drawn (into a software renderer on an ARGB8888
 // surface) only when a screenshot was asked for it, or every frame while the last frame
 // is kept for --screenshot.
 #include <SDL_render.h>

@@ -4,6 +4,7 @@
 
 #include "engine/input/input.hpp"
 #include "engine/platform/focus_change.hpp"
+#include "engine/render/texture.hpp"
 
 namespace eng {
 
@@ -46,7 +47,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(Options o, std::string* err) {
 
 SdlPlatform::~SdlPlatform() {
   for (auto* c : pads_) SDL_GameControllerClose(c);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (renderer_) {
+    Texture::ReleaseRenderer(renderer_);
+    SDL_DestroyRenderer(renderer_);
+  }
   if (window_) SDL_DestroyWindow(window_);
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }

@@ -5,23 +5,25 @@
 
 #include "engine/core/runtime.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/draw_target.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/texture.hpp"
 #include "engine/render/tilemap.hpp"
 
 namespace eng {
 
 namespace {
 
+// Copies not drawn for this many frames (5 s at 60 Hz) give their memory back; the
+// check runs once a second.
+constexpr uint64_t kCopyKeepFrames = 300;
+constexpr uint64_t kCopySweepFrames = 60;
+
 bool Overlaps(const Rect& a, const Rect& b) {
   return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
-
-void Modulate(SDL_Texture* t, Color c) {
-  SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
-  SDL_SetTextureAlphaMod(t, Byte(c.a));
-}
 
 }  // namespace
 
@@ -74,71 +76,90 @@ void RenderSystem::UpdateVisibility() {
 void RenderSystem::Draw(DrawContext& ctx) {
   SDL_Renderer* rr = ctx.renderer;
   if (!rr) return;
+  DrawTarget::NextFrame();
+  if (DrawTarget::frame() % kCopySweepFrames == 0 && DrawTarget::frame() > kCopyKeepFrames)
+    Texture::DropCopiesUnusedSince(DrawTarget::frame() - kCopyKeepFrames);
   Camera* cam = mainCamera();
-  Color bg = cam ? cam->backgroundColor : Color::Black();
-  SDL_SetRenderDrawBlendMode(rr, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(rr, Byte(bg.r), Byte(bg.g), Byte(bg.b), Byte(bg.a));
-  SDL_RenderClear(rr);
-  if (!cam) return;
-
+  const DrawTarget target(rr);
   Vec2 screen{static_cast<float>(ctx.width), static_cast<float>(ctx.height)};
-  Rect view = cam->viewRect(screen);
-  float ppu = cam->PixelsPerUnit(screen.y);
-  if (ppu <= 0) return;
+  float ppu = cam ? cam->PixelsPerUnit(screen.y) : 0;
+  Rect view = cam ? cam->viewRect(screen) : Rect{};
 
   items_.clear();
-  for (SpriteRenderer* r : reg_->sprites) {
-    if (!r->sprite || !r->sprite->texture) continue;
-    if (Overlaps(r->bounds(), view))
-      items_.push_back({r->sortingOrder, r->transform().position().z, r->drawSeq_, r, false});
+  if (cam && ppu > 0) {
+    for (SpriteRenderer* r : reg_->sprites) {
+      if (!r->sprite || !r->sprite->texture) continue;
+      if (Overlaps(r->bounds(), view))
+        items_.push_back({r->sortingOrder, r->transform().position().z, r->drawSeq_, r, false});
+    }
+    for (Tilemap* m : reg_->tilemaps)
+      if (Overlaps(m->bounds(), view))
+        items_.push_back({m->sortingOrder, m->transform().position().z, m->drawSeq_, m, true});
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+      if (a.order != b.order) return a.order < b.order;
+      if (a.z != b.z) return a.z > b.z;
+      return a.seq < b.seq;
+    });
   }
-  for (Tilemap* m : reg_->tilemaps)
-    if (Overlaps(m->bounds(), view))
-      items_.push_back({m->sortingOrder, m->transform().position().z, m->drawSeq_, m, true});
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    if (a.order != b.order) return a.order < b.order;
-    if (a.z != b.z) return a.z > b.z;
-    return a.seq < b.seq;
-  });
+
+  // A software renderer fills a 720p frame in ~0.15 ms: not worth it under an opaque
+  // picture that covers the whole screen (the sky).
+  Placed first;
+  const bool covered = target.software() && !items_.empty() && !items_[0].tiles &&
+                       Place(ctx, *cam, *static_cast<SpriteRenderer*>(items_[0].c), ppu, first) &&
+                       first.turn == 0 && first.color.a >= 1 && first.dst.x <= 0 && first.dst.y <= 0 &&
+                       first.dst.x + first.dst.w >= screen.x && first.dst.y + first.dst.h >= screen.y &&
+                       static_cast<SpriteRenderer*>(items_[0].c)->sprite->texture->opaque();
+  if (!covered) {
+    Color bg = cam ? cam->backgroundColor : Color::Black();
+    SDL_SetRenderDrawBlendMode(rr, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(rr, Byte(bg.r), Byte(bg.g), Byte(bg.b), Byte(bg.a));
+    SDL_RenderClear(rr);
+  }
   for (const Item& it : items_) {
     if (it.tiles)
-      DrawTiles(ctx, *cam, *static_cast<Tilemap*>(it.c), view, ppu);
+      DrawTiles(ctx, target, *cam, *static_cast<Tilemap*>(it.c), view, ppu);
     else
-      DrawSprite(ctx, *cam, *static_cast<SpriteRenderer*>(it.c), view, ppu);
+      DrawSprite(ctx, target, *cam, *static_cast<SpriteRenderer*>(it.c), ppu);
   }
 }
 
-void RenderSystem::DrawSprite(DrawContext& ctx, const Camera& cam, SpriteRenderer& r, const Rect&, float ppu) {
-  Sprite& s = *r.sprite;
-  Color c = r.drawnColor();
-  if (c.a <= 0) return;
-  SDL_Texture* tex = s.texture->For(ctx.renderer);
-  if (!tex) return;
-  Modulate(tex, c);
-
+bool RenderSystem::Place(const DrawContext& ctx, const Camera& cam, const SpriteRenderer& r, float ppu,
+                         Placed& out) const {
+  const Sprite& s = *r.sprite;
+  out.color = r.drawnColor();
+  if (out.color.a <= 0) return false;
   Vec3 sc = r.transform().lossyScale();
   Vec2 ws = r.drawnSize();
   float dw = ws.x * std::fabs(sc.x) * ppu, dh = ws.y * std::fabs(sc.y) * ppu;
-  if (dw <= 0 || dh <= 0) return;
+  if (dw <= 0 || dh <= 0) return false;
   // A negative scale mirrors like a flip; mirroring turns the pivot over with the picture.
-  bool fx = r.flipX != (sc.x < 0), fy = r.flipY != (sc.y < 0);
-  float pvx = fx ? 1 - s.pivot.x : s.pivot.x;
-  float pvy = fy ? 1 - s.pivot.y : s.pivot.y;
+  out.flips = Flips{r.flipX != (sc.x < 0), r.flipY != (sc.y < 0), false};
+  float pvx = out.flips.h ? 1 - s.pivot.x : s.pivot.x;
+  float pvy = out.flips.v ? 1 - s.pivot.y : s.pivot.y;
 
   Vec2 screen{static_cast<float>(ctx.width), static_cast<float>(ctx.height)};
   Vec2 p = cam.WorldToScreenPoint(r.transform().position(), screen);
   float py = screen.y - p.y;  // SDL rows grow downwards
-  SDL_FPoint centre{pvx * dw, (1 - pvy) * dh};
-  SDL_FRect dst{p.x - centre.x, py - centre.y, dw, dh};
-  SDL_Rect src{static_cast<int>(s.rect.x), static_cast<int>(s.rect.y), static_cast<int>(s.rect.w),
-               static_cast<int>(s.rect.h)};
-  int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+  out.centre = {pvx * dw, (1 - pvy) * dh};
+  out.dst = {p.x - out.centre.x, py - out.centre.y, dw, dh};
   // SDL turns clockwise on screen; the world turns counter-clockwise.
-  SDL_RenderCopyExF(ctx.renderer, tex, &src, &dst, -r.transform().rotation(), &centre,
-                    static_cast<SDL_RendererFlip>(flip));
+  out.turn = -r.transform().rotation();
+  return true;
 }
 
-void RenderSystem::DrawTiles(DrawContext& ctx, const Camera& cam, Tilemap& m, const Rect& view, float ppu) {
+void RenderSystem::DrawSprite(DrawContext& ctx, const DrawTarget& target, const Camera& cam, SpriteRenderer& r,
+                              float ppu) {
+  Placed at;
+  if (!Place(ctx, cam, r, ppu, at)) return;
+  const Sprite& s = *r.sprite;
+  SDL_Rect src{static_cast<int>(s.rect.x), static_cast<int>(s.rect.y), static_cast<int>(s.rect.w),
+               static_cast<int>(s.rect.h)};
+  target.Draw(*s.texture, src, at.dst, at.color, at.flips, at.turn, &at.centre);
+}
+
+void RenderSystem::DrawTiles(DrawContext& ctx, const DrawTarget& target, const Camera& cam, Tilemap& m,
+                             const Rect& view, float ppu) {
   Color c = m.color;
   if (c.a <= 0 || m.width() <= 0 || m.height() <= 0) return;
   Vec2 o = m.origin(), cs = m.cellSize();
@@ -151,39 +172,23 @@ void RenderSystem::DrawTiles(DrawContext& ctx, const Camera& cam, Tilemap& m, co
   Vec2 screen{static_cast<float>(ctx.width), static_cast<float>(ctx.height)};
   Vec2 base = cam.WorldToScreenPoint(Vec3{o.x, o.y, 0}, screen);
   const Tileset* lastSet = nullptr;
-  SDL_Texture* tex = nullptr;
   for (int y = y0; y < y1; ++y) {
-    // Cell edges rounded once, so neighbours share them and no seams open.
-    int top = static_cast<int>(std::lround(screen.y - (base.y + (y + 1) * cs.y * ppu)));
-    int bottom = static_cast<int>(std::lround(screen.y - (base.y + y * cs.y * ppu)));
+    // Neighbours compute a shared edge from the same expression, so they meet exactly.
+    const float top = screen.y - (base.y + static_cast<float>(y + 1) * cs.y * ppu);
+    const float bottom = screen.y - (base.y + static_cast<float>(y) * cs.y * ppu);
     for (int x = x0; x < x1; ++x) {
       uint32_t raw = m.RawAt(x, y);
       int gid = static_cast<int>(raw & Tilemap::kIdMask);
       if (gid == 0) continue;
       const Tileset* ts = (lastSet && lastSet->Contains(gid)) ? lastSet : m.TilesetFor(gid);
       if (!ts || !ts->texture) continue;
-      if (ts != lastSet) {
-        lastSet = ts;
-        tex = ts->texture->For(ctx.renderer);
-        if (tex) Modulate(tex, c);
-      }
+      lastSet = ts;
       SDL_Rect src;
-      if (!tex || !ts->SourceRect(gid, src)) continue;
-      int left = static_cast<int>(std::lround(base.x + x * cs.x * ppu));
-      int right = static_cast<int>(std::lround(base.x + (x + 1) * cs.x * ppu));
-      SDL_Rect dst{left, top, right - left, bottom - top};
-      bool h = raw & Tilemap::kFlipH, v = raw & Tilemap::kFlipV, d = raw & Tilemap::kFlipD;
-      double angle = 0;
-      if (d) {
-        // The anti-diagonal flip is a quarter turn clockwise after a flip, with the
-        // horizontal and vertical flags then swapping roles.
-        angle = 90;
-        bool fh = v, fv = !h;
-        h = fh;
-        v = fv;
-      }
-      int flip = (h ? SDL_FLIP_HORIZONTAL : 0) | (v ? SDL_FLIP_VERTICAL : 0);
-      SDL_RenderCopyEx(ctx.renderer, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+      if (!ts->SourceRect(gid, src)) continue;
+      const float left = base.x + static_cast<float>(x) * cs.x * ppu;
+      const float right = base.x + static_cast<float>(x + 1) * cs.x * ppu;
+      const Flips f{(raw & Tilemap::kFlipH) != 0, (raw & Tilemap::kFlipV) != 0, (raw & Tilemap::kFlipD) != 0};
+      target.DrawCell(*ts->texture, src, left, top, right, bottom, c, f);
     }
   }
 }

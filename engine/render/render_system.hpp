@@ -1,9 +1,10 @@
 #pragma once
 // Draws the world through the main camera: clear with its background colour, then every
 // enabled sprite renderer and tile layer of active objects in sorting order (ties: larger
-// z first, then creation order), alpha blended and colour modulated. Also keeps each
-// sprite renderer's visibility to the cameras up to date every frame, drawn or not, and
-// caches the built-in resource pictures.
+// z first, then creation order), alpha blended and colour modulated through DrawTarget
+// (on a software renderer: copies made at the drawn pixel size). Also keeps each sprite
+// renderer's visibility to the cameras up to date every frame, drawn or not, and caches
+// the built-in resource pictures.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,12 +12,14 @@
 
 #include "engine/core/math.hpp"
 #include "engine/core/system.hpp"
+#include "engine/render/draw_target.hpp"
 #include "engine/render/render_registry.hpp"
 
 namespace eng {
 
 class Camera;
 class Component;
+class SpriteRenderer;
 class Runtime;
 class Sprite;
 
@@ -51,8 +54,18 @@ class RenderSystem : public System {
     Component* c;
     bool tiles;
   };
-  void DrawSprite(DrawContext& ctx, const Camera& cam, class SpriteRenderer& r, const Rect& view, float ppu);
-  void DrawTiles(DrawContext& ctx, const Camera& cam, class Tilemap& m, const Rect& view, float ppu);
+  // Where a sprite lands: logical units from the top-left, turn in degrees clockwise.
+  struct Placed {
+    SDL_FRect dst{};
+    SDL_FPoint centre{};
+    Flips flips;
+    double turn = 0;
+    Color color;
+  };
+  bool Place(const DrawContext& ctx, const Camera& cam, const SpriteRenderer& r, float ppu, Placed& out) const;
+  void DrawSprite(DrawContext& ctx, const DrawTarget& target, const Camera& cam, SpriteRenderer& r, float ppu);
+  void DrawTiles(DrawContext& ctx, const DrawTarget& target, const Camera& cam, class Tilemap& m, const Rect& view,
+                 float ppu);
 
   Runtime& rt_;
   std::shared_ptr<RenderRegistry> reg_;

@@ -12,6 +12,7 @@
 
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/render/draw_target.hpp"
 
 namespace eng {
 
@@ -95,6 +96,16 @@ bool PngSize(const std::string& path, int& w, int& h) {
   return true;
 }
 
+// Copies kept of one part of a picture (with one set of flips) on one renderer: a cell of
+// a tile grid lands on two widths and two heights at a fractional scale, times its tints.
+// An animated scale makes a copy a frame; the least recently drawn goes.
+constexpr size_t kCopiesPerPart = 16;
+// A tint is baked into a copy once it has been drawn this many frames in a row; until
+// then (and for ever during a fade) SDL tints the untinted copy as it blits.
+constexpr uint64_t kSteadyFrames = 8;
+// Tints waiting to be baked, per picture.
+constexpr size_t kWishes = 8;
+
 std::shared_ptr<Texture> Fail(const std::string& msg, std::string* err) {
   if (err) {
     *err = msg;
@@ -127,9 +138,106 @@ void Texture::DropGpu(bool rendererAlive) {
 }
 
 void Texture::ReleaseRenderer(SDL_Renderer* r) {
+  {
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    for (Texture* t : Live()) {
+      if (t->cachedFor_ == r) t->DropGpu(true);
+      std::erase_if(t->copies_, [r](const TextureCopy& c) { return c.key().renderer == r; });
+      std::erase_if(t->wishes_, [r](const Wish& w) { return w.key.renderer == r; });
+    }
+  }
+  DrawTarget::ForgetRenderer(r);
+}
+
+void Texture::DropCopiesUnusedSince(uint64_t frame) {
   std::lock_guard<std::mutex> lock(LiveMutex());
-  for (Texture* t : Live())
-    if (t->cachedFor_ == r) t->DropGpu(true);
+  for (Texture* t : Live()) {
+    std::erase_if(t->copies_, [frame](const TextureCopy& c) { return c.lastUsed < frame; });
+    std::erase_if(t->wishes_, [frame](const Wish& w) { return w.last < frame; });
+  }
+}
+
+size_t Texture::copyBytes() const {
+  size_t n = 0;
+  for (const TextureCopy& c : copies_) n += c.bytes();
+  return n;
+}
+
+size_t Texture::AllCopyBytes() {
+  std::lock_guard<std::mutex> lock(LiveMutex());
+  size_t n = 0;
+  for (Texture* t : Live()) n += t->copyBytes();
+  return n;
+}
+
+TextureCopy* Texture::FindCopy(const CopyKey& key) {
+  for (TextureCopy& c : copies_)
+    if (c.key() == key) return &c;
+  return nullptr;
+}
+
+const TextureCopy* Texture::CopyFor(const DrawTarget& target, const CopyKey& wanted, bool& tintAtDraw) {
+  tintAtDraw = false;
+  SDL_Surface* s = surface();
+  if (!s || !wanted.renderer) return nullptr;
+  const uint64_t now = DrawTarget::frame();
+  CopyKey key = wanted;
+  if (TextureCopy* c = FindCopy(key)) {
+    c->lastUsed = now;
+    return c;
+  }
+  if (!key.white()) {
+    auto w = std::find_if(wishes_.begin(), wishes_.end(), [&](const Wish& x) { return x.key == key; });
+    const bool seenLastFrame = w != wishes_.end() && w->last + 1 >= now;
+    if (seenLastFrame && now - w->since >= kSteadyFrames) {
+      wishes_.erase(w);
+    } else {
+      if (seenLastFrame) {
+        w->last = now;
+      } else if (w != wishes_.end()) {
+        w->since = w->last = now;
+      } else {
+        if (wishes_.size() >= kWishes) wishes_.erase(wishes_.begin());
+        wishes_.push_back({key, now, now});
+      }
+      tintAtDraw = true;
+      key.r = key.g = key.b = key.a = 255;
+      if (TextureCopy* c = FindCopy(key)) {
+        c->lastUsed = now;
+        return c;
+      }
+    }
+  }
+  size_t sizes = 0;
+  auto oldest = copies_.end();
+  for (auto it = copies_.begin(); it != copies_.end(); ++it) {
+    if (!it->key().SameShape(key)) continue;
+    ++sizes;
+    if (oldest == copies_.end() || it->lastUsed < oldest->lastUsed) oldest = it;
+  }
+  if (sizes >= kCopiesPerPart) copies_.erase(oldest);
+  TextureCopy made;
+  if (!TextureCopy::Make(target, s, key, made)) return nullptr;
+  made.lastUsed = now;
+  copies_.push_back(std::move(made));
+  return &copies_.back();
+}
+
+bool Texture::opaque() const {
+  if (opaque_ < 0) {
+    SDL_Surface* s = surface();
+    bool all = s != nullptr;
+    for (int y = 0; all && y < s->h; ++y) {
+      const uint8_t* a = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch + 3;
+      for (int x = 0; x < s->w; ++x, a += 4)
+        if (*a != 255) {
+          all = false;
+          break;
+        }
+    }
+    opaque_ = all ? 1 : 0;
+  }
+  return opaque_ == 1;
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err) {
@@ -246,6 +354,11 @@ SDL_Texture* Texture::For(SDL_Renderer* r) {
   return cached_;
 }
 
-void Texture::MarkDirty() { DropGpu(true); }
+void Texture::MarkDirty() {
+  DropGpu(true);
+  copies_.clear();
+  wishes_.clear();
+  opaque_ = -1;
+}
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // A picture in CPU memory (SDL_Surface, RGBA) with a GPU texture made lazily for each
-// renderer that draws it (the window's, or a screenshot's software renderer).
+// renderer that draws it (the window's, or a screenshot's software renderer); software
+// renderers draw from copies at the pixel size, tint and format they land in (CopyFor).
 //
 // A PNG or SVG file whose size its header tells is decoded on first use of its pixels,
 // not at load: headless runs that never draw skip the rasterising (a 1920x1080 SVG costs
@@ -8,10 +9,13 @@
 #include <SDL_render.h>
 #include <SDL_surface.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/asset.hpp"
+#include "engine/render/texture_copy.hpp"
 
 namespace eng {
 
@@ -39,17 +43,34 @@ class Texture : public Asset {
   bool decoded() const { return surface_ != nullptr; }
   // GPU texture for this renderer (made on first use, remade if the renderer changes).
   SDL_Texture* For(SDL_Renderer* r);
-  // Pixels changed in surface(): the GPU copy is remade on the next For().
+  // Pixels changed in surface(): the GPU copy and the copies below are remade when next used.
   void MarkDirty();
+  // Every pixel has alpha 255 (worked out once, from the decoded pixels): such a picture
+  // is copied over what is below instead of blended.
+  bool opaque() const;
   std::string path;
 
-  // Call before SDL_DestroyRenderer: drops every texture's GPU copy made for r, so
-  // none is used or freed after the renderer is gone (pointers may be reused).
+  // The copy of key.src drawn at key.w x key.h output pixels of a software renderer
+  // (DrawTarget), made on first use. A tint is baked in once it has been asked for in
+  // several frames in a row; before that, and while it changes (a fade), the untinted
+  // copy is returned and tintAtDraw set. A picture keeps a few sizes of each part (an
+  // animated scale makes one per frame). nullptr when SDL fails.
+  const TextureCopy* CopyFor(const DrawTarget& target, const CopyKey& key, bool& tintAtDraw);
+  size_t copyCount() const { return copies_.size(); }
+  size_t copyBytes() const;
+  // Drops every texture's copies last drawn before the given DrawTarget::frame().
+  static void DropCopiesUnusedSince(uint64_t frame);
+  // Bytes held by the copies of every texture.
+  static size_t AllCopyBytes();
+
+  // Call before SDL_DestroyRenderer: drops every texture's GPU copy and copies made for
+  // r, so none is used or freed after the renderer is gone (pointers may be reused).
   static void ReleaseRenderer(SDL_Renderer* r);
 
  private:
   void DropGpu(bool rendererAlive);
   void Decode() const;
+  TextureCopy* FindCopy(const CopyKey& key);
   mutable SDL_Surface* surface_ = nullptr;
   int w_ = 0, h_ = 0;
   // Deferred decode: the file and the size to rasterise an SVG at.
@@ -57,6 +78,14 @@ class Texture : public Asset {
   bool deferredSvg_ = false;
   SDL_Renderer* cachedFor_ = nullptr;
   SDL_Texture* cached_ = nullptr;
+  mutable int opaque_ = -1;  // -1: not worked out yet
+  std::vector<TextureCopy> copies_;
+  // Tints asked for but not baked yet: the frames they were first and last asked in.
+  struct Wish {
+    CopyKey key;
+    uint64_t since, last;
+  };
+  std::vector<Wish> wishes_;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/registry.hpp"
+#include "engine/render/draw_target.hpp"
 
 namespace eng {
 
@@ -14,8 +15,7 @@ void Image::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dstIn, float, Vec2 zoo
   const Color c = drawColor();
   if (c.a <= 0 || dstIn.w <= 0 || dstIn.h <= 0) return;
   const std::shared_ptr<Sprite>& sp = activeSprite();
-  SDL_Texture* tex = (sp && sp->texture) ? sp->texture->For(r) : nullptr;
-  if (!tex) {
+  if (!sp || !sp->texture || !sp->texture->surface()) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
     SDL_RenderFillRectF(r, &dstIn);
@@ -31,10 +31,8 @@ void Image::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dstIn, float, Vec2 zoo
     dst = {dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h};
   }
   SDL_Rect src{static_cast<int>(sr.x), static_cast<int>(sr.y), static_cast<int>(sr.w), static_cast<int>(sr.h)};
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(tex, To8(c.r), To8(c.g), To8(c.b));
-  SDL_SetTextureAlphaMod(tex, To8(c.a));
-  SDL_RenderCopyF(r, tex, (src.w > 0 && src.h > 0) ? &src : nullptr, &dst);
+  if (src.w <= 0 || src.h <= 0) src = {0, 0, sp->texture->width(), sp->texture->height()};
+  DrawTarget(r).Draw(*sp->texture, src, dst, c, Flips{});
 }
 
 void Image::Register(TypeRegistry& reg) {

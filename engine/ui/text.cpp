@@ -4,6 +4,7 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/render/draw_target.hpp"
 #include "engine/ui/text_renderer.hpp"
 #include "engine/ui/ui_system.hpp"
 
@@ -64,7 +65,7 @@ void Text::Refresh(float scale, int rectWidthPixels) {
   st.lineSpacing = lineSpacing_;
   st.richText = richText_;
   st.wrapWidth = wrapW;
-  tex_.Reset(TextRenderer::Render(text_, st));
+  pic_ = Texture::FromSurface(TextRenderer::Render(text_, st));
   ++renderCount_;
 }
 
@@ -72,22 +73,18 @@ void Text::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale, Vec2 
   const float zx = std::abs(zoom.x), zy = std::abs(zoom.y);
   if (zx <= 0 || zy <= 0) return;
   Refresh(scale, static_cast<int>(std::lround(dst.w / zx)));
-  SDL_Texture* t = tex_.For(r);
-  if (!t) return;
-  const Color c = drawColor();
+  if (!pic_) return;
   // The tint's RGB darkens everything (disabled looks); colours of the markup are baked.
-  SDL_SetTextureColorMod(t, static_cast<Uint8>(std::lround(Clamp01(tint().r) * 255)),
-                         static_cast<Uint8>(std::lround(Clamp01(tint().g) * 255)),
-                         static_cast<Uint8>(std::lround(Clamp01(tint().b) * 255)));
-  SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(Clamp01(c.a) * 255)));
-  const float w = tex_.width() * zx, h = tex_.height() * zy;
+  const Color c{tint().r, tint().g, tint().b, drawColor().a};
+  if (c.a <= 0) return;
+  const float w = static_cast<float>(pic_->width()) * zx, h = static_cast<float>(pic_->height()) * zy;
   const int ha = HorizontalOf(alignment_), va = VerticalOf(alignment_);
   float x = ha == 0 ? dst.x : ha == 1 ? dst.x + (dst.w - w) / 2 : dst.x + dst.w - w;
   float y = va == 0 ? dst.y : va == 1 ? dst.y + (dst.h - h) / 2 : dst.y + dst.h - h;
   // unscaled text snaps to whole pixels, so it stays crisp
   const bool plain = zx == 1 && zy == 1;
   SDL_FRect out{plain ? std::round(x) : x, plain ? std::round(y) : y, w, h};
-  SDL_RenderCopyF(r, t, nullptr, &out);
+  DrawTarget(r).Draw(*pic_, SDL_Rect{0, 0, pic_->width(), pic_->height()}, out, c, Flips{});
 }
 
 void Text::Register(TypeRegistry& reg) {

@@ -2,12 +2,13 @@
 // A UTF-8 text element with colour markup (RichText), wrapping inside its rect, alignment
 // and line spacing. fontSize is in canvas units (pixels at 1920x1080). The picture is
 // rendered only when the text, style, colour or the rect's width in pixels changes.
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/render/texture.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/text_anchor.hpp"
-#include "engine/ui/text_texture.hpp"
 
 namespace eng {
 
@@ -33,8 +34,8 @@ class Text : public Graphic {
 
   // Times the picture was rendered (cache check), and its size in pixels.
   int renderCount() const { return renderCount_; }
-  int renderedWidth() const { return tex_.width(); }
-  int renderedHeight() const { return tex_.height(); }
+  int renderedWidth() const { return pic_ ? pic_->width() : 0; }
+  int renderedHeight() const { return pic_ ? pic_->height() : 0; }
 
   // A transform scale stretches the picture rendered for the laid-out rect: an animated
   // scale does not render the text again.
@@ -61,7 +62,8 @@ class Text : public Graphic {
   int renderedPx_ = 0, renderedWrap_ = 0;
   Color renderedRgb_{-1, -1, -1, 1};
   int renderCount_ = 0;
-  TextTexture tex_;
+  // Drawn as any picture is (DrawTarget): a software renderer gets it at its pixel size.
+  std::shared_ptr<Texture> pic_;
 };
 
 }  // namespace eng

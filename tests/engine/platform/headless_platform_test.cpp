@@ -6,7 +6,10 @@
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/platform/dev_scene.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/module.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/render/texture.hpp"
 
 using eng::HeadlessPlatform;
 
@@ -81,6 +84,25 @@ TEST(HeadlessPlatform, UnwritableScreenshotIsLoggedNotFatal) {
   rt.platform()->RequestScreenshot(blocker + "/shot.png");
   rt.RunFrames(2);
   EXPECT_TRUE(rt.log().Contains("shot.png"));
+}
+
+// Copies of pictures made for the platform's software renderer go with it, before SDL
+// frees the renderer they belong to.
+TEST(HeadlessPlatform, ItsRendererTakesThePictureCopiesAlong) {
+  eng::Runtime rt(eng::RuntimeOptions{});
+  eng::render::RegisterTypes(eng::TypeRegistry::Get());
+  eng::render::Install(rt);
+  auto owned = std::make_unique<HeadlessPlatform>(HeadlessPlatform::Options{1.0 / 60, 480, 270});
+  owned->SetKeepLastFrame(true);
+  rt.SetPlatform(std::move(owned));
+  rt.CreateObject("Camera")->AddComponent<eng::Camera>();
+  auto* s = rt.CreateObject("Block")->AddComponent<eng::SpriteRenderer>();
+  auto tex = eng::Texture::Solid(100, 100, 255, 0, 0);
+  s->sprite = eng::Sprite::Whole(tex);
+  rt.RunFrames(2);
+  EXPECT_EQ(tex->copyCount(), 1u);
+  rt.SetPlatform(nullptr);
+  EXPECT_EQ(tex->copyCount(), 0u);
 }
 
 // The code-built scene draws through the render module: its square shows in red first.

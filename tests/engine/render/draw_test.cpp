@@ -232,6 +232,45 @@ TEST_F(DrawTest, WithoutACameraOnlyClearsToBlack) {
   EXPECT_TRUE(Near(canvas.At(96, 54), 0, 0, 0));
 }
 
+// A software frame is not cleared under an opaque picture covering the whole screen; any
+// gap, transparency or alpha shows the background, never the frame before.
+TEST_F(DrawTest, OnlyAnOpaquePictureOverTheWholeScreenHidesTheBackground) {
+  struct Case {
+    const char* what;
+    float x, alpha;
+    bool clearCorner;  // top-left 20 px of the picture transparent
+    int corner;  // red and green at (2, 2); blue is the background
+    int middle;  // at (150, 100), under the picture
+  };
+  // A 200x110 px white picture at 10 px per unit: 20 x 11 units, wider than the view.
+  const Case cases[] = {
+      {"covers", 0, 1, false, 255, 255},
+      {"moved right", 5, 1, false, 0, 255},
+      {"half alpha", 0, 0.5f, false, 128, 128},
+      {"clear corner", 0, 1, true, 0, 255},
+  };
+  auto* cam = AddCamera();
+  cam->backgroundColor = {0, 0, 1, 1};
+  for (const Case& c : cases) {
+    auto t = Texture::Solid(200, 110, 255, 255, 255);
+    if (c.clearCorner) {
+      SDL_Rect corner{0, 0, 20, 20};
+      SDL_FillRect(t->surface(), &corner, SDL_MapRGBA(t->surface()->format, 0, 0, 0, 0));
+    }
+    Object* o = rt.CreateObject(c.what);
+    o->transform().SetPosition({c.x, 0, 0});
+    auto* sky = o->AddComponent<SpriteRenderer>();
+    sky->sprite = Sprite::Whole(t, 10);
+    sky->color.a = c.alpha;
+    sky->sortingOrder = -100;
+    canvas.Fill(0, 255, 0);
+    canvas.Draw(*rs);
+    EXPECT_TRUE(Near(canvas.At(2, 2), c.corner, c.corner, 255)) << c.what;
+    EXPECT_TRUE(Near(canvas.At(150, 100), c.middle, c.middle, 255)) << c.what;
+    o->SetActive(false);
+  }
+}
+
 // Tile layers: 10 px tiles in a 20x10 px sheet, gid 1 red, gid 2 green; one world unit per
 // cell, so each cell is 10 px.
 class TileDrawTest : public DrawTest {

@@ -20,11 +20,15 @@ struct Pixel {
 };
 
 // W x H RGBA32 surface with a software renderer; released before the surface goes.
+// With a logical size the renderer scales drawing in those units to the surface, as the
+// headless platform draws 1920x1080 into 1280x720.
 class Canvas {
  public:
-  Canvas(int w, int h) : w_(w), h_(h) {
+  Canvas(int w, int h, int logicalW = 0, int logicalH = 0)
+      : w_(logicalW > 0 ? logicalW : w), h_(logicalH > 0 ? logicalH : h) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (logicalW > 0) SDL_RenderSetLogicalSize(renderer_, logicalW, logicalH);
   }
   ~Canvas() {
     eng::Texture::ReleaseRenderer(renderer_);
@@ -46,6 +50,10 @@ class Canvas {
   Pixel At(int x, int y) const {
     auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
     return {p[0], p[1], p[2], p[3]};
+  }
+  // Fills the whole surface, so a frame that does not clear shows it.
+  void Fill(uint8_t r, uint8_t g, uint8_t b) {
+    SDL_FillRect(surface_, nullptr, SDL_MapRGBA(surface_->format, r, g, b, 255));
   }
   SDL_Renderer* renderer() const { return renderer_; }
 

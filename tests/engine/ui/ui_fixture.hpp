@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/core/runtime.hpp"
+#include "engine/render/texture.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/module.hpp"
@@ -54,17 +55,20 @@ class UiTest : public ::testing::Test {
     Frame([=](eng::Input& in) { in.TouchUp(finger, p); });
   }
 
-  // Software renderer on an RGBA surface of w x h pixels, cleared to black.
-  eng::DrawContext Canvas2D(int w = 1920, int h = 1080) {
+  // Software renderer on an RGBA surface of w x h pixels, cleared to black. With a logical
+  // size, drawing is in those units and the renderer scales it (as headless runs draw
+  // 1920x1080 into 1280x720).
+  eng::DrawContext Canvas2D(int w = 1920, int h = 1080, int logicalW = 0, int logicalH = 0) {
     target.Make(w, h);
     surface = target.surface;
     renderer = target.renderer;
+    if (logicalW > 0) SDL_RenderSetLogicalSize(renderer, logicalW, logicalH);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     eng::DrawContext ctx;
     ctx.renderer = renderer;
-    ctx.width = w;
-    ctx.height = h;
+    ctx.width = logicalW > 0 ? logicalW : w;
+    ctx.height = logicalW > 0 ? logicalH : h;
     return ctx;
   }
   // Pixel at (x, y), top-left origin, as 0xRRGGBB.
@@ -84,7 +88,10 @@ class UiTest : public ::testing::Test {
       renderer = SDL_CreateSoftwareRenderer(surface);
     }
     void Free() {
-      if (renderer) SDL_DestroyRenderer(renderer);
+      if (renderer) {
+        eng::Texture::ReleaseRenderer(renderer);
+        SDL_DestroyRenderer(renderer);
+      }
       if (surface) SDL_FreeSurface(surface);
       renderer = nullptr;
       surface = nullptr;

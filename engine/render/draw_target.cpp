@@ -1,0 +1,140 @@
+#include "engine/render/draw_target.hpp"
+
+#include <SDL_hints.h>
+#include <SDL_stdinc.h>
+
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/render/texture.hpp"
+#include "engine/render/texture_copy.hpp"
+
+namespace eng {
+
+namespace {
+
+uint64_t g_frame = 1;
+
+std::unordered_map<SDL_Renderer*, uint32_t>& Formats() {
+  static std::unordered_map<SDL_Renderer*, uint32_t> m;
+  return m;
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+
+int Px(float logical, float scale) { return static_cast<int>(std::lround(logical * scale)); }
+
+// The picture itself on an accelerated renderer: opaque ones are copied, not blended.
+SDL_Texture* Prepare(SDL_Renderer* r, Texture& t, Color c, bool mayCopy) {
+  SDL_Texture* tex = t.For(r);
+  if (!tex) return nullptr;
+  const uint8_t a = Byte(c.a);
+  SDL_SetTextureBlendMode(tex, mayCopy && a == 255 && t.opaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(tex, a);
+  return tex;
+}
+
+}  // namespace
+
+DrawTarget::DrawTarget(SDL_Renderer* r) : r_(r) {
+  if (!r) return;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_RenderGetScale(r, &sx_, &sy_);
+  if (!(sx_ > 0) || !(sy_ > 0)) sx_ = sy_ = 1;
+  SDL_Rect vp{0, 0, 0, 0};
+  SDL_RenderGetViewport(r, &vp);
+  outW_ = static_cast<int>(std::ceil(static_cast<float>(vp.w) * sx_)) + 1;
+  outH_ = static_cast<int>(std::ceil(static_cast<float>(vp.h) * sy_)) + 1;
+  if (!software_) return;
+  auto it = Formats().find(r);
+  if (it != Formats().end()) {
+    format_ = it->second;
+  } else if (SDL_Window* w = SDL_RenderGetWindow(r)) {
+    format_ = SDL_GetWindowPixelFormat(w);
+  }
+  if (format_ == SDL_PIXELFORMAT_UNKNOWN) format_ = SDL_PIXELFORMAT_RGBA32;
+  const char* q = SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+  linear_ = q && (SDL_strcasecmp(q, "linear") == 0 || SDL_strcasecmp(q, "best") == 0 || SDL_atoi(q) > 0);
+}
+
+void DrawTarget::SetSurfaceFormat(SDL_Renderer* r, uint32_t format) { Formats()[r] = format; }
+void DrawTarget::ForgetRenderer(SDL_Renderer* r) { Formats().erase(r); }
+uint64_t DrawTarget::frame() { return g_frame; }
+void DrawTarget::NextFrame() { ++g_frame; }
+
+SDL_FRect DrawTarget::ToLogical(const SDL_Rect& px) const {
+  // Half a pixel in from the wanted value, so truncation lands on it despite rounding.
+  auto at = [](int p, float s) { return (static_cast<float>(p) + (p < 0 ? -0.5f : 0.5f)) / s; };
+  return {at(px.x, sx_), at(px.y, sy_), (static_cast<float>(px.w) + 0.5f) / sx_,
+          (static_cast<float>(px.h) + 0.5f) / sy_};
+}
+
+void DrawTarget::Draw(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Color c, Flips f, double angle,
+                      const SDL_FPoint* centre) const {
+  if (!r_ || c.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  const bool turned = std::fmod(angle, 360.0) != 0;
+  if (software_ && !turned) {
+    const int x0 = Px(dst.x, sx_), y0 = Px(dst.y, sy_);
+    const SDL_Rect px{x0, y0, Px(dst.x + dst.w, sx_) - x0, Px(dst.y + dst.h, sy_) - y0};
+    DrawPixels(t, src, px, c, Flips{f.h, f.v, false});
+    return;
+  }
+  // A turned picture blends: its corners are transparent once turned.
+  SDL_Texture* tex = Prepare(r_, t, c, !turned);
+  if (!tex) return;
+  const int flip = (f.h ? SDL_FLIP_HORIZONTAL : 0) | (f.v ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(r_, tex, &src, &dst, angle, centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+void DrawTarget::DrawCell(Texture& t, const SDL_Rect& src, float left, float top, float right, float bottom,
+                          Color c, Flips f) const {
+  if (!r_ || c.a <= 0) return;
+  if (software_) {
+    const int x0 = Px(left, sx_), y0 = Px(top, sy_);
+    DrawPixels(t, src, SDL_Rect{x0, y0, Px(right, sx_) - x0, Px(bottom, sy_) - y0}, c, f);
+    return;
+  }
+  // Edges rounded in logical units; the GPU scales them.
+  const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
+  const SDL_Rect dst{x0, y0, static_cast<int>(std::lround(right)) - x0, static_cast<int>(std::lround(bottom)) - y0};
+  bool h = f.h, v = f.v;
+  double angle = 0;
+  if (f.d) {
+    // The diagonal flip is a quarter turn clockwise after a flip, with the horizontal
+    // and vertical flags then swapping roles.
+    angle = 90;
+    const bool fh = v, fv = !h;
+    h = fh;
+    v = fv;
+  }
+  SDL_Texture* tex = Prepare(r_, t, c, !f.d);
+  if (!tex) return;
+  const int flip = (h ? SDL_FLIP_HORIZONTAL : 0) | (v ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyEx(r_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void DrawTarget::DrawPixels(Texture& t, const SDL_Rect& src, const SDL_Rect& px, Color c, Flips f) const {
+  if (px.w <= 0 || px.h <= 0) return;
+  if (px.x >= outW_ || px.y >= outH_ || px.x + px.w <= 0 || px.y + px.h <= 0) return;
+  CopyKey key;
+  key.renderer = r_;
+  key.src = src;
+  key.w = px.w;
+  key.h = px.h;
+  key.flips = f.bits();
+  key.r = Byte(c.r);
+  key.g = Byte(c.g);
+  key.b = Byte(c.b);
+  key.a = Byte(c.a);
+  bool tintAtDraw = false;
+  const TextureCopy* copy = t.CopyFor(*this, key, tintAtDraw);
+  if (!copy) return;
+  if (tintAtDraw)
+    copy->Draw(*this, px.x, px.y, key.r, key.g, key.b, key.a);
+  else
+    copy->Draw(*this, px.x, px.y);
+}
+
+}  // namespace eng

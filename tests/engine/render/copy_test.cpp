@@ -1,0 +1,182 @@
+// Copies of pictures made for software renderers: exact pixel placement at a fractional
+// scale, the copies kept per size, tint and renderer, and what is blended.
+//
+// The scaled canvas is 128x72 pixels showing 192x108 logical units (2/3 of a pixel each,
+// as the headless platform draws 1920x1080 into 1280x720): a world unit is 10 units,
+// 6.67 pixels, and the origin lies at pixel (64, 36).
+#include "engine/render/draw_target.hpp"
+#include "render_fixture.hpp"
+
+using namespace eng;
+using rtest::Canvas;
+using rtest::Near;
+
+namespace {
+
+class CopyTest : public rtest::RenderTest {
+ protected:
+  CopyTest() : scaled(128, 72, 192, 108) {}
+  Canvas scaled;
+};
+
+TEST_F(CopyTest, CellsAndSpritesSideBySideMeetWithoutSeamsAtAFractionalScale) {
+  AddCamera();
+  Object* o = rt.CreateObject("Layer");
+  auto* m = o->AddComponent<Tilemap>();
+  m->tilesets.push_back(Tileset::Make(Texture::Solid(10, 10, 255, 0, 0), 10, 10));
+  m->SetTiles(6, 1, {1, 1, 1, 1, 1, 1});  // world x 0..6, y 0..1: pixels 64..104, 29..36
+  for (int i = 0; i < 6; ++i) AddSprite({0.5f + i, -1.5f, 0}, 100, 100, 0, 255, 0);  // y -2..-1: rows 43..49
+  scaled.Draw(*rs);
+  for (int x = 64; x < 104; ++x) {
+    EXPECT_TRUE(Near(scaled.At(x, 32), 255, 0, 0)) << "cell column " << x;
+    EXPECT_TRUE(Near(scaled.At(x, 46), 0, 255, 0)) << "sprite column " << x;
+  }
+  EXPECT_TRUE(Near(scaled.At(62, 32), 0, 0, 0));
+  EXPECT_TRUE(Near(scaled.At(106, 46), 0, 0, 0));
+}
+
+TEST_F(CopyTest, LogicalRectsLandOnTheWantedPixels) {
+  const SDL_Rect cases[] = {{0, 0, 5, 5}, {7, 3, 1, 1}, {-3, 10, 6, 2}, {33, 33, 67, 30}, {125, 60, 8, 12}};
+  const DrawTarget target(scaled.renderer());
+  ASSERT_TRUE(target.software());
+  ASSERT_NEAR(target.scaleX(), 2.0f / 3.0f, 1e-6f);
+  for (const SDL_Rect& px : cases) {
+    SDL_SetRenderDrawColor(scaled.renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(scaled.renderer());
+    auto t = Texture::Solid(px.w, px.h, 255, 255, 255);
+    const SDL_FRect dst = target.ToLogical(px);
+    SDL_RenderCopyF(scaled.renderer(), t->For(scaled.renderer()), nullptr, &dst);
+    SDL_RenderPresent(scaled.renderer());
+    // The corners are painted, the pixels just outside each edge are not.
+    const int x0 = std::max(0, px.x), y0 = std::max(0, px.y);
+    const int x1 = px.x + px.w - 1, y1 = px.y + px.h - 1;
+    struct Probe {
+      int x, y, v;
+    };
+    const Probe probes[] = {{x0, y0, 255},     {x1, y0, 255},     {x0, y1, 255}, {x1, y1, 255},
+                            {px.x - 1, y0, 0}, {x1 + 1, y0, 0}, {x0, px.y - 1, 0}, {x0, y1 + 1, 0}};
+    for (const Probe& p : probes) {
+      if (p.x < 0 || p.y < 0 || p.x >= 128 || p.y >= 72) continue;
+      EXPECT_TRUE(Near(scaled.At(p.x, p.y), p.v, p.v, p.v)) << "rect at " << px.x << "," << px.y << " pixel " << p.x
+                                                             << "," << p.y;
+    }
+  }
+}
+
+TEST_F(CopyTest, CopiesAreKeptPerSizeAndRendererAndGoWithTheRenderer) {
+  AddCamera();
+  auto* s = AddSprite({0, 0, 0}, 100, 100, 255, 0, 0);
+  const auto tex = s->sprite->texture;
+  {
+    Canvas small(128, 72, 192, 108);
+    small.Draw(*rs);
+    small.Draw(*rs);
+    EXPECT_EQ(tex->copyCount(), 1u);
+    EXPECT_TRUE(Near(small.At(64, 36), 255, 0, 0));
+
+    // Twice the size: a copy of its own, 13 or 14 px wide around x 64.
+    s->transform().SetLocalScale(2);
+    small.Draw(*rs);
+    EXPECT_EQ(tex->copyCount(), 2u);
+    EXPECT_TRUE(Near(small.At(58, 36), 255, 0, 0));
+    EXPECT_TRUE(Near(small.At(70, 36), 255, 0, 0));
+    EXPECT_TRUE(Near(small.At(55, 36), 0, 0, 0));
+    s->transform().SetLocalScale(1);
+    small.Draw(*rs);
+    EXPECT_EQ(tex->copyCount(), 2u);
+    EXPECT_TRUE(Near(small.At(58, 36), 0, 0, 0));
+
+    // Another renderer makes its own, and takes it along when it goes.
+    {
+      Canvas other(128, 72, 192, 108);
+      other.Draw(*rs);
+      EXPECT_EQ(tex->copyCount(), 3u);
+    }
+    EXPECT_EQ(tex->copyCount(), 2u);
+
+    // Changed pixels are copied again.
+    SDL_FillRect(tex->surface(), nullptr, SDL_MapRGBA(tex->surface()->format, 0, 0, 255, 255));
+    tex->MarkDirty();
+    EXPECT_EQ(tex->copyCount(), 0u);
+    small.Draw(*rs);
+    EXPECT_TRUE(Near(small.At(64, 36), 0, 0, 255));
+  }
+  EXPECT_EQ(tex->copyCount(), 0u);
+}
+
+TEST_F(CopyTest, ASteadyTintIsBakedInAndAFadeIsNot) {
+  AddCamera();
+  auto* s = AddSprite({0, 0, 0}, 100, 100, 255, 255, 255);
+  const auto tex = s->sprite->texture;
+  s->color = {1, 0.5f, 0.5f, 1};
+  for (int i = 0; i < 30; ++i) {
+    scaled.Draw(*rs);
+    ASSERT_TRUE(Near(scaled.At(64, 36), 255, 128, 128)) << "frame " << i;
+  }
+  EXPECT_EQ(tex->copyCount(), 2u);  // the untinted copy drew the first frames
+
+  // Alpha changing every frame: SDL tints the untinted copy, no copy is made per frame.
+  for (int i = 0; i < 30; ++i) {
+    s->color.a = 1 - i / 60.0f;
+    scaled.Draw(*rs);
+  }
+  EXPECT_EQ(tex->copyCount(), 2u);
+  const int a = static_cast<int>(std::lround(s->color.a * 255));
+  EXPECT_TRUE(Near(scaled.At(64, 36), a, 128 * a / 255, 128 * a / 255, 3));
+}
+
+TEST_F(CopyTest, OpaqueIsWorkedOutFromTheAlphaOfEveryPixel) {
+  EXPECT_TRUE(Texture::Solid(8, 8, 10, 20, 30)->opaque());
+  EXPECT_FALSE(Texture::Solid(8, 8, 10, 20, 30, 254)->opaque());
+  auto t = Texture::Solid(8, 8, 10, 20, 30);
+  ASSERT_TRUE(t->opaque());
+  SDL_Rect one{7, 7, 1, 1};
+  SDL_FillRect(t->surface(), &one, SDL_MapRGBA(t->surface()->format, 10, 20, 30, 0));
+  t->MarkDirty();
+  EXPECT_FALSE(t->opaque());
+}
+
+TEST_F(CopyTest, ClearEdgesAreCutAwayAndOpaquePartsAreCopiedNotBlended) {
+  // 64x64 white: rows 0..31 clear, 32..47 half transparent, 48..63 opaque.
+  auto t = Texture::Solid(64, 64, 255, 255, 255);
+  SDL_Rect top{0, 0, 64, 32}, mid{0, 32, 64, 16};
+  SDL_FillRect(t->surface(), &top, SDL_MapRGBA(t->surface()->format, 255, 255, 255, 0));
+  SDL_FillRect(t->surface(), &mid, SDL_MapRGBA(t->surface()->format, 255, 255, 255, 128));
+  Canvas c(64, 64);
+  const DrawTarget target(c.renderer());
+  CopyKey key;
+  key.renderer = c.renderer();
+  key.src = {0, 0, 64, 64};
+  key.w = key.h = 64;
+  bool tintAtDraw = true;
+  const TextureCopy* copy = t->CopyFor(target, key, tintAtDraw);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(tintAtDraw);
+  EXPECT_EQ(copy->box().y, 32);
+  EXPECT_EQ(copy->box().h, 32);
+  EXPECT_EQ(copy->box().w, 64);
+  ASSERT_EQ(copy->pieces().size(), 2u);
+  EXPECT_FALSE(copy->pieces()[0].opaque);
+  EXPECT_EQ(copy->pieces()[0].rect.h, 16);
+  EXPECT_TRUE(copy->pieces()[1].opaque);
+  EXPECT_EQ(copy->pieces()[1].rect.y, 16);
+
+  // Drawn over blue: the clear rows leave it, the half ones mix, the opaque ones cover it.
+  SDL_SetRenderDrawColor(c.renderer(), 0, 0, 255, 255);
+  SDL_RenderClear(c.renderer());
+  copy->Draw(target, 0, 0);
+  SDL_RenderPresent(c.renderer());
+  EXPECT_TRUE(Near(c.At(10, 10), 0, 0, 255));
+  EXPECT_TRUE(Near(c.At(10, 40), 128, 128, 255));
+  EXPECT_TRUE(Near(c.At(10, 56), 255, 255, 255));
+
+  // A wholly clear picture keeps nothing and draws nothing.
+  auto clear = Texture::Solid(16, 16, 255, 0, 0, 0);
+  key.src = {0, 0, 16, 16};
+  copy = clear->CopyFor(target, key, tintAtDraw);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->pieces().empty());
+  EXPECT_EQ(copy->bytes(), 0u);
+}
+
+}  // namespace
