@@ -31,6 +31,17 @@ int SeededRandom::Next(int minInclusive, int maxExclusive) {
   return d(gen_);
 }
 
+uint32_t SeededRandom::Below(uint32_t n) {
+  if (n <= 1) return 0;
+  // the largest multiple of n that fits in 32 bits: words at or above it are redrawn
+  const uint64_t span = uint64_t{1} << 32;
+  const uint64_t limit = span - span % n;
+  for (;;) {
+    const uint64_t w = gen_();
+    if (w < limit) return static_cast<uint32_t>(w % n);
+  }
+}
+
 double SeededRandom::NextDouble() {
   std::uniform_real_distribution<double> d(0.0, 1.0);
   return d(gen_);

@@ -28,6 +28,10 @@ class SeededRandom {
   int Next(int maxExclusive);    // [0, max)
   int Next(int minInclusive, int maxExclusive);
   double NextDouble();           // [0, 1)
+  // [0, n) from the generator's raw words by rejection, so one seed gives the same
+  // numbers with every standard library (the distributions' algorithms are each
+  // library's own); 0 when n is 0.
+  uint32_t Below(uint32_t n);
 
  private:
   std::mt19937 gen_;

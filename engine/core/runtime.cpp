@@ -91,7 +91,8 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)), scheduler_(time_
   }
   log_.SetMirrorToStdout(opts_.logStdout);
   prefs_ = std::make_unique<Preferences>(files::Join(dataDir_, "prefs.json"), &log_);
-  random_.InitState(opts_.hasRandomSeed ? opts_.randomSeed : std::random_device{}());
+  randomSeed_ = opts_.hasRandomSeed ? opts_.randomSeed : std::random_device{}();
+  random_.InitState(randomSeed_);
   scheduler_.onError = [this](const std::string& what) { log_.Exception(what); };
   scenes_ = std::make_unique<SceneManager>(*this);
 }

@@ -52,6 +52,9 @@ class Runtime {
   Log& log() { return log_; }
   Preferences& prefs() { return *prefs_; }
   Random& random() { return random_; }
+  // The seed of random(): the one given (--random-seed) or one drawn at start-up, so a
+  // run summary can name it and any run can be repeated.
+  uint32_t randomSeed() const { return randomSeed_; }
   Clock& clock() { return clock_; }
   SceneManager& scenes() { return *scenes_; }
   Scheduler& scheduler() { return scheduler_; }
@@ -168,6 +171,7 @@ class Runtime {
   Log log_;
   std::unique_ptr<Preferences> prefs_;
   Random random_;
+  uint32_t randomSeed_ = 0;
   Clock clock_;
   Scheduler scheduler_;
   std::unique_ptr<SceneManager> scenes_;

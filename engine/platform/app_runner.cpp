@@ -130,7 +130,6 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   };
   rt.SetPlatform(std::move(platform));
   rt.log().SetMirrorToStdout(opts.logStdout);
-  if (opts.randomSeed) rt.random().InitState(*opts.randomSeed);
 
   if (engine.install) engine.install(rt);
   // A headless frame takes no real time: wait for the worker at each delivery so that a

@@ -1,6 +1,7 @@
 #include "game/collect/spawn_factor.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/random.hpp"
 #include "engine/core/runtime.hpp"
@@ -16,7 +17,8 @@ eng::Routine SpawnFactor::spown(std::shared_ptr<eng::Prefab> collection, int tot
                                 std::vector<eng::Handle<SpawnPoint>> points) {
   auto& rt = runtime();
   std::vector<eng::Handle<SpawnPoint>> tempPoints = points;
-  eng::SeededRandom random(rt.clock().Now().millisecond);
+  // seeded from the run's generator, so --random-seed repeats the spawns too
+  eng::SeededRandom random(rt.random().Range(0, std::numeric_limits<int>::max()));
   int count = 0;
   if (!collection && totalCount > 0) {
     rt.log().Error("SpawnFactor: no collectable template; nothing is spawned");

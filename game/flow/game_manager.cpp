@@ -1,6 +1,7 @@
 #include "game/flow/game_manager.hpp"
 
 #include <functional>
+#include <limits>
 
 #include "engine/anim/animator.hpp"
 #include "engine/assets/asset_catalogue.hpp"
@@ -100,7 +101,10 @@ void GameManager::Awake() {
   isPauseShow = false;
   isLevelShow = false;
   isAddDeathNumber = false;
-  CurrentSeed = rt.clock().Now().millisecond;
+  // From the run's generator, not the clock: --random-seed repeats the layout, and the
+  // run summary's seed repeats any run. The full non-negative range, so that levels of
+  // many modules still reach every order.
+  CurrentSeed = rt.random().Range(0, std::numeric_limits<int32_t>::max());
 
   if (auto* cat = rt.Get<eng::AssetCatalogue>()) {
     // the list first: the character reads its entry when it is created

@@ -68,7 +68,8 @@ class GameManager : public Singleton<GameManager> {
   // Position in the speed list; shared by every scene of the process.
   static inline int32_t _index = 0;
 
-  // Layout seed of this scene: the clock's milliseconds at creation, 0 to 999.
+  // Layout seed of this scene (module order), 0 to 2^31 - 2: drawn at creation from the
+  // run's generator, so the same --random-seed gives the same seed.
   int32_t CurrentSeed = 0;
   GameState gameState = GameState::Playing;
   // Director of the story timeline paused last.

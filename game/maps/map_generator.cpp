@@ -97,7 +97,8 @@ void MapGenerator::RoomRandomGenerate() {
   auto& rt = runtime();
   nowPosition = zero ? zero->transform().position() : eng::Vec3{};
   modulePositions.clear();
-  for (int k = 0; k < 10; ++k) Shuffle(grids);
+  moduleOrder.clear();
+  Shuffle(grids);
 
   // A missing link room takes no room in the row.
   const float link = linkRoom ? linkLength : 0.0f;
@@ -110,8 +111,14 @@ void MapGenerator::RoomRandomGenerate() {
     }
     eng::Object* m = Place(grids[i], roomLength);
     if (!m) continue;
+    moduleOrder.push_back(grids[i]->root.name);
     if (auto* mm = m->GetComponent<MapModuel>()) mm->Regest();
     else rt.log().Error("map module \"" + grids[i]->root.name + "\" has no MapModuel at its root");
+  }
+  if (mapEnd) {
+    eng::Vec3 at = mapEnd->transform().position();
+    at.x = nowPosition.x;
+    mapEnd->transform().SetPosition(at);
   }
   if (eng::Object* last = Place(linkRoom, link)) {
     if (eng::Object* goal = last->FindChild("Goal")) goal->SetActive(true);

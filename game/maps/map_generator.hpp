@@ -1,6 +1,6 @@
 #pragma once
 // Lays out a story level at scene start: the link room for the current speed and the
-// level's map modules from the catalogue, shuffled by the game manager's seed, end to end
+// level's map modules from the catalogue, shuffled by the game manager's seed (last module kept last), end to end
 // along x from the scene's "zero". Then tracks which stretch (link room + up to two
 // modules) the character is in, for revival and the save file.
 #include <memory>
@@ -36,12 +36,18 @@ class MapGenerator : public eng::Component {
   eng::Vec3 nowPosition{};
   bool linkReady = false;
   bool mapReady = false;
+  // Authored, optional: moved along x to the start of the closing link room once the
+  // map is laid (the final level's goal and the boy stand on it, at their local x), so
+  // any count of modules and any link length puts them at the end of the row.
+  eng::Handle<eng::Object> mapEnd;
 
   // Index into modulePositions of the stretch the character is in (process-wide).
   static inline int currentModuleIndex = 0;
 
   // World x of the start of each stretch; cleared and refilled by each layout.
   static std::vector<float>& ModulePositions() { return modulePositions; }
+  // Names of the laid modules in row order (the run summary's "moduleOrder").
+  static const std::vector<std::string>& ModuleOrder() { return moduleOrder; }
   // Where a revived character is placed: the start of its stretch at y -0.5. In the
   // endless scene, the start of the batch the character is in; with no positions at all,
   // "zero" + (0, -0.5, 0).
@@ -58,14 +64,15 @@ class MapGenerator : public eng::Component {
  private:
   friend struct MapGeneratorTestAccess;
 
-  // Seeded in-place permutation: r in [0, n - i - 1), so the last element never moves.
+  // Seeded uniform permutation (Fisher-Yates) of every element but the last: the module
+  // the catalogue delivers last closes the level whatever the seed, and each order of
+  // the others is equally likely (1 in 6 with four modules). A seed gives the same order
+  // with every standard library (SeededRandom::Below).
   template <class T>
   void Shuffle(std::vector<T>& array) {
     eng::SeededRandom random(ShuffleSeed());
-    const int n = static_cast<int>(array.size());
-    for (int i = 0; i < n; ++i) {
-      const int r = random.Next(n - i - 1);
-      const int j = i + r;
+    for (int i = static_cast<int>(array.size()) - 2; i > 0; --i) {
+      const int j = static_cast<int>(random.Below(static_cast<uint32_t>(i) + 1));
       std::swap(array[i], array[j]);
     }
   }
@@ -76,6 +83,7 @@ class MapGenerator : public eng::Component {
   eng::Object* Place(const std::shared_ptr<eng::Prefab>& t, float advance);
 
   static inline std::vector<float> modulePositions;
+  static inline std::vector<std::string> moduleOrder;
   bool startedOnce_ = false;
   eng::AsyncHandle<std::vector<std::shared_ptr<eng::Prefab>>> linkLoad_, mapLoad_;
   eng::AsyncHandle<std::vector<eng::ResourceLocation>> mapLocations_;

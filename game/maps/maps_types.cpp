@@ -22,7 +22,8 @@ namespace dichroma {
 void RegisterMapsTypes(eng::TypeRegistry& reg) {
   reg.Component<MapGenerator>("MapGenerator")
       .Field("roomLength", &MapGenerator::roomLength)
-      .Field("linkLength", &MapGenerator::linkLength);
+      .Field("linkLength", &MapGenerator::linkLength)
+      .Field("mapEnd", &MapGenerator::mapEnd);
   reg.Component<MapModuel>("MapModuel");
   reg.Component<CreatEndlessMap>("CreatEndlessMap")
       .Field("zero", &CreatEndlessMap::zero)
@@ -63,6 +64,7 @@ void RegisterMapsState() {
     nlohmann::json m;
     m["modulePositions"] = MapGenerator::ModulePositions();
     m["currentModuleIndex"] = MapGenerator::currentModuleIndex;
+    m["moduleOrder"] = MapGenerator::ModuleOrder();
     game["map"] = std::move(m);
     if (auto* rt = eng::Runtime::CurrentOrNull())
       if (auto* e = rt->FindObjectOfType<CreatEndlessMap>(true))

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/random.hpp"
@@ -24,10 +26,12 @@ namespace {
 using namespace dichroma;
 using nlohmann::json;
 
-// A millisecond seed whose first draws give the wanted residues (mod 100) in order.
+// A seed of the run's generator whose next draw seeds the spawn routine's generator so
+// that its first draws give the wanted residues (mod 100) in order.
 int SeedFor(const std::function<bool(int i, int residue)>& want, int draws) {
-  for (int m = 0; m < 1000; ++m) {
-    eng::SeededRandom r(m);
+  for (int m = 0; m < 100000; ++m) {
+    eng::Random run(static_cast<uint32_t>(m));
+    eng::SeededRandom r(run.Range(0, std::numeric_limits<int>::max()));
     bool ok = true;
     for (int i = 0; i < draws && ok; ++i) ok = want(i, r.Next() % 100);
     if (ok) return m;
@@ -98,12 +102,10 @@ struct Level {
     g.AddScene("Other", [](eng::Runtime& rt, eng::Scene&) { rt.CreateObject("zero"); });
   }
   void Load(const std::string& scene = "L_1") { g.rt.scenes().LoadSceneNow(scene); }
-  void SetMillisecond(int m) {
-    g.rt.clock().SetSource([m] {
-      eng::LocalTime t;
-      t.millisecond = m;
-      return t;
-    });
+  // Spawns with the run's generator at seed m: its next draw seeds the spawn routine.
+  void SpownWithRunSeed(int m) {
+    g.rt.random().InitState(static_cast<uint32_t>(m));
+    cm().SpownCollections();
   }
   CollectManager& cm() { return *CollectManager::Instance(); }
   void RegisterAll() {
@@ -127,10 +129,9 @@ TEST(SpawnFactor, PassRuleIsResidueFiftyAndAbove) {
     const int seed = SeedFor([&](int, int r) { return r == c.residue; }, 1);
     ASSERT_GE(seed, 0);
     Level lv(1, 1);
-    lv.SetMillisecond(seed);
     lv.Load();
     lv.RegisterAll();
-    lv.cm().SpownCollections();
+    lv.SpownWithRunSeed(seed);
     lv.g.rt.Frame(1.0 / 60);  // one pass, at the end of the frame
     EXPECT_EQ(lv.Filled(), std::vector<bool>{c.passes});
     EXPECT_EQ(lv.g.rt.log().Count("生成收集品"), c.passes ? 1u : 0u);
@@ -142,12 +143,11 @@ TEST(SpawnFactor, PointsAreTriedInRegistrationOrder) {
   const int seed = SeedFor([](int, int r) { return r >= 50; }, 5);
   ASSERT_GE(seed, 0);
   Level lv(5, 3);
-  lv.SetMillisecond(seed);
   lv.Load();
   EXPECT_EQ(lv.g.rt.log().Count("清除收集物生成点"), 0u);
   lv.RegisterAll();
   EXPECT_EQ(lv.g.rt.log().Count("注册收集物生成点"), 5u);
-  lv.cm().SpownCollections();
+  lv.SpownWithRunSeed(seed);
   EXPECT_EQ(lv.Filled(), (std::vector<bool>{false, false, false, false, false}));  // no item before the frame ends
   lv.g.rt.RunFrames(10);
   EXPECT_EQ(lv.Filled(), (std::vector<bool>{true, true, true, false, false}));
@@ -158,10 +158,9 @@ TEST(SpawnFactor, PointsAreTriedInRegistrationOrder) {
 
 TEST(SpawnFactor, EndsWhenThePointsRunOut) {
   Level lv(3, 5);
-  lv.SetMillisecond(123);
   lv.Load();
   lv.RegisterAll();
-  lv.cm().SpownCollections();
+  lv.SpownWithRunSeed(123);
   lv.g.rt.RunFrames(300);
   EXPECT_EQ(lv.Filled(), (std::vector<bool>{true, true, true}));
   for (auto* p : lv.pts) EXPECT_EQ(p->object().childCount(), 1u);  // one item per point
@@ -253,13 +252,12 @@ TEST(CollectManager, StartsFromTheSavedTotalAndSurvivesSceneLoads) {
 TEST(CollCube, TouchingTwiceCountsTwiceAndTheDisplayFollowsTheJumps) {
   const int seed = SeedFor([](int, int r) { return r >= 50; }, 1);
   Level lv(1, 1, true);
-  lv.SetMillisecond(seed);
   lv.Load();
   GameManager* gm = GameManager::Instance();
   PlayerMovement* p = gm->Player();
   ASSERT_TRUE(p);
   lv.RegisterAll();
-  lv.cm().SpownCollections();
+  lv.SpownWithRunSeed(seed);
   lv.g.rt.RunFrames(2);
   ASSERT_EQ(lv.Filled(), std::vector<bool>{true});
   auto* value = lv.g.rt.Find("UIManager/Collections/Value")->GetComponent<eng::Text>();

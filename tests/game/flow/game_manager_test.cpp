@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/anim/animator.hpp"
 #include "engine/core/files.hpp"
 #include "engine/platform/headless_platform.hpp"
@@ -29,18 +31,15 @@ eng::RigidbodyType2D BodyType(PlayerMovement* p) { return p->Rb()->bodyType; }
 TEST(GameManagerCreation, CharacterMadePlacedAndFrozenUntilTheMapIsReady) {
   FlowWorld w;
   w.AddLevel("L_1");
-  w.g.rt.clock().SetSource([] {
-    eng::LocalTime t;
-    t.millisecond = 437;
-    return t;
-  });
   w.g.rt.time().SetTimeScale(0);  // as when a level is loaded from the open pause menu
   w.Load("L_1");
 
   GameManager* gm = w.gm();
   PlayerMovement* p = gm->Player();
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(gm->CurrentSeed, 437);
+  // the layout seed is the run generator's first draw, not the clock's milliseconds
+  eng::Random same(w.g.rt.randomSeed());
+  EXPECT_EQ(gm->CurrentSeed, same.Range(0, std::numeric_limits<int32_t>::max()));
   EXPECT_EQ(gm->gameState, GameManager::GameState::Playing);
   EXPECT_FLOAT_EQ(w.g.rt.time().timeScale(), 1);
   EXPECT_NE(w.g.rt.FindObjectOfType<dichroma::AdsManager>(true), nullptr);
@@ -481,8 +480,11 @@ TEST(GameManagerFocus, LossSavesAnUnsavedChangeButNoUntouchedRecord) {
 TEST(GameManagerFocus, LossWritesTheLogFileBuffer) {
   FocusWorld w;
   w.Load("L_1");
-  w.g.rt.CreateObject("Logger")->AddComponent<dichroma::Logger>();
+  auto* logger = w.g.rt.CreateObject("Logger")->AddComponent<dichroma::Logger>();
   w.Frames(2);
+  // what came before (stack traces naming the program's path, whose length depends on
+  // where the test runs) goes to the file now, so the short line below stays buffered
+  logger->Flush();
   w.g.rt.log().Message("the last line before the background");
   const std::string file = dichroma::Logger::FilePath();
   EXPECT_EQ(eng::files::Read(file).value_or("").find("the last line before the background"), std::string::npos)

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <numeric>
 #include <thread>
 
 #include "engine/physics/rigidbody2d.hpp"
@@ -174,10 +176,77 @@ TEST(MapGenerator, ShuffleLeavesShortArraysAndTheLastElementInPlace) {
     MapGeneratorTestAccess::Shuffle(*lv.gen, two);
     EXPECT_TRUE(empty.empty());
     EXPECT_EQ(one, std::vector<int>{42});
-    EXPECT_EQ(two, (std::vector<int>{1, 2}));  // the bound n - i - 1 never swaps two
+    EXPECT_EQ(two, (std::vector<int>{1, 2}));  // only the first may move, and it has no partner
     std::vector<int> six{0, 1, 2, 3, 4, 5};
     MapGeneratorTestAccess::Shuffle(*lv.gen, six);
     EXPECT_EQ(six.back(), 5);
+  }
+}
+
+// Laid out with n modules, the first n - 1 take each of their (n - 1)! orders about
+// equally often over many seeds, and the last delivered module stays last.
+TEST(MapGenerator, LayoutOrderIsUniformOverTheOrdersOfAllButTheLast) {
+  for (int n : {3, 4, 5}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    Level lv(n);
+    ASSERT_TRUE(lv.Start(0));
+    auto delivered = lv.gen->grids;  // back to the catalogue's order M0 .. M(n-1)
+    std::sort(delivered.begin(), delivered.end(), [](auto& x, auto& y) { return x->root.name < y->root.name; });
+    int orders = 1;
+    for (int k = 2; k < n; ++k) orders *= k;
+    const int seeds = 100 * orders;
+    std::map<std::vector<std::string>, int> seen;
+    for (int seed = 0; seed < seeds; ++seed) {
+      lv.gen->grids = delivered;
+      lv.gm->CurrentSeed = seed * 7919;  // spread like drawn seeds
+      lv.gen->RoomRandomGenerate();
+      const std::vector<std::string> order = MapGenerator::ModuleOrder();
+      ASSERT_EQ(order.size(), static_cast<size_t>(n));
+      ASSERT_EQ(order.back(), "M" + std::to_string(n - 1));
+      ++seen[order];
+      const std::vector<eng::Object*> laid = lv.map().children();
+      for (eng::Object* c : laid) lv.g.rt.Destroy(c);
+      lv.g.rt.Frame(1.0 / 60);
+    }
+    ASSERT_EQ(static_cast<int>(seen.size()), orders) << "an order never appears";
+    for (auto& [order, count] : seen)  // 100 expected; five standard deviations either side
+      EXPECT_NEAR(count, 100, 50) << order[0] << " " << order[1];
+  }
+}
+
+TEST(MapGenerator, RunSummaryNamesTheLaidModulesInRowOrder) {
+  {
+    Level lv(4);
+    ASSERT_TRUE(lv.Start(4242));
+    ASSERT_EQ(ModuleOrder(lv).size(), 4u);
+    EXPECT_EQ(MapGenerator::ModuleOrder(), ModuleOrder(lv));
+  }
+  // a new layout starts a new list
+  Level other(1);
+  ASSERT_TRUE(other.Start(1));
+  EXPECT_EQ(MapGenerator::ModuleOrder(), std::vector<std::string>{"M0"});
+}
+
+// The final level's goal and the boy stand on "mapEnd": whatever the count of modules,
+// it ends up at the start of the closing link room, its own y kept.
+TEST(MapGenerator, MapEndMovesToTheClosingLinkRoomForAnyModuleCount) {
+  for (int n : {1, 3, 4, 7}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    Level lv(n);
+    lv.g.AddScene("L_1", [](eng::Runtime& rt, eng::Scene&) {
+      rt.CreateObject("GameManager")->AddComponent<GameManager>();
+      rt.CreateObject("zero")->transform().SetPosition({kX0, 3, 0});
+      eng::Object* end = rt.CreateObject("MapEnd");
+      end->transform().SetPosition({210, -1, 0});
+      rt.CreateObject("Map")->AddComponent<MapGenerator>()->mapEnd = eng::Handle<eng::Object>(end);
+    });
+    ASSERT_TRUE(lv.Start(n));
+    eng::Object* end = lv.g.rt.Find("MapEnd");
+    ASSERT_NE(end, nullptr);
+    const float closing = kX0 + ((n + 1) / 2) * kL + n * kR;
+    EXPECT_FLOAT_EQ(end->transform().position().x, closing);
+    EXPECT_FLOAT_EQ(end->transform().position().y, -1);
+    EXPECT_FLOAT_EQ(lv.X(lv.map().childCount() - 1), closing);
   }
 }
 
