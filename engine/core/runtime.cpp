@@ -98,8 +98,11 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)), scheduler_(time_
 }
 
 Runtime::~Runtime() {
+  // one teardown for both scenes: what the surviving managers log on the way out counts
+  ++teardownDepth_;
   DestroySceneObjects(scenes_->activeScene());
   DestroySceneObjects(scenes_->dontDestroyScene());
+  EndTeardown();
   scheduler_.Sweep();
   while (!systems_.empty()) systems_.pop_back();
   platform_.reset();
@@ -547,7 +550,23 @@ void Runtime::FlushDestroys() {
   }
 }
 
+void Runtime::AfterTeardown(std::function<void()> fn) {
+  if (teardownDepth_ > 0) afterTeardown_.push_back(std::move(fn));
+  else fn();
+}
+
+void Runtime::EndTeardown() {
+  if (--teardownDepth_ > 0) return;
+  // a callback may add another
+  while (!afterTeardown_.empty()) {
+    auto list = std::move(afterTeardown_);
+    afterTeardown_.clear();
+    for (auto& fn : list) fn();
+  }
+}
+
 void Runtime::DestroySceneObjects(Scene& s) {
+  ++teardownDepth_;
   auto rs = s.roots();
   for (Object* r : rs) DestroyNow(r);
   auto dead = [](Component* c) { return !c->life_->alive; };
@@ -561,6 +580,7 @@ void Runtime::DestroySceneObjects(Scene& s) {
                                destroyComponentQueue_.end());
   scheduler_.Sweep();
   s.ownedRoots().clear();
+  EndTeardown();
 }
 
 void Runtime::NotifySceneUnloading(Scene& s) {

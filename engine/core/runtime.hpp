@@ -148,6 +148,12 @@ class Runtime {
   bool inBatch() const { return batchDepth_ > 0; }
   // Unload every object of a scene now (scene change, runtime teardown).
   void DestroySceneObjects(Scene& s);
+  // Runs fn once the teardown under way has ended, every object of the unloaded scene
+  // (at the end of the run: of both scenes) having had its disable and destroy calls; at
+  // once outside a teardown. A log file closed from here still gets what those calls log
+  // (the settings panel saves in its disable call, after the logger's object is gone).
+  void AfterTeardown(std::function<void()> fn);
+  bool inTeardown() const { return teardownDepth_ > 0; }
   void NotifySceneUnloading(Scene& s);
   void NotifySceneLoaded(Scene& s);
 
@@ -159,6 +165,7 @@ class Runtime {
   void FlushDestroys();
   void DestroyNow(Object* o);
   void DestroyComponentNow(Component* c);
+  void EndTeardown();
   void CollectSorted(std::vector<Component*>& list);
   template <class F>
   void EachLive(F&& f);
@@ -172,6 +179,8 @@ class Runtime {
   std::unique_ptr<Preferences> prefs_;
   Random random_;
   uint32_t randomSeed_ = 0;
+  int teardownDepth_ = 0;
+  std::vector<std::function<void()>> afterTeardown_;
   Clock clock_;
   Scheduler scheduler_;
   std::unique_ptr<SceneManager> scenes_;

@@ -37,9 +37,6 @@ void Logger::Flush() {
 }
 
 void Logger::Awake() {
-  subscribedLog = &runtime().log();
-  subscription = subscribedLog->Subscribe(
-      [this](const std::string& text, const std::string& trace, eng::LogType type) { LogHandle(text, trace, type); });
   // created, or emptied when it exists; read and write
   const std::string path = FilePath();
   fs = std::fopen(path.c_str(), "w+b");
@@ -49,7 +46,14 @@ void Logger::Awake() {
   }
   // the writer holds the buffer; the stream itself writes straight through
   std::setvbuf(fs, nullptr, _IONBF, 0);
-  sw = std::make_unique<Writer>(fs);
+  sw = std::make_shared<Writer>(fs);
+  ownerRuntime = &runtime();
+  subscribedLog = &runtime().log();
+  // the writer, not the component: the subscription may outlive it by a scene teardown
+  subscription = subscribedLog->Subscribe(
+      [w = sw, rt = &runtime()](const std::string& text, const std::string& trace, eng::LogType) {
+        Append(*w, *rt, text, trace);
+      });
 }
 
 void Logger::Start() {
@@ -59,11 +63,14 @@ void Logger::Start() {
 
 void Logger::LogHandle(const std::string& condition, const std::string& stackTrace, eng::LogType type) {
   (void)type;  // the type is not written
-  if (!sw) return;
+  if (sw) Append(*sw, runtime(), condition, stackTrace);
+}
+
+void Logger::Append(Writer& w, eng::Runtime& rt, const std::string& condition, const std::string& stackTrace) {
   std::string rec;
   rec.reserve(condition.size() + stackTrace.size() + 96);
   rec += "[";
-  rec += runtime().clock().Now().Format();
+  rec += rt.clock().Now().Format();
   rec += "] ";
   rec += condition;
   rec += '\n';
@@ -72,15 +79,23 @@ void Logger::LogHandle(const std::string& condition, const std::string& stackTra
   rec += kRule;
   rec += '\n';
   rec += '\n';
-  sw->Write(rec);
+  w.Write(rec);
 }
 
 void Logger::Shut() {
-  if (subscribedLog) subscribedLog->Unsubscribe(subscription);
+  eng::Log* log = subscribedLog;
   subscribedLog = nullptr;
-  if (sw) sw->Close();
-  sw.reset();
+  std::shared_ptr<Writer> w = std::move(sw);
   fs = nullptr;
+  if (!log || !w) return;
+  const int id = subscription;
+  auto close = [log, id, w] {
+    log->Unsubscribe(id);
+    w->Close();
+  };
+  // during a scene's teardown the others still have their disable and destroy calls to
+  // make: stop after the last of them
+  ownerRuntime->AfterTeardown(std::move(close));
 }
 
 void Logger::OnDestroy() { Shut(); }

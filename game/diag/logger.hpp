@@ -4,6 +4,8 @@
 //   "[<local date time>] <text>" / stack trace / 51 hyphens / empty line.
 // The file is emptied when a logger is created. Records go through a buffer and reach
 // the disk when it fills (4 KiB) and when the logger is destroyed, never one by one.
+// Destroyed with its scene, it keeps writing until the whole scene is gone, so what the
+// other objects log on their way out (the settings panel's "保存设置") is in the file.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -41,6 +43,9 @@ class Logger : public eng::Component {
   class Writer {
    public:
     explicit Writer(std::FILE* f) : file_(f) { buffer_.reserve(kBufferBytes); }
+    ~Writer() { Close(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
     void Write(const std::string& s);
     void Flush();
     void Close();
@@ -51,12 +56,16 @@ class Logger : public eng::Component {
   };
 
   void LogHandle(const std::string& condition, const std::string& stackTrace, eng::LogType type);
+  // One record into w; also used after the component is gone (scene teardown).
+  static void Append(Writer& w, eng::Runtime& rt, const std::string& condition, const std::string& stackTrace);
   void Shut();
 
   std::FILE* fs = nullptr;
-  std::unique_ptr<Writer> sw;
+  // Shared with the log subscription, which may outlive the component by a teardown.
+  std::shared_ptr<Writer> sw;
   int subscription = 0;
   eng::Log* subscribedLog = nullptr;
+  eng::Runtime* ownerRuntime = nullptr;
 };
 
 }  // namespace dichroma

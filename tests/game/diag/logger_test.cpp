@@ -148,6 +148,63 @@ TEST(Logger, HearsCreationStepsOfObjectsLoadedWithIt) {
   EXPECT_EQ(recs[0].head, "[2026-12-22 13:05:09] chatty awake");
 }
 
+// Logs on its way out, as the settings panel does when it saves.
+struct Leaving : eng::Component {
+  void OnDisable() override { runtime().log().Message("leaving: disable"); }
+  void OnDestroy() override { runtime().log().Warning("leaving: destroy"); }
+};
+
+// The last two records of the file hold what Leaving logged, after the logger went first.
+void ExpectLeavingRecordsLast(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream text;
+  text << f.rdbuf();
+  const auto recs = Records(text.str());
+  ASSERT_GE(recs.size(), 4u) << text.str();
+  auto message = [](const Record& r) { return r.head.substr(r.head.find("] ") + 2); };
+  EXPECT_EQ(message(recs[recs.size() - 2]), "leaving: disable");
+  EXPECT_EQ(message(recs.back()), "leaving: destroy");
+  EXPECT_FALSE(recs.back().trace.empty()) << "a warning carries its stack trace";
+}
+
+void LoggerThenLeaving(eng::Runtime& rt, eng::Scene&) {
+  rt.CreateObject("Logger")->AddComponent<Logger>();  // first, so its object goes first
+  rt.CreateObject("Panel")->AddComponent<Leaving>();
+}
+
+TEST(Logger, WhatTheRestOfItsSceneLogsOnTheWayToAnotherSceneReachesTheFile) {
+  LogRig r;
+  r.g.AddScene("A", &LoggerThenLeaving);
+  r.g.AddScene("Plain", [](eng::Runtime& rt, eng::Scene&) { rt.CreateObject("Quiet"); });
+  ASSERT_TRUE(r.g.rt.scenes().LoadSceneNow("A"));
+  r.g.rt.Frame(1.0 / 60);
+  ASSERT_TRUE(r.g.rt.scenes().LoadSceneNow("Plain"));
+  ExpectLeavingRecordsLast(Logger::FilePath());
+  // and the logger is deaf from then on
+  const uintmax_t size = LogSize();
+  r.g.rt.log().Message("later");
+  r.g.rt.Frame(1.0 / 60);
+  EXPECT_EQ(LogSize(), size);
+}
+
+TEST(Logger, WhatTheRestOfItsSceneLogsAtTheEndOfTheRunReachesTheFile) {
+  test::GameRuntime keep;  // a folder that outlives the runtime below
+  const std::string data = eng::files::Join(keep.dir(), "data");
+  std::string path;
+  {
+    eng::RuntimeOptions o = test::HeadlessOptions();
+    o.dataDir = data;
+    eng::Runtime rt(o);
+    rt.log().SetQuiet(true);
+    rt.scenes().SetBuildList({{"A", ""}});
+    rt.scenes().RegisterBuilder("A", &LoggerThenLeaving);
+    ASSERT_TRUE(rt.scenes().LoadSceneNow("A"));
+    rt.Frame(1.0 / 60);
+    path = Logger::FilePath();
+  }
+  ExpectLeavingRecordsLast(path);
+}
+
 TEST(CopyText, CopiesCurrentTextIncludingEmpty) {
   test::GameRuntime g;
   auto* text = g.rt.CreateObject("Log")->AddComponent<eng::Text>();
