@@ -1,10 +1,8 @@
 #include "engine/core/log.hpp"
 
-#include <execinfo.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
+
+#include "engine/core/stack_trace.hpp"
 
 namespace eng {
 
@@ -20,26 +18,12 @@ const char* LogTypeName(LogType t) {
 }
 
 namespace {
-// Call stack of the caller as text, one frame a line (warnings, errors, exceptions).
-std::string StackTrace() {
-  void* frames[24];
-  const int n = backtrace(frames, 24);
-  std::unique_ptr<char*, decltype(&std::free)> syms(backtrace_symbols(frames, n), &std::free);
-  std::string out;
-  if (!syms) return out;
-  // skip StackTrace, Write and the public entry point
-  for (int i = 3; i < n; ++i) {
-    out += syms.get()[i];
-    out += '\n';
-  }
-  return out;
-}
 constexpr size_t kRecent = 512;
 }  // namespace
 
 void Log::Write(LogType type, std::string_view text) {
   std::string t(text);
-  const std::string trace = type == LogType::Log ? std::string() : StackTrace();
+  const std::string trace = type == LogType::Log ? std::string() : CaptureStackTrace();
   if (recent_.size() >= kRecent) recent_.erase(recent_.begin(), recent_.begin() + kRecent / 4);
   recent_.push_back({type, t});
   if (mirror_) {

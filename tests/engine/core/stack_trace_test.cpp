@@ -1,0 +1,62 @@
+// Stack traces of the log name the functions of the call and, where the binary has
+// debug information (every build of this project), their source file and line.
+#include "engine/core/stack_trace.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.hpp"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+struct Heard {
+  std::string trace;
+  int calls = 0;
+};
+
+// Two frames of our own under the log, kept as real frames (not inlined, not tail calls).
+[[gnu::noinline]] void WarnFromInside(eng::Log& log, Heard& h) {
+  log.Warning("from inside");
+  ++h.calls;
+}
+[[gnu::noinline]] void CallerOfWarn(eng::Log& log, Heard& h) {
+  WarnFromInside(log, h);
+  ++h.calls;
+}
+
+TEST(StackTrace, NamesTheCallersFunctionsAndLinesAndLeavesTheLogOut) {
+  eng::Log log;
+  log.SetQuiet(true);
+  Heard h;
+  std::string plainTrace = "unset";
+  log.Subscribe([&](const std::string& text, const std::string& trace, eng::LogType type) {
+    if (type == eng::LogType::Log) plainTrace = trace;
+    if (text == "from inside") h.trace = trace;
+  });
+  log.Message("plain");
+  EXPECT_EQ(plainTrace, "") << "ordinary messages carry no trace";
+  CallerOfWarn(log, h);
+  const std::vector<std::string> lines = Lines(h.trace);
+  ASSERT_GE(lines.size(), 3u) << h.trace;
+  if (std::string(eng::StackTraceBackend()) != "libdw") GTEST_SKIP() << "names need libdw: " << h.trace;
+  // innermost first, the log's own frames left out
+  EXPECT_EQ(lines[0].rfind("(anonymous namespace)::WarnFromInside(eng::Log&", 0), 0u) << h.trace;
+  EXPECT_NE(lines[0].find("(tests/engine/core/stack_trace_test.cpp:29)"), std::string::npos) << h.trace;
+  EXPECT_EQ(lines[1].rfind("(anonymous namespace)::CallerOfWarn(eng::Log&", 0), 0u) << h.trace;
+  EXPECT_NE(lines[1].find("stack_trace_test.cpp:33)"), std::string::npos) << h.trace;
+  EXPECT_EQ(h.trace.find("eng::Log::"), std::string::npos) << h.trace;
+  // the frames of the C library at the bottom still name their library
+  EXPECT_NE(h.trace.find("libc.so"), std::string::npos) << h.trace;
+}
+
+}  // namespace
