@@ -550,6 +550,11 @@ void Runtime::FlushDestroys() {
   }
 }
 
+void Runtime::ContentFault(std::string_view text) {
+  if (contentFaults_++ == 0) firstContentFault_ = std::string(text);
+  log_.Error(text);
+}
+
 void Runtime::AfterTeardown(std::function<void()> fn) {
   if (teardownDepth_ > 0) afterTeardown_.push_back(std::move(fn));
   else fn();

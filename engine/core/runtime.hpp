@@ -55,6 +55,12 @@ class Runtime {
   // The seed of random(): the one given (--random-seed) or one drawn at start-up, so a
   // run summary can name it and any run can be repeated.
   uint32_t randomSeed() const { return randomSeed_; }
+  // A fault of the game's content met while running rather than while reading a file
+  // (a map module without its MapModuel): an error in the log, and the program's run
+  // ends with status 1, so a check run cannot pass over it.
+  void ContentFault(std::string_view text);
+  int contentFaults() const { return contentFaults_; }
+  const std::string& firstContentFault() const { return firstContentFault_; }
   Clock& clock() { return clock_; }
   SceneManager& scenes() { return *scenes_; }
   Scheduler& scheduler() { return scheduler_; }
@@ -180,6 +186,8 @@ class Runtime {
   Random random_;
   uint32_t randomSeed_ = 0;
   int teardownDepth_ = 0;
+  int contentFaults_ = 0;
+  std::string firstContentFault_;
   std::vector<std::function<void()>> afterTeardown_;
   Clock clock_;
   Scheduler scheduler_;

@@ -182,6 +182,11 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   }
 
   int code = kExitOk;
+  if (rt.contentFaults() > 0) {
+    Fail("the content has " + std::to_string(rt.contentFaults()) + " fault(s) found while running; the first: " +
+         rt.firstContentFault());
+    code = kExitFailure;
+  }
   if (!opts.screenshotFile.empty()) {
     std::string err;
     bool ok = headless ? headless->SaveLastFrame(opts.screenshotFile, &err)

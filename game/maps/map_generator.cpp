@@ -54,10 +54,14 @@ void MapGenerator::Awake() {
       if (!g) return;
       auto* c = g->runtime().Get<eng::AssetCatalogue>();
       g->mapLoad_ = c->LoadAssetsAsync<eng::Prefab>(h.Result());
-      g->mapLoad_.Completed += [self](const eng::AsyncHandle<Prefabs>& mh) {
+      g->mapLoad_.Completed += [self, locations = h.Result()](const eng::AsyncHandle<Prefabs>& mh) {
         MapGenerator* gg = self.Get();
         if (!gg) return;
         gg->grids = mh.Result();
+        // delivered in the order of the locations
+        gg->gridFiles_.clear();
+        for (size_t i = 0; i < gg->grids.size() && i < locations.size(); ++i)
+          gg->gridFiles_.emplace_back(gg->grids[i].get(), locations[i].file);
         gg->mapReady = true;
       };
     };
@@ -112,8 +116,16 @@ void MapGenerator::RoomRandomGenerate() {
     eng::Object* m = Place(grids[i], roomLength);
     if (!m) continue;
     moduleOrder.push_back(grids[i]->root.name);
-    if (auto* mm = m->GetComponent<MapModuel>()) mm->Regest();
-    else rt.log().Error("map module \"" + grids[i]->root.name + "\" has no MapModuel at its root");
+    if (auto* mm = m->GetComponent<MapModuel>()) {
+      mm->Regest();
+    } else {
+      // its collection points would be lost without a word: a fault of the map file
+      std::string file;
+      for (auto& [p, f] : gridFiles_)
+        if (p == grids[i].get()) file = f;
+      rt.ContentFault("map module \"" + grids[i]->root.name + "\"" + (file.empty() ? "" : " (" + file + ")") +
+                      " has no MapModuel at its root: give the map the custom property components = MapModuel");
+    }
   }
   if (mapEnd) {
     eng::Vec3 at = mapEnd->transform().position();

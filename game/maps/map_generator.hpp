@@ -85,6 +85,8 @@ class MapGenerator : public eng::Component {
   static inline std::vector<float> modulePositions;
   static inline std::vector<std::string> moduleOrder;
   bool startedOnce_ = false;
+  // The file of each loaded module, for messages about it.
+  std::vector<std::pair<const eng::Prefab*, std::string>> gridFiles_;
   eng::AsyncHandle<std::vector<std::shared_ptr<eng::Prefab>>> linkLoad_, mapLoad_;
   eng::AsyncHandle<std::vector<eng::ResourceLocation>> mapLocations_;
 };

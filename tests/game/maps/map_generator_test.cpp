@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <numeric>
 #include <thread>
 
@@ -248,6 +249,19 @@ TEST(MapGenerator, MapEndMovesToTheClosingLinkRoomForAnyModuleCount) {
     EXPECT_FLOAT_EQ(end->transform().position().y, -1);
     EXPECT_FLOAT_EQ(lv.X(lv.map().childCount() - 1), closing);
   }
+}
+
+TEST(MapGenerator, AModuleWithoutMapModuelIsAContentFaultNamingIt) {
+  Level lv(2);
+  nlohmann::json bare = maps_test::ModuleTemplate("Bare", 1);
+  bare.erase("components");
+  lv.content.Template(bare, {"L_1", "Maps"});
+  lv.content.Apply();
+  ASSERT_TRUE(lv.Start(3));
+  EXPECT_EQ(lv.g.rt.contentFaults(), 1);
+  EXPECT_NE(lv.g.rt.firstContentFault().find("map module \"Bare\""), std::string::npos) << lv.g.rt.firstContentFault();
+  EXPECT_NE(lv.g.rt.firstContentFault().find("components = MapModuel"), std::string::npos);
+  EXPECT_EQ(MapGenerator::ModuleOrder().size(), 3u) << "the module is still laid";
 }
 
 TEST(MapGenerator, StretchIndexAdvancesOnlyStrictlyPastTheBoundary) {
