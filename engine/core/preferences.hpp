@@ -21,6 +21,8 @@ class Preferences {
   // background, where the system may end it without warning); otherwise does nothing.
   void Flush();
   bool pending() const { return dirty_; }
+  // Keeps changes in memory only (another copy of the game owns the data folder).
+  void SetReadOnly(bool on) { readOnly_ = on; }
   const std::string& file() const { return file_; }
 
  private:
@@ -29,6 +31,7 @@ class Preferences {
   Log* log_;
   std::map<std::string, int> values_;
   bool dirty_ = false;
+  bool readOnly_ = false;
 };
 
 }  // namespace eng

@@ -1,5 +1,11 @@
 #include "game/diag/logger.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 
@@ -40,11 +46,17 @@ void Logger::Awake() {
   subscribedLog = &runtime().log();
   subscription = subscribedLog->Subscribe(
       [this](const std::string& text, const std::string& trace, eng::LogType type) { LogHandle(text, trace, type); });
-  // created, or emptied when it exists; read and write
+  // another copy of the game writes this folder's log
+  if (runtime().options().readOnlyData) return;
+  // created, or emptied when it exists; read and write. A symlink planted in its place is
+  // not followed, so the game never truncates a file it was pointed at.
   const std::string path = FilePath();
-  fs = std::fopen(path.c_str(), "w+b");
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  fs = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
   if (!fs) {
-    runtime().log().Warning("Logger: cannot open " + path);
+    const std::string why = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    runtime().log().Warning("Logger: cannot open " + path + ": " + why);
     return;
   }
   // the writer holds the buffer; the stream itself writes straight through

@@ -240,10 +240,11 @@ void PlayerData::ReadFile() {
   if (!text || !FromJson(*text, loaded, err, &unknown)) {
     // keep the defaults, and keep the player's file for recovery: the next save
     // must not silently overwrite it
-    const std::string aside = p + ".bad";
-    const bool moved = eng::files::Rename(p, aside);
+    std::string moveErr;
+    const std::string aside = eng::files::MoveAside(p, &moveErr);
     rt.log().Error(p + ": the save file cannot be read (" + err + "); starting from a new record" +
-                   (moved ? "; the unreadable file was moved to " + aside : ""));
+                   (aside.empty() ? "; it could not be moved aside (" + moveErr + ")"
+                                  : "; the unreadable file was moved to " + aside));
     return;
   }
   *data = std::move(loaded);
@@ -255,6 +256,11 @@ void PlayerData::ReadFile() {
 void PlayerData::SaveData() {
   auto& rt = eng::Runtime::Current();
   const std::string& p = Path();
+  if (rt.options().readOnlyData) {
+    // another copy of the game owns the folder; its progress must not be overwritten
+    written = ToJson(TempData());
+    return;
+  }
   rt.log().Message(std::string("保存数据") + (eng::files::Exists(p) ? "True" : "False"));
   std::string err;
   std::string text = ToJson(TempData());
