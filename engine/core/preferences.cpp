@@ -1,5 +1,6 @@
 #include "engine/core/preferences.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <nlohmann/json.hpp>
 
@@ -61,6 +62,11 @@ int Preferences::GetInt(const std::string& key, int def) const {
 void Preferences::SetInt(const std::string& key, int value) {
   values_[key] = value;
   Save();
+}
+
+void Preferences::AddInt(const std::string& key, int delta) {
+  const long long sum = static_cast<long long>(GetInt(key)) + delta;
+  SetInt(key, static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
 }
 
 void Preferences::DeleteKey(const std::string& key) {

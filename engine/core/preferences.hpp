@@ -14,6 +14,9 @@ class Preferences {
   Preferences(std::string file, Log* log);
   int GetInt(const std::string& key, int def = 0) const;
   void SetInt(const std::string& key, int value);
+  // SetInt(key, GetInt(key) + delta), saturating at the ends of int: a counter of years
+  // stops at 2147483647 instead of wrapping to a negative count.
+  void AddInt(const std::string& key, int delta);
   bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
   void DeleteKey(const std::string& key);
   void Save();
