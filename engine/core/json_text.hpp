@@ -12,6 +12,10 @@ inline constexpr int kMaxJsonDepth = 256;
 // Offset of the first bracket nested deeper than maxDepth (strings skipped), or npos.
 size_t JsonTooDeep(const std::string& text, int maxDepth = kMaxJsonDepth);
 
+// Why text is not JSON, as the parser says it ("parse error at line 1, column 17: syntax
+// error while parsing value - number overflow parsing '1e400'"); "" when it parses.
+std::string JsonSyntaxProblem(const std::string& text);
+
 // 1-based line and column of a byte offset in text.
 void LineColumn(const std::string& text, size_t offset, size_t& line, size_t& column);
 
