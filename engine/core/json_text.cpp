@@ -1,6 +1,8 @@
 #include "engine/core/json_text.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -23,6 +25,13 @@ size_t JsonTooDeep(const std::string& text, int maxDepth) {
     }
   }
   return std::string::npos;
+}
+
+std::string ContentNumberProblem(double d) {
+  if (std::isfinite(d) && std::fabs(d) <= kMaxContentNumber) return "";
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%g is outside %g..%g", d, -kMaxContentNumber, kMaxContentNumber);
+  return buf;
 }
 
 std::string JsonSyntaxProblem(const std::string& text) {
