@@ -33,12 +33,14 @@ std::string Demangle(const char* name) {
   return status == 0 && d ? std::string(d.get()) : std::string(name);
 }
 
-// Source paths below the source tree are written relative to it.
+// Source paths below the source tree are written relative to it; so are the paths a
+// compiler cache made relative to the build folder ("../game/x.cpp").
 std::string_view ShortPath(std::string_view file) {
 #ifdef DICHROMA_SOURCE_ROOT
   constexpr std::string_view root = DICHROMA_SOURCE_ROOT "/";
   if (file.starts_with(root)) file.remove_prefix(root.size());
 #endif
+  while (file.starts_with("../")) file.remove_prefix(3);
   return file;
 }
 
