@@ -5,14 +5,15 @@
 //
 // One backend is linked (see CMakeLists.txt): elfutils' libdw on Linux, which reads the
 // symbol tables and DWARF lines of every loaded module; or the C library's
-// backtrace_symbols where libdw is missing (other platforms can bring their own).
+// backtrace_symbols where libdw is missing (cmake -DDICHROMA_STACK_TRACE=plain); other
+// platforms can bring their own file with these two functions.
 #include <string>
 
 namespace eng {
 
 std::string CaptureStackTrace();
 
-// Name of the backend in use ("libdw", "backtrace_symbols"), for messages and tests.
+// Name of the backend in use ("libdw", "backtrace_symbols", "none"), for messages and tests.
 const char* StackTraceBackend();
 
 }  // namespace eng

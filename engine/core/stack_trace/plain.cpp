@@ -1,11 +1,15 @@
 // Stack traces through the C library's backtrace_symbols: names of exported functions
-// with offsets, or addresses. Used where libdw is not available.
+// with offsets, or addresses. Used where libdw is not available; where the C library has
+// no backtrace at all (a web build), traces are empty.
+#include <string>
+
+#include "engine/core/stack_trace.hpp"
+
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
 
 #include <cstdlib>
 #include <memory>
-
-#include "engine/core/stack_trace.hpp"
 
 namespace eng {
 
@@ -26,3 +30,15 @@ std::string CaptureStackTrace() {
 }
 
 }  // namespace eng
+
+#else
+
+namespace eng {
+
+const char* StackTraceBackend() { return "none"; }
+
+std::string CaptureStackTrace() { return {}; }
+
+}  // namespace eng
+
+#endif

@@ -46,6 +46,7 @@ TEST(StackTrace, NamesTheCallersFunctionsAndLinesAndLeavesTheLogOut) {
   log.Message("plain");
   EXPECT_EQ(plainTrace, "") << "ordinary messages carry no trace";
   CallerOfWarn(log, h);
+  if (std::string(eng::StackTraceBackend()) == "none") GTEST_SKIP() << "this platform's C library has no backtrace";
   const std::vector<std::string> lines = Lines(h.trace);
   ASSERT_GE(lines.size(), 3u) << h.trace;
   if (std::string(eng::StackTraceBackend()) != "libdw") GTEST_SKIP() << "names need libdw: " << h.trace;
