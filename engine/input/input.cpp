@@ -23,6 +23,7 @@ void Input::BeginFrame(uint64_t frame, Vec2 screenSizePixels) {
   scriptedDown_.clear();
   for (int i = 0; i < 3; ++i) mouseDown_[i] = mouseUp_[i] = false;
   anyDown_ = false;
+  wheel_ = 0;
   // ended/cancelled touches leave; the rest turn stationary until they move
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
