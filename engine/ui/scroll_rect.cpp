@@ -25,6 +25,16 @@ void ScrollRect::Place(const Rect& viewport) {
   c->pivot = {0.5f, 1};
   c->sizeDelta = {0, h};
   c->anchoredPosition = {0, offset_};
+
+  if (UIRect* thumb = scrollbar.Get()) {
+    const bool more = maxOffset_ > 0.5f;
+    if (Object* track = thumb->object().parent(); track && track->activeSelf() != more) track->SetActive(more);
+    const float top = offset_ / h, shown = viewport.h / h;
+    thumb->anchorMin = {0, 1 - top - shown};
+    thumb->anchorMax = {1, 1 - top};
+    thumb->sizeDelta = {0, 0};
+    thumb->anchoredPosition = {0, 0};
+  }
 }
 
 void ScrollRect::ScrollToShow(const UIRect& element) {
@@ -49,6 +59,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 void ScrollRect::Register(TypeRegistry& reg) {
   reg.Component<ScrollRect>("ScrollRect")
       .Field("content", &ScrollRect::content)
+      .Field("scrollbar", &ScrollRect::scrollbar)
       .Field("wheelStep", &ScrollRect::wheelStep)
       .Field("margin", &ScrollRect::margin);
 }

@@ -21,6 +21,9 @@ class ScrollRect : public Component, public IDragHandler {
  public:
   // ---- authored ----
   Handle<UIRect> content;
+  // Optional: the thumb of a scroll bar, a child of the bar's track. Its span of the track
+  // is the part of the content in view; the track shows only while there is more to see.
+  Handle<UIRect> scrollbar;
   float wheelStep = 90;  // canvas units per wheel notch (about one entry and a half)
   float margin = 12;     // canvas units kept between a focused entry and the viewport's edge
 

@@ -27,8 +27,8 @@ constexpr uint64_t kLabelKeepFrames = 120;
 // lifts is a drag, not a click, where something other than the pressed control scrolls.
 constexpr float kDragThreshold = 0.02f;
 // The focus frame, canvas units: its line and how far it stands off the control.
-constexpr float kFocusLine = 6;
-constexpr float kFocusGap = 8;
+constexpr float kFocusLine = 5;
+constexpr float kFocusGap = 4;
 // A slider moves this fraction of its range per arrow press.
 constexpr float kSliderKeyStep = 0.05f;
 

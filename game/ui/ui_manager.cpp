@@ -81,6 +81,9 @@ void UIManager::Awake() {
   selectDiff = dead ? dead->FindChild("selectDiff") : nullptr;
 
   eng::Handle<eng::Object> diff = selectDiff;
+  // The panel's main action (Enter, or R from anywhere on it): the same level again at
+  // the speed in force, in one press; "difficulty" opens the choice of another speed.
+  Wire(dead, "retry", [] { GameManager::Instance()->NewGame(); });
   Wire(dead, "difficulty", [diff] { SetActive(diff, true); });
   Wire(dead, "back", [] { GameManager::Instance()->MainMenu(); });
   Wire(dead, "reborn", [] { AdsManager::Instance()->ShowAds(); });

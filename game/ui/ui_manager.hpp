@@ -30,7 +30,7 @@ class UIManager : public Singleton<UIManager> {
   // override sprite is the menu background.
   eng::Handle<eng::Object> PauseMenu;
   eng::Handle<eng::Object> PausePanel;
-  // Children used: "difficulty", "back", "reborn" (buttons), "selectDiff" (panel).
+  // Children used: "retry", "difficulty", "back", "reborn" (buttons), "selectDiff" (panel).
   eng::Handle<eng::Object> deadPanel;
   eng::Handle<eng::Object> pauseButton;
   // The game manager enables its Button only while the character is alive.
