@@ -39,11 +39,6 @@ class InGameTest : public ContentRuntime {
     o->GetComponent<eng::Button>()->Press();
   }
   // Screen point (pixels, bottom-left) of the middle of an element as laid out.
-  eng::Vec2 ScreenMiddle(const eng::Object& o) {
-    auto* ui = rt.Get<eng::UISystem>();
-    const eng::Rect r = o.GetComponent<eng::UIRect>()->rect();
-    return eng::Vec2{r.x + r.w / 2, r.y + r.h / 2} * ui->FirstCanvas()->ScaleFactor(ui->screenSize());
-  }
 };
 
 TEST_F(InGameTest, EveryElementTheCodeLooksUpIsThere) {
@@ -196,10 +191,15 @@ TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {
   EXPECT_FALSE(ui->PausePanel->activeSelf());
   ASSERT_TRUE(ui->LevelPanel->activeSelf());
   EXPECT_TRUE(GameManager::Instance()->isLevelShow);
-  eng::Object* list = Need("UIManager/PauseMenu/LevelPanel/List");
+  eng::Object* list = Need("UIManager/PauseMenu/LevelPanel/List/Content");
   ASSERT_EQ(list->childCount(), 11u);
   EXPECT_EQ(list->GetChild(9)->FindChild("Lable")->GetComponent<eng::Text>()->text(), "结局");
-  ExpectStackedInside(*list, ui->PauseMenu->GetComponent<eng::UIRect>()->rect());
+  ExpectStackedInside(*list, list->GetComponent<eng::UIRect>()->rect());
+  // the list's window lies inside the menu; what does not fit scrolls
+  const eng::Rect view = Need("UIManager/PauseMenu/LevelPanel/List")->GetComponent<eng::UIRect>()->rect();
+  const eng::Rect menu = ui->PauseMenu->GetComponent<eng::UIRect>()->rect();
+  EXPECT_TRUE(view.x >= menu.x && view.y >= menu.y && view.x + view.w <= menu.x + menu.w &&
+              view.y + view.h <= menu.y + menu.h);
   // an entry takes the tap where it is drawn
   auto* uis = rt.Get<eng::UISystem>();
   EXPECT_EQ(uis->HitTest(ScreenMiddle(*list->GetChild(4))), list->GetChild(4));
