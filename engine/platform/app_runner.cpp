@@ -101,6 +101,8 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   if (opts.headless) {
     HeadlessPlatform::Options ho;
     ho.frameDt = opts.frameDt;
+    ho.width = opts.size.w;
+    ho.height = opts.size.h;
     auto h = std::make_unique<HeadlessPlatform>(ho);
     headless = h.get();
     platform = std::move(h);

@@ -37,6 +37,8 @@ std::string CommandLine::Usage() {
          "  --random-seed N     seed the shared random generator (0..4294967295)\n"
          "  --frame-dt S        headless frame length in seconds (default 0.0166667)\n"
          "  --autoplay          let the game play itself\n"
+         "  --size WxH          headless picture size in pixels (default 1920x1080); the\n"
+         "                      1920x1080 frame is fitted in it as a window that size shows it\n"
          "  --help              print this text and exit\n";
 }
 
@@ -114,6 +116,16 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
           r.error = "--frame-dt needs seconds greater than 0 and at most 1, got '" + *v + "'";
         else
           o.frameDt = s;
+      }
+    } else if (name == "--size") {
+      if (auto v = value()) {
+        const size_t x = v->find('x');
+        uint64_t w = 0, h = 0;
+        if (x == std::string::npos || !ParseUnsigned(v->substr(0, x), kMaxSize, w) ||
+            !ParseUnsigned(v->substr(x + 1), kMaxSize, h) || w < kMinSize || h < kMinSize)
+          r.error = "--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192, got '" + *v + "'";
+        else
+          o.size = {static_cast<int>(w), static_cast<int>(h)};
       }
     } else {
       r.error = "unknown option '" + args[i] + "'";

@@ -3,7 +3,7 @@
 //
 //   dichroma [--headless] [--data-dir DIR] [--scene NAME|INDEX] [--frames N]
 //            [--input FILE] [--screenshot FILE] [--state FILE] [--log-stdout]
-//            [--random-seed N] [--frame-dt S] [--autoplay] [--help]
+//            [--random-seed N] [--frame-dt S] [--autoplay] [--size WxH] [--help]
 //
 // Values follow their option as the next word or after '=' (--frames=120).
 #include <cstdint>
@@ -26,6 +26,10 @@ struct AppOptions {
   std::optional<uint32_t> randomSeed;
   double frameDt = 1.0 / 60.0;  // headless frame length in seconds
   bool autoplay = false;
+  // Headless picture size in pixels; the logical 1920x1080 frame is letterboxed into it.
+  struct Size {
+    int w = 1920, h = 1080;
+  } size;
   bool help = false;
 };
 
@@ -42,6 +46,8 @@ class CommandLine {
   static std::string Usage();
   // Longest accepted --frame-dt, seconds.
   static constexpr double kMaxFrameDt = 1.0;
+  // Accepted --size sides, pixels.
+  static constexpr uint64_t kMinSize = 16, kMaxSize = 8192;
 };
 
 }  // namespace eng

@@ -4,8 +4,10 @@
 #include "engine/platform/state_report.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/timeline/timeline_registry.hpp"
+#include "engine/ui/selectable.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_calls.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/ui/dialog_behaviour.hpp"
 #include "game/ui/dialog_clip.hpp"
@@ -109,6 +111,9 @@ void RegisterUiState() {
   done = true;
   eng::StateReport::AddWriter([](nlohmann::json& game) {
     nlohmann::json ui = nlohmann::json::object();
+    // the control with the keyboard focus in the open panel (its object's name), or null
+    if (auto* uis = eng::rt().Get<eng::UISystem>())
+      ui["focus"] = uis->focused() ? nlohmann::json(uis->focused()->object().name()) : nlohmann::json();
     if (UIManager::HasInstance()) {
       UIManager* m = UIManager::Instance();
       auto shown = [](const eng::Handle<eng::Object>& o) { return o && o->activeInHierarchy(); };
