@@ -178,6 +178,46 @@ TEST_F(InGameTest, PauseMenuScalesAndFadesInAndOut) {
   EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
+// Texts keep clear of the art they sit on: the completion and death panels' labels stay
+// inside their frames (off the border) and apart, the credits stay below the wordmark
+// drawn in the credits background (its bottom at 300 of the picture's 800 pixels).
+TEST_F(InGameTest, PanelTextsKeepClearOfBordersAndArt) {
+  LoadBareLevel();
+  for (const char* panel : {"UIManager/LevelComplete", "UIManager/deadPanel"}) Need(panel)->SetActive(true);
+  Need("UIManager/PauseMenu")->SetActive(true);
+  Need("UIManager/PauseMenu/StaffPanel")->SetActive(true);
+  auto rectOf = [&](const std::string& path) { return Need(path)->GetComponent<eng::UIRect>()->rect(); };
+  const auto inside = [](const eng::Rect& r, const eng::Rect& area, float margin) {
+    return r.x >= area.x + margin && r.y >= area.y + margin && r.x + r.w <= area.x + area.w - margin &&
+           r.y + r.h <= area.y + area.h - margin;
+  };
+  const auto apart = [](const eng::Rect& a, const eng::Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  // the frames' borders are 8 units of a 900x700 picture; keep 20 clear
+  struct Panel { std::string root; std::vector<std::string> buttons; } panels[] = {
+      {"UIManager/LevelComplete", {"higher", "next"}},
+      {"UIManager/deadPanel", {"retry", "difficulty", "back", "reborn"}},
+  };
+  for (const auto& p : panels) {
+    const eng::Rect frame = rectOf(p.root + "/Frame");
+    std::vector<eng::Rect> labels;
+    for (const auto& b : p.buttons) {
+      SCOPED_TRACE(p.root + "/" + b);
+      labels.push_back(rectOf(p.root + "/" + b + "/Label"));
+      EXPECT_TRUE(inside(labels.back(), frame, 20));
+      EXPECT_TRUE(inside(rectOf(p.root + "/" + b), frame, 20));
+    }
+    for (size_t i = 1; i < labels.size(); ++i) EXPECT_TRUE(apart(labels[i - 1], labels[i])) << p.root << " " << i;
+  }
+  const eng::Rect menu = rectOf("UIManager/PauseMenu");
+  const float wordmarkBottom = menu.y + menu.h - 300.0f * menu.h / 800.0f;
+  const eng::Rect names = rectOf("UIManager/PauseMenu/StaffPanel/Names");
+  EXPECT_LE(names.y + names.h, wordmarkBottom);
+  EXPECT_TRUE(apart(names, rectOf("UIManager/PauseMenu/StaffPanel/Close")));
+  EXPECT_TRUE(inside(rectOf("UIManager/PauseMenu/StaffPanel/Close/Label"), menu, 10));
+}
+
 // With every story level unlocked the list holds its header, nine entries and its footer,
 // stacked inside the menu; its back button returns to the pause panel.
 TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {

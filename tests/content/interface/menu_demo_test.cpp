@@ -160,6 +160,18 @@ TEST_F(MenuSceneTest, TheLevelListHoldsAnyNumberOfLevelsAndFollowsTheFocus) {
   EXPECT_EQ(rt.scenes().activeScene().name(), "F_1");
 }
 
+// The padlock of the endless button sits beside its caption, not over 「式」.
+TEST_F(MenuSceneTest, TheEndlessCaptionKeepsClearOfItsPadlock) {
+  OpenMenu();
+  Tap(SDLK_SPACE);
+  const eng::Rect cap = Need("Menu/MenuPanel/Endless/Caption")->GetComponent<eng::UIRect>()->rect();
+  const eng::Rect lock = Need("Menu/MenuPanel/Endless/Lock")->GetComponent<eng::UIRect>()->rect();
+  EXPECT_LE(cap.x + cap.w, lock.x);
+  // and the caption's four characters fit its box at its font size
+  const auto* text = Need("Menu/MenuPanel/Endless/Caption")->GetComponent<eng::Text>();
+  EXPECT_GE(cap.w, 4.0f * static_cast<float>(text->fontSize()));
+}
+
 TEST_F(MenuSceneTest, AListEntryLoadsItsLevelAndLeavingSavesTheSettings) {
   PlayerData::TempData().currentLevel = 2;
   OpenMenu();
