@@ -178,9 +178,10 @@ TEST_F(InGameTest, PauseMenuScalesAndFadesInAndOut) {
   EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
-// Texts keep clear of the art they sit on: the completion and death panels' labels stay
-// inside their frames (off the border) and apart, the credits stay below the wordmark
-// drawn in the credits background (its bottom at 300 of the picture's 800 pixels).
+// Texts keep clear of the art they sit on: the completion and death panels' buttons and
+// labels stay inside the frame picture's inner panel (48..852 x 140..630 of its 900x700
+// pixels, off the border) and apart, the credits stay below the wordmark drawn in the
+// credits background (its bottom at 300 of the picture's 800 pixels).
 TEST_F(InGameTest, PanelTextsKeepClearOfBordersAndArt) {
   LoadBareLevel();
   for (const char* panel : {"UIManager/LevelComplete", "UIManager/deadPanel"}) Need(panel)->SetActive(true);
@@ -194,19 +195,20 @@ TEST_F(InGameTest, PanelTextsKeepClearOfBordersAndArt) {
   const auto apart = [](const eng::Rect& a, const eng::Rect& b) {
     return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
   };
-  // the frames' borders are 8 units of a 900x700 picture; keep 20 clear
   struct Panel { std::string root; std::vector<std::string> buttons; } panels[] = {
       {"UIManager/LevelComplete", {"higher", "next"}},
       {"UIManager/deadPanel", {"retry", "difficulty", "back", "reborn"}},
   };
   for (const auto& p : panels) {
-    const eng::Rect frame = rectOf(p.root + "/Frame");
+    const eng::Rect f = rectOf(p.root + "/Frame");
+    const float sx = f.w / 900, sy = f.h / 700;
+    const eng::Rect frame{f.x + 48 * sx, f.y + (700 - 630) * sy, 804 * sx, 490 * sy};
     std::vector<eng::Rect> labels;
     for (const auto& b : p.buttons) {
       SCOPED_TRACE(p.root + "/" + b);
       labels.push_back(rectOf(p.root + "/" + b + "/Label"));
-      EXPECT_TRUE(inside(labels.back(), frame, 20));
-      EXPECT_TRUE(inside(rectOf(p.root + "/" + b), frame, 20));
+      EXPECT_TRUE(inside(labels.back(), frame, 0));
+      EXPECT_TRUE(inside(rectOf(p.root + "/" + b), frame, 0));
     }
     for (size_t i = 1; i < labels.size(); ++i) EXPECT_TRUE(apart(labels[i - 1], labels[i])) << p.root << " " << i;
   }
