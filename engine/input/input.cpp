@@ -15,6 +15,7 @@ void Input::BeginFrame(uint64_t frame, Vec2 screenSizePixels) {
   screen_ = screenSizePixels;
   keysDown_.clear();
   keysUp_.clear();
+  keysRepeat_.clear();
   padsDown_.clear();
   padsUp_.clear();
   // scripted presses last one frame
@@ -62,7 +63,10 @@ uint64_t Input::ButtonDownFrame(const std::string& button) const {
 }
 
 void Input::KeyDown(SDL_Keycode k, bool repeat) {
-  if (repeat) return;
+  if (repeat) {
+    if (keysHeld_.count(k)) keysRepeat_.insert(k);
+    return;
+  }
   keysDown_.insert(k);
   keysHeld_.insert(k);
   anyDown_ = true;

@@ -40,6 +40,9 @@ class Input {
   bool GetKeyDown(SDL_Keycode k) const { return keysDown_.count(k) != 0; }
   bool GetKey(SDL_Keycode k) const { return keysHeld_.count(k) != 0; }
   bool GetKeyUp(SDL_Keycode k) const { return keysUp_.count(k) != 0; }
+  // The key went down this frame, or the system repeated it while held (menus walk a
+  // long list with a held arrow; game actions never act on repeats).
+  bool GetKeyDownOrRepeat(SDL_Keycode k) const { return GetKeyDown(k) || keysRepeat_.count(k) != 0; }
   // Escape, the platform's back button or the gamepad's Back or Start went down this frame.
   bool GetBackDown() const {
     return GetKeyDown(SDLK_ESCAPE) || GetKeyDown(SDLK_AC_BACK) || GetPadDown(SDL_CONTROLLER_BUTTON_BACK) ||
@@ -78,7 +81,10 @@ class Input {
   void MouseWheel(float notches) { wheel_ += notches; }
   // A press the interface acted on: it no longer counts as down this frame for anyone
   // else (the Space that resumes from the pause menu does not also jump).
-  void ConsumeKey(SDL_Keycode k) { keysDown_.erase(k); }
+  void ConsumeKey(SDL_Keycode k) {
+    keysDown_.erase(k);
+    keysRepeat_.erase(k);
+  }
   void ConsumePad(SDL_GameControllerButton b) { padsDown_.erase(b); }
   void TouchDown(int finger, Vec2 pos);
   void TouchMove(int finger, Vec2 pos);
@@ -94,7 +100,7 @@ class Input {
              const std::set<int>& pads) const;
   Touch* FindTouch(int finger);
   std::map<std::string, InputBinding> bindings_;
-  std::set<SDL_Keycode> keysDown_, keysHeld_, keysUp_;
+  std::set<SDL_Keycode> keysDown_, keysHeld_, keysUp_, keysRepeat_;
   std::set<int> padsDown_, padsHeld_, padsUp_;
   std::set<std::string> scriptedDown_, scriptedHeld_, scriptedRelease_;
   std::map<std::string, uint64_t> buttonDownFrame_;

@@ -374,10 +374,10 @@ FocusScope* UISystem::CollectFocus(std::vector<FocusItem>& items) const {
 namespace {
 
 bool AnyKey(Input& in, std::initializer_list<SDL_Keycode> keys, std::initializer_list<SDL_GameControllerButton> pads,
-            bool consume) {
+            bool consume, bool repeats = false) {
   bool hit = false;
   for (SDL_Keycode k : keys)
-    if (in.GetKeyDown(k)) {
+    if (repeats ? in.GetKeyDownOrRepeat(k) : in.GetKeyDown(k)) {
       hit = true;
       if (consume) in.ConsumeKey(k);
     }
@@ -447,10 +447,10 @@ void UISystem::Navigate(Input& in) {
     return;
   }
   Vec2 dir{0, 0};
-  if (AnyKey(in, {SDLK_UP, SDLK_w}, {SDL_CONTROLLER_BUTTON_DPAD_UP}, true)) dir = {0, 1};
-  else if (AnyKey(in, {SDLK_DOWN, SDLK_s}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN}, true)) dir = {0, -1};
-  else if (AnyKey(in, {SDLK_LEFT, SDLK_a}, {SDL_CONTROLLER_BUTTON_DPAD_LEFT}, true)) dir = {-1, 0};
-  else if (AnyKey(in, {SDLK_RIGHT, SDLK_d}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, true)) dir = {1, 0};
+  if (AnyKey(in, {SDLK_UP, SDLK_w}, {SDL_CONTROLLER_BUTTON_DPAD_UP}, true, true)) dir = {0, 1};
+  else if (AnyKey(in, {SDLK_DOWN, SDLK_s}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN}, true, true)) dir = {0, -1};
+  else if (AnyKey(in, {SDLK_LEFT, SDLK_a}, {SDL_CONTROLLER_BUTTON_DPAD_LEFT}, true, true)) dir = {-1, 0};
+  else if (AnyKey(in, {SDLK_RIGHT, SDLK_d}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, true, true)) dir = {1, 0};
   if (dir.x == 0 && dir.y == 0) return;
 
   // A horizontal slider takes left and right for its value.

@@ -278,7 +278,9 @@ TEST_F(ScrollTest, TheListFollowsTheFocusAndHidesWhatLiesOutside) {
     EXPECT_LE(r.y + r.h, 500 + 0.01f) << i;
   }
   EXPECT_EQ(list->offset(), 300);
-  for (int i = 0; i < 9; ++i) Key(SDLK_UP);
+  // a held arrow walks on with the system's repeats
+  Frame([](Input& in) { in.KeyDown(SDLK_UP); });
+  for (int i = 0; i < 8; ++i) Frame([](Input& in) { in.KeyDown(SDLK_UP, true); });
   EXPECT_EQ(Focused(), "e0");
   EXPECT_EQ(list->offset(), 0);
 }
