@@ -400,6 +400,8 @@ bool Before(const Rect& a, const Rect& b) {
 
 }  // namespace
 
+// Outside any open panel the keys press nothing here: Enter no longer presses the control
+// last tapped (that was often an on-screen jump half, pressed a second time).
 void UISystem::Navigate(Input& in) {
   FocusScope* scope = FocusScope::AnyEnabled(rt_) ? CollectFocus(focusItems_) : nullptr;
   focusShown_.Reset();
