@@ -1,10 +1,13 @@
 #include "game/player/step_bump.hpp"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/audio/audio_event.hpp"
 #include "game/audio/audio_manager.hpp"
+#include "game/flow/game_manager.hpp"
 #include "game/player/player_movement.hpp"
 
 namespace dichroma {
@@ -25,17 +28,23 @@ void StepBump::Awake() {
 void StepBump::FixedUpdate() {
   const float x = transform().position().x;
   const float moved = x - lastX_;
-  const bool had = hasLastX_;
-  hasLastX_ = true;
   lastX_ = x;
-  if (!had || !movement_ || !rb_) return;
-  const float dt = runtime().time().fixedDeltaTime();
+  if (!movement_ || !rb_) return;
   const float speed = PlayerMovement::stableSpeed;
-  // frozen (level start, revival), dead or stopped on purpose: no bump, and no re-arm
-  if (movement_->isDead || rb_->GetBodyType() != eng::RigidbodyType2D::Dynamic || speed < kMinRunSpeed ||
-      moved < -kTeleport)
-    return;
-  if (moved < blockedShare * speed * dt) {
+  // A run: alive, released (not frozen at the level start or in a revival), meant to move
+  // (not stopped by a hint, not at the goal) and on the ground (a jump grazing a block's
+  // corner is not a stop). Both ends of the step must be one, so the step in which a hint
+  // lets go does not count as blocked.
+  const bool goal = GameManager::HasInstance() && GameManager::Instance()->isGoalShow;
+  const bool running = !movement_->isDead && movement_->enabled() && !goal && movement_->isGround &&
+                       rb_->GetBodyType() == eng::RigidbodyType2D::Dynamic && speed >= kMinRunSpeed;
+  const bool wasRunning = lastRunning_;
+  const float lastSpeed = lastSpeed_;
+  lastRunning_ = running;
+  lastSpeed_ = speed;
+  if (!running || !wasRunning || moved < -kTeleport) return;
+  const float dt = runtime().time().fixedDeltaTime();
+  if (moved < blockedShare * std::min(speed, lastSpeed) * dt) {
     freeFor_ = 0;
     if (armed_) Bump();
     armed_ = false;

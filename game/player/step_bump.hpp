@@ -46,8 +46,10 @@ class StepBump : public eng::Component {
 
   PlayerMovement* movement_ = nullptr;
   eng::Rigidbody2D* rb_ = nullptr;
-  bool hasLastX_ = false;
   float lastX_ = 0;
+  // Whether the character was running at the previous step, and at what speed.
+  bool lastRunning_ = false;
+  float lastSpeed_ = 0;
   bool armed_ = true;
   float freeFor_ = 0;
   float shownFor_ = -1;  // < 0: the puff is not showing
