@@ -25,7 +25,7 @@ class StepBump : public eng::Component {
   eng::Handle<eng::Object> effect;
   std::shared_ptr<AudioEvent> sound;
   // Where the puff shows, from the character's origin (world units): at its front.
-  float offsetX = 0.32f;
+  float offsetX = 0.45f;
   float offsetY = 0.1f;
   // Blocked: the character moved less than this share of its run speed in a step.
   float blockedShare = 0.25f;

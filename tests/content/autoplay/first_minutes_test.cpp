@@ -10,9 +10,11 @@
 #include <deque>
 #include <functional>
 
+#include "engine/audio/audio_system.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
+#include "game/ui/hint_tick.hpp"
 #include "game/ui/tutorial_hint.hpp"
 #include "tests/content/autoplay/autoplay_fixture.hpp"
 
@@ -100,17 +102,29 @@ class FirstMinutes : public ::testing::TestWithParam<Way> {
     return "key J";
   }
 
+  // Click sounds played in this scene so far.
+  int Clicks() {
+    int n = 0;
+    for (const auto& a : rt.Get<eng::AudioSystem>()->history())
+      if (a.clip.find("click") != std::string::npos && a.kind != eng::AudioRecord::Kind::Stop) ++n;
+    return n - clicksBefore;
+  }
+  int clicksBefore = 0;
+
   struct Result {
     bool completed = false;
     bool dead = false;
     float x = 0;
     int hints = 0;
+    int done = 0;
     std::vector<std::string> faults;  // hints that were not true or named nothing
   };
 
   // Plays a tutorial on its hints alone until its goal, a death or the time limit.
   Result PlayTutorial(double limitSeconds = 90) {
     Result r;
+    clicksBefore = 0;
+    clicksBefore = Clicks();
     const TutorialHint* handled = nullptr;
     bool airPressPending = false;
     std::string airPressText;
@@ -136,6 +150,13 @@ class FirstMinutes : public ::testing::TestWithParam<Way> {
       for (TutorialHint* h : rt.FindObjectsOfType<TutorialHint>())
         if (h->PendingAction()) showing = h;
       if (!showing) {
+        if (handled) {
+          // done: the tick shows where the hint was and the click sounds
+          ++r.done;
+          HintTick* tick = handled->tick.Get();
+          if (!tick || !tick->object().activeInHierarchy()) r.faults.push_back("no tick after a done hint");
+          if (Clicks() != r.done) r.faults.push_back("clicks " + std::to_string(Clicks()) + " after " + std::to_string(r.done) + " hints");
+        }
         handled = nullptr;
         continue;
       }
