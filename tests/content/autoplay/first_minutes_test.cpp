@@ -8,6 +8,9 @@
 #include <SDL_keycode.h>
 
 #include <deque>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <functional>
 
 #include "engine/audio/audio_system.hpp"
@@ -226,6 +229,55 @@ TEST_P(FirstMinutes, TutorialsAndTheFirstLevelFollowingTheHints) {
 INSTANTIATE_TEST_SUITE_P(Ways, FirstMinutes,
                          ::testing::Values(Way{false, true}, Way{false, false}, Way{true, true}, Way{true, false}),
                          WayName);
+
+}  // namespace
+}  // namespace dichroma::test
+
+namespace dichroma::test {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The README's "Playing" section names every key and tap the tutorial hints ask for, with
+// the action the hint gives it.
+TEST(FirstMinutesText, ReadmeHowToPlayNamesWhatTheHintsSay) {
+  const std::string readme = Slurp(DICHROMA_SOURCE_DIR "/README.md");
+  const size_t from = readme.find("## Playing"), to = readme.find("## Controls");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string playing = readme.substr(from, to - from);
+  // hint words -> what the README says for them
+  const std::pair<const char*, const char*> said[] = {
+      {"空格键", "press Space"},           {"J 键", "press J"},
+      {"点击屏幕右半边", "tap the right half"}, {"点击屏幕左半边", "tap the left half"},
+      {"在空中再按一次", "press again while in the air"}, {"点击屏幕左下方", "touch in the lower left"}};
+  int hints = 0;
+  for (const char* scene : {"Tutorial_1", "Tutorial_2", "Tutorial_3"}) {
+    auto j = nlohmann::json::parse(Slurp(std::string(DICHROMA_SOURCE_DIR "/content/scenes/") + scene + ".scene"));
+    for (const auto& o : j["objects"])
+      for (const auto& c : o.value("components", nlohmann::json::array())) {
+        if (c.value("type", "") != "ShowText") continue;
+        const std::string text = c["fields"].value("text", "");
+        ++hints;
+        bool names = false;
+        for (const auto& [hint, readmeWords] : said)
+          if (text.find(hint) != std::string::npos) {
+            names = true;
+            EXPECT_NE(playing.find(readmeWords), std::string::npos) << scene << ": \"" << text << "\" -> " << readmeWords;
+          }
+        EXPECT_TRUE(names) << scene << ": \"" << text << "\" names no key or tap";
+      }
+  }
+  EXPECT_EQ(hints, 9);
+  // the hints name the colour switch "J": the controls table binds it
+  EXPECT_NE(readme.find("| Switch colour | J,"), std::string::npos);
+  EXPECT_NE(readme.find("| Jump | Space,"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace dichroma::test
