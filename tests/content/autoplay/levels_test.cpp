@@ -58,7 +58,7 @@ TEST_F(AutoplayContent, SeedsChangeTheModuleOrderButNeverMoveTheLastModule) {
 }
 
 TEST_F(AutoplayContent, TutorialsAreFinishedByDoingWhatTheirHintsSay) {
-  const std::pair<std::string, int> tutorials[] = {{"Tutorial_1", 2}, {"Tutorial_2", 2}, {"Tutorial_3", 3}};
+  const std::pair<std::string, int> tutorials[] = {{"Tutorial_1", 3}, {"Tutorial_2", 3}, {"Tutorial_3", 3}};
   for (const auto& [level, hints] : tutorials) {
     SCOPED_TRACE(level);
     StartLevel(level, 0, 0);
