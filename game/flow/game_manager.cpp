@@ -200,6 +200,11 @@ void GameManager::Update() {
   if (ui->Btn_Resume)
     if (auto* b = ui->Btn_Resume->GetComponent<eng::Button>()) b->SetEnabled(!p->isDead);
 
+  // A death while the pause menu opens (game time runs for its first 0.21 s) closes the
+  // menu: Escape and resume do nothing while dead, so left open it would hold the player
+  // there for good. The death panel follows in this same frame.
+  if (isPauseShow && gameOver && !isGoalShow && !showDeath) StartCoroutine(ui->ClosePauseMenu());
+
   if (!isPauseShow && gameOver && !isGoalShow && !showDeath) {
     AudioManager::Instance()->StopBgm();
     AudioManager::Instance()->PlayDeadAFX();

@@ -147,11 +147,22 @@ void UIManager::SetOverrideSprite(const char* resource) {
 }
 
 // The pause routines may be run by the game manager: after each wait they check that
-// this interface still exists before touching it.
+// this interface still exists before touching it. Each opening or closing takes a new
+// pause generation; a routine whose generation was overtaken during its wait (Escape
+// twice within the 0.21 s, resume then Escape) leaves its last step to the newer one, so
+// the pause flag, the menu and the time scale always end up agreeing.
 eng::Routine UIManager::OpenPauseMenu() {
   eng::Handle<UIManager> self(this);
+  const int generation = ++pauseGeneration_;
   GameManager::Instance()->isPauseShow = true;
+  // a menu opens on its own panel: a staff or level panel left open by an Escape, or
+  // the panel of a menu that was closing, does not show through
+  SetActive(PausePanel, false);
+  SetActive(LevelPanel, false);
+  SetActive(StaffPanel, false);
   if (eng::Object* m = PauseMenu.Get()) {
+    // the authored background, not the staff list's
+    if (auto* img = m->GetComponent<eng::Image>()) img->overrideSprite = nullptr;
     m->SetActive(true);
     if (auto* a = m->GetComponent<eng::Animator>()) {
       a->SetEnabled(true);
@@ -159,13 +170,14 @@ eng::Routine UIManager::OpenPauseMenu() {
     }
   }
   co_await eng::WaitForSecondsRealtime(kPauseAnimSeconds);
-  if (!self) co_return;
+  if (!self || generation != pauseGeneration_) co_return;
   SetActive(PausePanel, true);
   runtime().time().SetTimeScale(0);
 }
 
 eng::Routine UIManager::ClosePauseMenu() {
   eng::Handle<UIManager> self(this);
+  const int generation = ++pauseGeneration_;
   runtime().time().SetTimeScale(1);
   auto* gm = GameManager::Instance();
   gm->isPauseShow = false;
@@ -173,30 +185,34 @@ eng::Routine UIManager::ClosePauseMenu() {
   if (eng::Object* m = PauseMenu.Get())
     if (auto* a = m->GetComponent<eng::Animator>()) a->Play("PauseClose", 0, 0);
   co_await eng::WaitForSecondsRealtime(kPauseAnimSeconds);
-  if (!self) co_return;
+  if (!self || generation != pauseGeneration_) co_return;
   SetActive(PauseMenu, false);
   // the level list closes with the menu (the back key leaves it open otherwise), so the
   // next opening shows the pause panel alone
   SetActive(LevelPanel, false);
+  SetActive(StaffPanel, false);
 }
 
 eng::Routine UIManager::OpenLevelMenu() {
   eng::Handle<UIManager> self(this);
+  const int generation = pauseGeneration_;
   SetActive(PausePanel, false);
   GameManager::Instance()->isLevelShow = true;
   SetOverrideSprite("UI/Menu_Loading");
   co_await eng::WaitForSecondsRealtime(kPanelSwapSeconds);
-  if (!self) co_return;
+  if (!self || generation != pauseGeneration_) co_return;
   SetOverrideSprite("UI/Menu_Space");
 }
 
 eng::Routine UIManager::OpenStaffMenu() {
   eng::Handle<UIManager> self(this);
+  const int generation = pauseGeneration_;
   SetActive(PausePanel, false);
   GameManager::Instance()->isLevelShow = true;
   SetOverrideSprite("UI/Menu_Loading");
   co_await eng::WaitForSecondsRealtime(kPanelSwapSeconds);
-  if (!self) co_return;
+  // the menu closed (or opened anew) meanwhile: the staff list does not pop up over it
+  if (!self || generation != pauseGeneration_) co_return;
   SetOverrideSprite("UI/Menu_StaffName");
   SetActive(StaffPanel, true);
 }

@@ -83,6 +83,8 @@ class UIManager : public Singleton<UIManager> {
   std::map<int, std::shared_ptr<eng::Sprite>> LevelCompleteImage;
   eng::Handle<eng::Object> selectDiff;
   eng::Handle<eng::Text> subtitle;
+  // Bumped by each opening and closing of the pause menu (see OpenPauseMenu).
+  int pauseGeneration_ = 0;
   // The grade images' load: held so it is delivered (and the images kept) with the scene.
   eng::AsyncHandle<std::vector<std::shared_ptr<eng::Sprite>>> completeLoad_;
 };

@@ -170,7 +170,8 @@ TEST(GameManagerDeath, ARestartCountsAgain) {
   EXPECT_EQ(w.pref(PlayerData::kDeathNumber), 2);
 }
 
-TEST(GameManagerDeath, DeathWhilePauseMenuIsOpenWaitsUntilItCloses) {
+// Escape and resume do nothing while dead: the menu closes itself and the death follows.
+TEST(GameManagerDeath, DeathWithThePauseMenuUpClosesItAndShowsTheDeathPanel) {
   FlowWorld w;
   w.AddLevel("L_1", {.mapReady = true});
   w.Load("L_1");
@@ -181,14 +182,9 @@ TEST(GameManagerDeath, DeathWhilePauseMenuIsOpenWaitsUntilItCloses) {
   EXPECT_FLOAT_EQ(w.g.rt.time().timeScale(), 0);
 
   w.player()->isDead = true;
-  w.Frames(10);
-  EXPECT_TRUE(w.gm()->gameOver);
-  EXPECT_FALSE(w.gm()->showDeath);
-  EXPECT_FALSE(w.deadPanel()->activeSelf());
-  EXPECT_EQ(w.pref(PlayerData::kDeathNumber), 0);
-
-  w.gm()->StartCoroutine(w.ui()->ClosePauseMenu());
   w.Frame();
+  EXPECT_FALSE(w.gm()->isPauseShow);
+  EXPECT_FLOAT_EQ(w.g.rt.time().timeScale(), 1);
   EXPECT_TRUE(w.gm()->showDeath);
   EXPECT_TRUE(w.deadPanel()->activeSelf());
   EXPECT_EQ(w.pref(PlayerData::kDeathNumber), 1);
