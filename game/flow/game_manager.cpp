@@ -231,9 +231,19 @@ void GameManager::Update() {
     }
   }
 
-  // a held touch counts in every frame it lasts
-  if (in.GetMouseButtonDown(0) || in.touchCount() > 0)
-    if (gameState == GameState::DialogWait) ResumeTimeline();
+  // Taps on the screen's halves and the jump and switch keys reach a waiting line through
+  // the character (ContinueDialog); Enter has no other use in a running level.
+  if (in.GetKeyDown(SDLK_RETURN) || in.GetKeyDown(SDLK_KP_ENTER)) ContinueDialog();
+}
+
+bool GameManager::DialogWaits() const {
+  return gameState == GameState::DialogWait && !isPauseShow && !gameOver && !isGoalShow;
+}
+
+bool GameManager::ContinueDialog() {
+  if (!DialogWaits()) return false;
+  ResumeTimeline();
+  return true;
 }
 
 void GameManager::NewGame() {
@@ -284,6 +294,9 @@ void GameManager::PauseTimeline(eng::PlayableDirector* director) {
 void GameManager::ResumeTimeline() {
   if (auto* d = CurrentDirector.Get()) d->Resume();
   if (auto* panel = UIManager::Instance()->DialogPanel.Get()) panel->ToggleWaitTip(false);
+  // The line waits no longer: the next tap is the character's again. (Left at DialogWait,
+  // every later tap of the scene would be taken for the dialog.)
+  if (gameState == GameState::DialogWait) gameState = GameState::Playing;
 }
 
 void GameManager::FinishDialog() {
@@ -291,6 +304,8 @@ void GameManager::FinishDialog() {
     panel->ToggleDialogueBox(false);
     panel->ToggleWaitTip(false);
   }
+  // no line waits any more: presses go to the character again
+  if (gameState == GameState::DialogWait) gameState = GameState::Playing;
 }
 
 }  // namespace dichroma

@@ -118,7 +118,10 @@ void UIManager::Awake() {
 
   if (eng::Object* d = object().FindChild("Dialog")) DialogPanel = d->GetComponent<dichroma::DialogPanel>();
 
-  if (auto* director = rt.FindObjectOfType<eng::PlayableDirector>(false)) director->Play();
+  if (auto* director = rt.FindObjectOfType<eng::PlayableDirector>(false)) {
+    director->Play();
+    story_ = director;
+  }
 
   if (auto* cat = rt.Get<eng::AssetCatalogue>()) {
     completeLoad_ = cat->LoadAssetsAsync<eng::Sprite>("Complete");
@@ -243,7 +246,25 @@ void UIManager::deadUI(bool state) {
   dead->SetActive(state);
 }
 
+// The story's last line would otherwise stay on screen for the rest of the level: nothing
+// in the timeline content hides it.
+void UIManager::Update() {
+  if (story_.Empty()) return;
+  eng::PlayableDirector* d = story_.Get();
+  if (d && d->state() != eng::PlayState::Stopped) return;
+  story_ = nullptr;
+  if (GameManager::HasInstance()) GameManager::Instance()->FinishDialog();
+}
+
+void UIManager::EndStory() {
+  // stopped first: a pausing line cut short by the stop shows its box and tip once more
+  if (eng::PlayableDirector* d = story_.Get()) d->Stop();
+  story_ = nullptr;
+  if (GameManager::HasInstance()) GameManager::Instance()->FinishDialog();
+}
+
 void UIManager::Complete() {
+  EndStory();
   const int n = GradeImageFor(SpeedController::Instance()->StableSpeed());
   if (eng::Object* lc = LevelComplete.Get()) {
     eng::Object* io = lc->FindChild("Image");

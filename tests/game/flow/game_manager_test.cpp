@@ -223,7 +223,9 @@ TEST(GameManagerInput, BackKeyOpensClosesAndIsIgnoredWhenDeadOrAfterTheGoal) {
   }
 }
 
-TEST(GameManagerInput, TapsResumeAWaitingDialogEveryFrameATouchIsHeld) {
+// Taps and the jump and switch keys reach a waiting line through the character (see the
+// interface's dialog tests); Enter goes to it here.
+TEST(GameManagerInput, EnterContinuesAWaitingLineOnceAndOnlyWhileTheLevelRuns) {
   FlowWorld w;
   w.AddLevel("L_1", {.mapReady = true, .extra = [](eng::Runtime& rt) {
                        auto* d = rt.CreateObject("Timeline")->AddComponent<eng::PlayableDirector>();
@@ -238,31 +240,29 @@ TEST(GameManagerInput, TapsResumeAWaitingDialogEveryFrameATouchIsHeld) {
   auto* director = w.g.rt.FindObjectOfType<eng::PlayableDirector>();
   director->Play();
   w.Frame();
+  auto enter = [&w] {
+    w.FrameWith([](eng::Input& in) { in.KeyDown(SDLK_RETURN); });
+    w.FrameWith([](eng::Input& in) { in.KeyUp(SDLK_RETURN); });
+  };
 
-  // paused on a line, but not waiting: a tap does nothing
+  // paused on a line, but not waiting: Enter does nothing
   gm->PauseTimeline(director);
-  EXPECT_EQ(gm->CurrentDirector.Get(), director);
-  EXPECT_EQ(director->state(), eng::PlayState::Paused);
-  w.FrameWith([](eng::Input& in) { in.MouseDown(0, {5, 5}); });
+  enter();
   EXPECT_EQ(director->state(), eng::PlayState::Paused);
 
   gm->gameState = GameManager::GameState::DialogWait;
-  w.Frame();  // the mouse is still held down (a touch): resumes
-  EXPECT_EQ(director->state(), eng::PlayState::Playing);
-  for (int i = 0; i < 3; ++i) {
-    gm->PauseTimeline(director);
-    w.Frame();
-    EXPECT_EQ(director->state(), eng::PlayState::Playing) << "held frame " << i;
+  // with the pause menu up or after the goal, Enter belongs to the panels
+  for (bool GameManager::*flag : {&GameManager::isPauseShow, &GameManager::isGoalShow}) {
+    gm->*flag = true;
+    enter();
+    EXPECT_EQ(director->state(), eng::PlayState::Paused);
+    gm->*flag = false;
   }
-  w.FrameWith([](eng::Input& in) { in.MouseUp(0, {5, 5}); });
-  w.Frame();
-  gm->PauseTimeline(director);
-  w.Frames(3);
-  EXPECT_EQ(director->state(), eng::PlayState::Paused);
-  // a fresh press resumes again: the state never goes back to Playing in the scene
-  w.FrameWith([](eng::Input& in) { in.MouseDown(0, {5, 5}); });
+  enter();
   EXPECT_EQ(director->state(), eng::PlayState::Playing);
-  EXPECT_EQ(gm->gameState, GameManager::GameState::DialogWait);
+  // the line no longer waits: the next tap is the character's
+  EXPECT_EQ(gm->gameState, GameManager::GameState::Playing);
+  EXPECT_FALSE(gm->ContinueDialog());
 }
 
 // Counts physics steps and records each change of the subtitle with its step.
