@@ -217,6 +217,8 @@ void GameManager::Update() {
     } else if (!isAddDeathNumber) {
       // once per load of the scene: revivals do not count again
       prefs.SetInt(PlayerData::kDeathNumber, prefs.GetInt(PlayerData::kDeathNumber) + 1);
+      // and the record's story deaths, which the final screen shows, count the same way
+      PlayerData::AddDeathCount();
       isAddDeathNumber = true;
     }
   }

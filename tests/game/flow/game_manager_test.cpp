@@ -155,6 +155,12 @@ TEST(GameManagerDeath, TwoDeathsWithARevivalCountOncePerLoadOutsideEndless) {
     EXPECT_TRUE(w.gm()->showDeath) << c.scene;
     EXPECT_EQ(w.pref(PlayerData::kDeathNumber), c.deathNumber) << c.scene;
     EXPECT_EQ(w.pref(PlayerData::kEndLessDeathNumber), c.endlessDeaths) << c.scene;
+    // the story deaths of the final screen count as "deathNumber" does, and are saved
+    EXPECT_EQ(PlayerData::TempData().deathCount, c.deathNumber) << c.scene;
+    PlayerData::Data saved;
+    std::string err;
+    PlayerData::FromJson(eng::files::Read(PlayerData::Path()).value_or("{}"), saved, err);
+    EXPECT_EQ(saved.deathCount, c.deathNumber) << c.scene;
   }
 }
 
@@ -168,6 +174,7 @@ TEST(GameManagerDeath, ARestartCountsAgain) {
   ASSERT_FALSE(w.player()->isDead);
   Die(w);
   EXPECT_EQ(w.pref(PlayerData::kDeathNumber), 2);
+  EXPECT_EQ(PlayerData::TempData().deathCount, 2);
 }
 
 // Escape and resume do nothing while dead: the menu closes itself and the death follows.
