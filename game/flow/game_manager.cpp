@@ -12,6 +12,7 @@
 #include "engine/ui/button.hpp"
 #include "game/ads/ads_manager.hpp"
 #include "game/audio/audio_manager.hpp"
+#include "game/core/focus_hook.hpp"
 #include "game/diag/logger.hpp"
 #include "game/flow/player_data.hpp"
 #include "game/flow/speed_controller.hpp"
@@ -30,17 +31,6 @@ constexpr float kRebornSeconds = 3.0f;
 // "Tutorial", "Tutorial_1": never frozen; "tutorial_1" is not a tutorial.
 bool IsTutorialScene(const std::string& name) { return name.size() > 7 && name.compare(0, 8, "Tutorial") == 0; }
 
-// Chained in front of the platform's focus callback for the life of one game manager;
-// whoever was there before (the program's own flush) still hears every change first.
-struct FocusHook {
-  std::function<void(bool)> previous;
-  const GameManager* owner;
-  eng::Handle<GameManager> manager;
-  void operator()(bool focused) const {
-    if (previous) previous(focused);
-    if (GameManager* gm = manager.Get()) gm->OnFocusChanged(focused);
-  }
-};
 }  // namespace
 
 PlayerMovement* GameManager::Player() const { return player.Get(); }
@@ -130,8 +120,7 @@ void GameManager::Awake() {
     rt.log().Error("GameManager: no asset catalogue; no speed list and no character");
   }
 
-  if (eng::Platform* platform = rt.platform(); platform && Instance() == this)
-    platform->onFocusChanged = FocusHook{std::move(platform->onFocusChanged), this, this};
+  if (Instance() == this) FocusHook<GameManager>::Chain(rt.platform(), this);
 
   // a scene loaded from an open pause menu starts unpaused
   rt.time().SetTimeScale(1);
@@ -140,13 +129,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnDestroy() {
-  // unhook when ours is still the front of the chain; a hook of a gone manager that
-  // someone chained after is inert (its handle is dead)
-  if (eng::Platform* platform = runtime().platform())
-    if (auto* hook = platform->onFocusChanged.target<FocusHook>(); hook && hook->owner == this) {
-      auto previous = std::move(hook->previous);
-      platform->onFocusChanged = std::move(previous);
-    }
+  FocusHook<GameManager>::Unchain(runtime().platform(), this);
   Singleton::OnDestroy();
 }
 

@@ -209,7 +209,7 @@ TEST_F(MenuTest, MenuStartSetsFrameRateInitsAHiddenSettingsPanelAndStartsMusic) 
 
   rt.Frame(1.0 / 60);
   EXPECT_EQ(rt.time().targetFrameRate(), 144);
-  EXPECT_EQ(bgm->onValueChanged.size(), handlers + 1);  // Init ran on the hidden panel
+  EXPECT_EQ(bgm->onValueChanged.size(), handlers);  // Init ran again on the hidden panel, adding nothing
   EXPECT_EQ(MixerValue("BGMVolume"), -18);
   EXPECT_TRUE(AudioManager::Instance()->bgmPlayer()->isPlaying());
 }
