@@ -66,6 +66,12 @@ int UIManager::GradeImageFor(float s) {
   return 2;
 }
 
+int UIManager::StarsFor(float s) {
+  if (s >= 10) return 3;
+  if (s >= 8) return 2;
+  return 1;
+}
+
 std::string UIManager::GetSubtitle() {
   const float s = SpeedController::Instance()->StableSpeed();
   // no draw at the top speed: the shared generator's sequence stays as it was
@@ -274,6 +280,12 @@ void UIManager::Complete() {
       runtime().log().Warning("UIManager: grade image " + std::to_string(n) + " is not loaded");
     else if (img)
       img->sprite = it->second;
+    // the header's stars: as many as the medal shows, the other slots stay dim
+    if (eng::Object* stars = lc->FindChild("Stars")) {
+      const int earned = StarsFor(SpeedController::Instance()->StableSpeed());
+      for (int i = 1; i <= 3; ++i)
+        if (eng::Object* star = stars->FindChild(std::to_string(i))) star->SetActive(i <= earned);
+    }
     lc->SetActive(true);
   }
 }

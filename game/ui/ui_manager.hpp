@@ -72,6 +72,8 @@ class UIManager : public Singleton<UIManager> {
   static std::string SubtitleFor(float s, float r);
   // Grade image number for a base speed: 10+ -> 1, 8+ -> 3, below -> 2.
   static int GradeImageFor(float s);
+  // Stars in the completion panel's header, as the grade image shows: 3, 2 or 1.
+  static int StarsFor(float s);
 
   // Grade images loaded so far (by number).
   const std::map<int, std::shared_ptr<eng::Sprite>>& gradeImages() const { return LevelCompleteImage; }

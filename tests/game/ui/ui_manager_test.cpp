@@ -96,18 +96,29 @@ TEST_F(UIManagerTest, CompleteShowsGradeImageOfBaseSpeed) {
   }
   ASSERT_EQ(ui()->gradeImages().size(), 3u);
 
+  // the header shows as many stars as the medal: gold 3, silver 2, bronze 1
+  auto stars = [this] {
+    int n = 0;
+    for (const char* s : {"1", "2", "3"}) n += Active(rt, std::string("LevelComplete/Stars/") + s);
+    return n;
+  };
   ui()->Complete();
   EXPECT_TRUE(Active(rt, "LevelComplete"));
   auto* img = rt.Find("UIManager/LevelComplete/Image")->GetComponent<eng::Image>();
   ASSERT_TRUE(img->sprite);
   EXPECT_EQ(img->sprite->name, "3");
+  EXPECT_EQ(stars(), 2);
+  EXPECT_TRUE(Active(rt, "LevelComplete/Stars/2"));
 
   SpeedController::Instance()->SetSpeed(10);
   ui()->Complete();
   EXPECT_EQ(img->sprite->name, "1");
+  EXPECT_EQ(stars(), 3);
   SpeedController::Instance()->SetSpeed(7.99f);
   ui()->Complete();
   EXPECT_EQ(img->sprite->name, "2");
+  EXPECT_EQ(stars(), 1);
+  EXPECT_TRUE(Active(rt, "LevelComplete/Stars/1"));
 }
 
 TEST_F(UIManagerTest, PauseStopsGameTimeOnlyAfterOpeningAndResumesAtOnceOnClose) {

@@ -122,6 +122,8 @@ inline void BuildLevel(eng::Runtime& rt) {
 
   eng::Object* complete = UiChild(rt, root, "LevelComplete", false);
   UiChild(rt, complete, "Image")->AddComponent<eng::Image>();
+  eng::Object* stars = UiChild(rt, complete, "Stars");
+  for (const char* n : {"1", "2", "3"}) UiChild(rt, stars, n)->AddComponent<eng::Image>();
   UiButton(rt, complete, "higher");
   UiButton(rt, complete, "next");
 
