@@ -24,6 +24,8 @@ class menuManager : public eng::Component {
   // How long the locked hint stays, real seconds.
   static constexpr double kHintSeconds = 2.5;
 
+  // The endless mode's scene.
+  static constexpr const char* kEndlessScene = "endless1";
   // Loads "endless1" once the endless mode is unlocked; otherwise shows the hint saying
   // that the final level unlocks it.
   void NewGameForEndless();
