@@ -66,11 +66,12 @@ void PlayerMovement::Awake() {
         }
       handler->onClick = std::move(fn);
     };
+    // a tap that continues a waiting dialog line is the dialog's alone
     wire("switch", [self] {
-      if (self) self->SwitchState();
+      if (self && !GameManager::Instance()->ContinueDialog()) self->SwitchState();
     });
     wire("jump", [self] {
-      if (self) self->SetJump();
+      if (self && !GameManager::Instance()->ContinueDialog()) self->SetJump();
     });
   }
 
@@ -123,13 +124,14 @@ void PlayerMovement::CheckInput() {
   auto& rt = runtime();
   const uint64_t frame = rt.time().frameCount();
   auto& in = rt.input();
+  // a press that continues a waiting dialog line is the dialog's alone
   if (in.GetButtonDown("Jump") && jumpPressTaken != frame) {
     jumpPressTaken = frame;
-    SetJump();
+    if (!GameManager::Instance()->ContinueDialog()) SetJump();
   }
   if (in.GetButtonDown("Switch") && switchPressTaken != frame) {
     switchPressTaken = frame;
-    SwitchState();
+    if (!GameManager::Instance()->ContinueDialog()) SwitchState();
   }
 }
 

@@ -74,7 +74,10 @@ void RegisterUiTypes(eng::TypeRegistry& reg) {
       .Field("LevelComplete", &UIManager::LevelComplete)
       .Field("StaffPanel", &UIManager::StaffPanel);
 
-  reg.Component<menuManager>("menuManager").Field("endlessButton", &menuManager::endlessButton);
+  reg.Component<menuManager>("menuManager")
+      .Field("endlessButton", &menuManager::endlessButton)
+      .Field("endlessLock", &menuManager::endlessLock)
+      .Field("endlessHint", &menuManager::endlessHint);
   reg.Component<PressAnyKey>("PressAnyKey")
       .Field("isSet", &PressAnyKey::isSet)
       .Field("press", &PressAnyKey::press)

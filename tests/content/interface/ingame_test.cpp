@@ -8,6 +8,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/time.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/timeline/playable_director.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -109,7 +110,7 @@ TEST_F(InGameTest, CompleteShowsTheGradeImageOfTheSpeedBand) {
   }
   ASSERT_EQ(ui->gradeImages().size(), 3u);
   auto* image = rt.Find("UIManager/LevelComplete/Image")->GetComponent<eng::Image>();
-  struct Case { float speed; const char* name; } cases[] = {{10, "1"}, {8, "3"}, {7.99f, "2"}, {6, "2"}};
+  struct Case { float speed; const char* name; int stars; } cases[] = {{10, "1", 3}, {8, "3", 2}, {7.99f, "2", 1}, {6, "2", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
     SpeedController::Instance()->SetSpeed(c.speed);
@@ -117,6 +118,9 @@ TEST_F(InGameTest, CompleteShowsTheGradeImageOfTheSpeedBand) {
     ASSERT_NE(image->sprite, nullptr);
     EXPECT_EQ(image->sprite->name, c.name);
     EXPECT_TRUE(ui->LevelComplete->activeSelf());
+    int stars = 0;
+    for (const char* n : {"1", "2", "3"}) stars += Need(std::string("UIManager/LevelComplete/Stars/") + n)->activeSelf();
+    EXPECT_EQ(stars, c.stars);
   }
   EXPECT_EQ(Faults("grade image"), std::vector<std::string>{});
 }
@@ -301,6 +305,44 @@ TEST_F(InGameTest, DialogBoxLeavesTheCharacterAndTheRoadAheadInSight) {
   // the subtitle line stays clear of the box
   const eng::Rect sub = Need("UIManager/Text-1")->GetComponent<eng::UIRect>()->rect();
   EXPECT_LE(sub.y + sub.h, r.y);
+}
+
+// A keyboard player reads the story of L_1 line by line: Space continues each waiting
+// line without jumping, and the box is gone once the story's timeline has ended.
+TEST_F(InGameTest, SpaceContinuesTheStoryOfL1AndTheLastLineCloses) {
+  ASSERT_TRUE(rt.scenes().LoadSceneNow("L_1"));
+  DialogPanel* panel = UIManager::Instance()->DialogPanel.Get();
+  ASSERT_NE(panel, nullptr);
+  GameManager* gm = GameManager::Instance();
+  int presses = 0;
+  bool down = false;
+  rt.onInput = [&](eng::Runtime& r) {
+    if (down) {
+      r.input().KeyUp(SDLK_SPACE);
+      down = false;
+    } else if (gm->DialogWaits()) {
+      r.input().KeyDown(SDLK_SPACE);
+      down = true;
+      ++presses;
+    }
+  };
+  auto* director = rt.FindObjectOfType<eng::PlayableDirector>();
+  ASSERT_NE(director, nullptr);
+  bool jumpedOnAPress = false;
+  for (int i = 0; i < 2000 && director->state() != eng::PlayState::Stopped; ++i) {
+    // standing at the start on the ground (no pits to fall into while reading)
+    PlayerMovement::stableSpeed = 0;
+    rt.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    if (down && gm->Player() && gm->Player()->isJump) jumpedOnAPress = true;
+  }
+  rt.onInput = nullptr;
+  EXPECT_EQ(director->state(), eng::PlayState::Stopped);
+  EXPECT_EQ(presses, 2);  // the two lines of L_1 that wait
+  EXPECT_FALSE(jumpedOnAPress);
+  rt.RunFrames(2);
+  EXPECT_FALSE(panel->boxShown());
+  EXPECT_FALSE(panel->waitTipShown());
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TEST_F(MenuSceneTest, AnyKeyLeavesTheTitleForTheMenu) {
   EXPECT_FALSE(rt.Find("Menu/Press")->activeSelf());
   EXPECT_TRUE(rt.Find("Menu/MenuPanel")->activeSelf());
   EXPECT_EQ(Need("Menu/MenuPanel/Start/Caption")->GetComponent<eng::Text>()->text(), "新游戏");
-  // endless mode stays greyed for a new player
-  EXPECT_FALSE(Need("Menu/MenuPanel/Endless")->GetComponent<eng::Button>()->interactable());
+  // endless mode stays locked for a new player
+  EXPECT_TRUE(Need("Menu/MenuPanel/Endless/Lock")->activeSelf());
   EXPECT_EQ(Faults(), std::vector<std::string>{}) << "menu scene logged faults";
 }
 
@@ -88,6 +88,23 @@ TEST_F(MenuSceneTest, EndlessButtonWorksOnceUnlocked) {
   endless->Press();
   rt.RunFrames(2);
   EXPECT_EQ(rt.scenes().activeScene().name(), "endless1");
+}
+
+TEST_F(MenuSceneTest, LockedEndlessButtonTellsWhatUnlocksIt) {
+  OpenMenu();
+  Tap(SDLK_SPACE);
+  EXPECT_TRUE(Need("Menu/MenuPanel/Endless/Lock")->activeSelf());
+  eng::Object* hint = Need("Menu/MenuPanel/EndlessHint");
+  EXPECT_FALSE(hint->activeInHierarchy());
+  Need("Menu/MenuPanel/Endless")->GetComponent<eng::Button>()->Press();
+  rt.RunFrames(2);
+  EXPECT_EQ(rt.scenes().activeScene().name(), "Menu");
+  EXPECT_TRUE(hint->activeInHierarchy());
+  EXPECT_EQ(hint->GetComponent<eng::Text>()->text(), "通关「结局」后解锁无尽模式");
+
+  PlayerData::TempData().endlessActive = true;
+  OpenMenu();
+  EXPECT_FALSE(Need("Menu/MenuPanel/Endless/Lock")->activeSelf());
 }
 
 TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
