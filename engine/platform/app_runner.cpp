@@ -82,7 +82,15 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   ro.headless = opts.headless;
   ro.dataDir = opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir;
   const char* envContent = std::getenv(kContentEnv);
-  ro.contentDir = envContent && *envContent ? envContent : opts.contentDir;
+  ro.contentDir = !opts.contentDirOption.empty() ? opts.contentDirOption
+                  : envContent && *envContent  ? envContent
+                                               : opts.contentDir;
+  if (!opts.contentDirOption.empty() && !files::Exists(files::Join(opts.contentDirOption, "project.json"))) {
+    Fail("--content-dir '" + opts.contentDirOption + "' holds no project.json: " +
+         (files::FolderProblem(opts.contentDirOption).empty() ? "not the game's content"
+                                                               : files::FolderProblem(opts.contentDirOption)));
+    return kExitUsage;
+  }
   ro.logStdout = opts.logStdout;
   if (opts.randomSeed) {
     ro.randomSeed = *opts.randomSeed;
@@ -136,6 +144,8 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   if (opts.headless) {
     HeadlessPlatform::Options ho;
     ho.frameDt = opts.frameDt;
+    ho.width = opts.size.w;
+    ho.height = opts.size.h;
     auto h = std::make_unique<HeadlessPlatform>(ho);
     headless = h.get();
     platform = std::move(h);

@@ -64,6 +64,8 @@ struct ActionInfo {
 constexpr ActionInfo kActions[] = {
     {"button", InputScript::Action::Button, 0, true},
     {"key", InputScript::Action::Key, 0, true},
+    {"pad", InputScript::Action::Pad, 0, true},
+    {"wheel", InputScript::Action::Wheel, 0, true},
     {"touch-down", InputScript::Action::TouchDown, 1, false},
     {"touch-move", InputScript::Action::TouchMove, 1, false},
     {"touch-up", InputScript::Action::TouchUp, 0, false},
@@ -88,7 +90,7 @@ std::string ParseLine(std::string_view line, InputScript::Event& ev) {
     if (a.name == name) info = &a;
   if (!info)
     return "unknown action '" + std::string(name) +
-           "' (expected button, key, touch-down, touch-move, touch-up, touch-cancel, click, "
+           "' (expected button, key, pad, wheel, touch-down, touch-move, touch-up, touch-cancel, click, "
            "focus-lost, focus-gained, screenshot or quit)";
   ev.action = info->action;
 
@@ -101,6 +103,12 @@ std::string ParseLine(std::string_view line, InputScript::Event& ev) {
       ev.key = SDL_GetKeyFromName(ev.text.c_str());
       if (ev.key == SDLK_UNKNOWN) return "unknown key name '" + ev.text + "'";
     }
+    if (ev.action == InputScript::Action::Pad) {
+      ev.pad = SDL_GameControllerGetButtonFromString(ev.text.c_str());
+      if (ev.pad == SDL_CONTROLLER_BUTTON_INVALID) return "unknown gamepad button '" + ev.text + "'";
+    }
+    if (ev.action == InputScript::Action::Wheel && !ParseFraction(ev.text, ev.amount))
+      return "wheel '" + ev.text + "' is not a number";
     return "";
   }
   if (info->coords == 1) {
@@ -191,6 +199,8 @@ void InputScript::Apply(Runtime& rt, uint64_t frame) {
   }
   for (SDL_Keycode k : keyUps_) in.KeyUp(k);
   keyUps_.clear();
+  for (SDL_GameControllerButton b : padUps_) in.PadUp(b);
+  padUps_.clear();
   while (next_ < events_.size() && events_[next_].frame < frame) ++next_;
   for (; next_ < events_.size() && events_[next_].frame == frame; ++next_) {
     const Event& e = events_[next_];
@@ -200,6 +210,11 @@ void InputScript::Apply(Runtime& rt, uint64_t frame) {
         in.KeyDown(e.key);
         keyUps_.push_back(e.key);
         break;
+      case Action::Pad:
+        in.PadDown(e.pad);
+        padUps_.push_back(e.pad);
+        break;
+      case Action::Wheel: in.MouseWheel(e.amount); break;
       case Action::TouchDown:
         touchAt_ = pixels(e.at);
         in.TouchDown(kFinger, touchAt_);

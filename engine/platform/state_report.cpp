@@ -32,6 +32,7 @@ nlohmann::json StateReport::Build(Runtime& rt, uint64_t frames) {
   j["frames"] = frames;
   j["gameTime"] = rt.time().time();
   j["realTime"] = rt.time().unscaledTime();
+  j["contentDir"] = rt.contentDir();
   // every draw of the run comes from it: --random-seed with this value repeats the run
   j["randomSeed"] = rt.randomSeed();
   nlohmann::json game = nlohmann::json::object();

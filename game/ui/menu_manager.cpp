@@ -22,8 +22,16 @@ void menuManager::Start() {
   rt.time().SetTargetFrameRate(kMenuFrameRate);
   if (auto* s = rt.FindObjectOfType<Setting>(true)) s->Init();
   AudioManager::Instance()->PlayBgm();
-  // greyed until the final level has unlocked the endless mode
-  if (eng::Button* b = endlessButton.Get()) b->SetInteractable(PlayerData::TempData().endlessActive);
+  // Dimmed with a padlock until the final level has unlocked the endless mode, but still
+  // pressable: a press says what unlocks it.
+  const bool unlocked = PlayerData::TempData().endlessActive;
+  if (eng::Button* b = endlessButton.Get()) {
+    // the look of a disabled button
+    if (!unlocked) b->normalColor = b->highlightedColor = b->pressedColor = b->disabledColor;
+    b->SetInteractable(true);
+  }
+  if (eng::Object* lock = endlessLock.Get()) lock->SetActive(!unlocked);
+  if (eng::Object* hint = endlessHint.Get()) hint->SetActive(false);
 }
 
 void menuManager::OnEnable() {
@@ -50,7 +58,22 @@ void menuManager::DrawVersion() {
 }
 
 void menuManager::NewGameForEndless() {
-  if (PlayerData::TempData().endlessActive) runtime().scenes().LoadScene(std::string(kEndlessScene));
+  if (PlayerData::TempData().endlessActive) {
+    runtime().scenes().LoadScene(std::string(kEndlessScene));
+    return;
+  }
+  eng::Object* hint = endlessHint.Get();
+  if (!hint) return;
+  hint->SetActive(true);
+  // a second press keeps the hint up for the full time again
+  if (hintRoutine_) StopCoroutine(hintRoutine_);
+  hintRoutine_ = StartCoroutine(HideHint());
+}
+
+eng::Routine menuManager::HideHint() {
+  co_await eng::WaitForSecondsRealtime(kHintSeconds);
+  hintRoutine_ = {};
+  if (eng::Object* hint = endlessHint.Get()) hint->SetActive(false);
 }
 
 void menuManager::Level0() { runtime().scenes().LoadScene(0); }

@@ -74,6 +74,9 @@ TEST(InputScriptParse, BadLinesAreRejectedWithLineAndReason) {
       {"0 button Fly", 1, "unknown button 'Fly'"},
       {"0 key", 1, "key needs an argument"},
       {"0 key NoSuchKey", 1, "unknown key name 'NoSuchKey'"},
+      {"0 pad", 1, "pad needs an argument"},
+      {"0 pad z", 1, "unknown gamepad button 'z'"},
+      {"0 wheel up", 1, "wheel 'up' is not a number"},
       {"0 quit\n1 quit now", 2, "extra argument 'now'"},
       {"0 touch-up 0.5", 1, "extra argument '0.5'"},
       {"0 touch-down 0.5", 1, "needs X and Y"},
@@ -159,6 +162,20 @@ TEST_F(InputScriptRun, ButtonAndKeyPressesLandOnTheirFrame) {
   Step();
   EXPECT_FALSE(in.GetKey(SDLK_ESCAPE));
   EXPECT_TRUE(in.GetKeyUp(SDLK_ESCAPE));
+}
+
+TEST_F(InputScriptRun, PadButtonsAndTheWheelLandOnTheirFrame) {
+  Load("1 pad dpdown\n1 wheel -2\n2 pad back\n");
+  eng::Input& in = rt_.input();
+  Step();
+  EXPECT_FALSE(in.GetPadDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+  Step();
+  EXPECT_TRUE(in.GetPadDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+  EXPECT_EQ(in.mouseWheel(), -2);
+  Step();
+  EXPECT_FALSE(in.GetPadDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+  EXPECT_EQ(in.mouseWheel(), 0);
+  EXPECT_TRUE(in.GetBackDown());  // the gamepad's Back is a back key
 }
 
 TEST_F(InputScriptRun, ClickIsDownThenUpAtScreenPixels) {
