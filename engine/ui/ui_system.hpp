@@ -54,6 +54,10 @@ class UISystem : public System {
              TextAnchor alignment = TextAnchor::UpperLeft);
   // Called at the start of each overlay pass (a good place to call Label).
   Event<> onOverlay;
+  // A button was pressed or a switch flipped (pointer, Enter, or Press from code), after
+  // the control's own handlers: one place for feedback every control shares (the game's
+  // click sound).
+  Event<Selectable&> onClick;
   // Draws the overlay pass (UIOverlaySystem calls it), then forgets the labels.
   void DrawOverlay(DrawContext& ctx);
 

@@ -90,7 +90,8 @@ void PlayerMovement::Update() {
   SwitchColor();
 
   if (transform().position().y <= DeadLine) isDead = true;
-  if (anim) anim->SetBool("dead", isDead);
+  // the animator's any-state -> dead would override the idle of a waiting revival
+  if (anim) anim->SetBool("dead", isDead && !isReviving);
 
   if (isDead) {
     // a press made while dead is dropped, never replayed after revival

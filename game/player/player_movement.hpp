@@ -64,6 +64,9 @@ class PlayerMovement : public eng::Component {
   std::shared_ptr<eng::AnimatorController> redController;
   std::shared_ptr<eng::AnimatorController> blueController;
   bool isDead = false;
+  // Dead but waiting at the revival point (advertisement, countdown): idle pose, not the
+  // death pose. Set by the advertising manager, cleared when the character runs again.
+  bool isReviving = false;
   // Run speed at creation when the base speed is 0 (world units per second).
   float speed = 10;
   // Upward velocity of a jump (world units per second).

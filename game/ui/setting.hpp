@@ -14,9 +14,6 @@ namespace dichroma {
 
 class Setting : public eng::Component {
  public:
-  // Music level below the slider's reading, dB.
-  static constexpr float kBgmOffset = 18.0f;
-
   // Finds the controls, adds their change handlers (again on every call) and sets them
   // from the saved settings.
   void Init();
