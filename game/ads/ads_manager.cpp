@@ -52,11 +52,7 @@ void AdsManager::ShowAds() {
   if (PlayerMovement* p = GameManager::Instance()->Player()) {
     p->transform().SetLocalPosition(MapGenerator::GetRebornPoint());
     p->ResetToRed();
-    p->isReviving = true;
-    // the death pose is cut short: the death counts as played out, so the endless score
-    // stands still through the ad and the countdown
-    p->isAnimDone = true;
-    if (p->anim) p->anim->Play("idle");
+    p->WaitForRevival();
     SnapCameras(runtime());
   }
 }

@@ -238,6 +238,17 @@ void PlayerMovement::ResetToRed() {
   if (anim && redController) anim->SetController(redController);
 }
 
+void PlayerMovement::WaitForRevival() {
+  isReviving = true;
+  // the death pose is cut short: the death counts as played out (the endless score stands
+  // still through the ad and the countdown)
+  isAnimDone = true;
+  if (!anim) return;
+  // at once, before the animator's next any-state check sees "dead"
+  anim->SetBool("dead", false);
+  anim->Play("idle");
+}
+
 void PlayerMovement::SetDustFX() {
   if (!dust) return;
   dust->SetActive(true);

@@ -48,6 +48,8 @@ class PlayerMovement : public eng::Component {
   // ---- public operations ----
   // Revival: red at once, no sound.
   void ResetToRed();
+  // Revival: still dead, waiting at the revival point in the idle pose (isReviving).
+  void WaitForRevival();
   // Animation event: shows the dust at the feet.
   void SetDustFX();
   // Animation event: the death animation has finished.
