@@ -160,6 +160,35 @@ TEST(AudioManager, DeathStopsMusicAndPlaysDeathEffectUntilTheLevelIsLoadedAgain)
   EXPECT_EQ(History(w.g.rt).back().clip, "music");
 }
 
+// The countdown beeps on each of "3", "2", "1" and sounds the go as the character runs
+// again, and the music stopped by the death plays again from then on.
+TEST(AudioManager, RevivalCountsDownAloudAndBringsTheMusicBack) {
+  auto mixer = test::Mixer();
+  AudioManager* am = nullptr;
+  test::RevivalWorld w(R"({"gameId": "1234567", "loadDelaySeconds": 0.1, "scriptedResult": "finished"})",
+                       [&](eng::Runtime& rt) { am = MakeAudioManager(rt, mixer); });
+  am->PlayBgm();
+  w.WaitReady();
+  w.Die();
+  ASSERT_FALSE(am->bgmPlayer()->isPlaying());
+  w.reborn()->Press();
+  std::vector<std::string> countdown;  // the countdown source's plays, with the subtitle then
+  size_t seen = History(w.g.rt).size();
+  for (int i = 0; i < 300 && w.player()->isDead; ++i) {
+    w.Frames(1);
+    if (w.player()->isDead) {
+      EXPECT_FALSE(am->bgmPlayer()->isPlaying()) << "music during the countdown";
+    }
+    const auto& h = History(w.g.rt);
+    for (; seen < h.size(); ++seen)
+      if (h[seen].source == "COUNTDOWN") countdown.push_back(h[seen].clip + "@" + w.subtitle());
+  }
+  ASSERT_FALSE(w.player()->isDead);
+  EXPECT_EQ(countdown, (std::vector<std::string>{"countdown@3", "countdown@2", "countdown@1", "go@"}));
+  EXPECT_TRUE(am->bgmPlayer()->isPlaying());
+  EXPECT_EQ(am->bgmPlayer()->clip->name, "music");
+}
+
 TEST(AudioManager, CopyInLaterSceneReappliesSavedLevelsThenGoes) {
   test::GameRuntime g;
   auto mixer = test::Mixer();  // one mixer asset shared by both scenes, as the catalogue does
