@@ -15,7 +15,7 @@ export WEB_JOBS="$jobs"
 
 # ---- packages: the native build (the sound synthesiser), Emscripten, Chromium, sources ----
 bash "$root/tools/setup.sh"
-need=(emscripten dpkg-dev python3-fonttools fonts-wqy-microhei chromium)
+need=(emscripten dpkg-dev python3-fonttools fonts-wqy-microhei chromium vorbis-tools rsync)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -70,10 +70,25 @@ rm -rf "$site.new"
 mkdir -p "$site.new"
 /usr/bin/python3 "$root/tools/web/font_subset.py" /usr/share/fonts/truetype/wqy/wqy-microhei.ttc \
   "$web/dichroma.ttf" "$root"
+# The sounds go as Ogg Vorbis (a tenth of the WAV size; the game reads either), encoded
+# once per changed WAV; the catalogue's references follow.
+rsync -a --delete --exclude '*.md' "$root/content/" "$web/content/"
+find "$web/content/sounds" -name '*.wav' | while read -r wav; do
+  ogg="${wav%.wav}.ogg"
+  cache="$web/ogg/${wav#"$web/content/"}"
+  if [ ! -f "$cache.ogg" ] || ! cmp -s "$wav" "$cache.wav"; then
+    mkdir -p "$(dirname "$cache")"
+    oggenc -Q -q 4 -o "$cache.ogg" "$wav"
+    cp "$wav" "$cache.wav"
+  fi
+  cp "$cache.ogg" "$ogg"
+  rm "$wav"
+done
+find "$web/content" -name '*.json' -exec sed -i -E 's#(sounds/[^"]*)\.wav"#\1.ogg"#g' {} +
 # content and font in one package, fetched by content.js before the game starts
 python3 /usr/share/emscripten/tools/file_packager.py "$site.new/content.data" \
-  --preload "$root/content@/content" "$web/dichroma.ttf@/font/dichroma.ttf" \
-  --exclude '*.md' --js-output="$site.new/content.js" >/dev/null
+  --preload "$web/content@/content" "$web/dichroma.ttf@/font/dichroma.ttf" \
+  --js-output="$site.new/content.js" >/dev/null
 cp "$web/game/dichroma.js" "$web/game/dichroma.wasm" "$site.new/"
 cp "$root/tools/web/shell/index.html" "$root/tools/web/shell/web.js" \
   "$root/tools/web/shell/manifest.webmanifest" "$site.new/"
