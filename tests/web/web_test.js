@@ -32,6 +32,12 @@ async function tap(page, fx, fy) {
   await page.touchscreen.tap(p.x, p.y);
 }
 
+// Taps the middle of the active UI element of that name, wherever the layout puts it.
+async function tapOn(page, name) {
+  const where = await until(page, n => Module.dichromaLocate(n), `the UI element ${name}`, 5000, name);
+  await tap(page, where[0], where[1]);
+}
+
 const scene = (page, name) => until(page, n => {
   const s = window.Module && Module._dichroma_web_state && Module.dichromaState();
   return s && s.scene.name === n && s.frames > 0 ? s : false;
@@ -73,21 +79,23 @@ test('the web build plays in a phone browser', async t => {
     await page.screenshot({path: path.join(shots, 'title.png')});
   });
 
-  await t.test('sound waits for the first gesture, which also reaches the menu', async () => {
+  await t.test('the first tap starts sound, asks for fullscreen and reaches the menu', async () => {
     assert.equal(await js(page, () => Module.SDL2.audioContext.state), 'suspended');
+    assert.equal(await js(page, () => !!document.fullscreenElement), false);
     await tap(page, 0.5, 0.5);
     await until(page, () => Module.SDL2.audioContext.state === 'running', 'sound after the tap');
+    await until(page, () => !!document.fullscreenElement, 'fullscreen after the tap');
     await sleep(800);  // the menu's panels slide in
     // the music switch of the settings panel answers only on the menu; it writes the save
     const before = (await state(page)).game.audio.BGM;
     assert.equal(before, true);
-    await tap(page, 0.893, 0.362);
+    await tapOn(page, 'BGM');
     await until(page, () => Module.dichromaState().game.audio.BGM === false, 'music switched off');
     await page.screenshot({path: path.join(shots, 'menu.png')});
   });
 
   await t.test('a tap on 新游戏 starts Tutorial_1', async () => {
-    await tap(page, 0.14, 0.33);
+    await tapOn(page, 'Start');  // 新游戏 for a new player
     await scene(page, 'Tutorial_1');
     await until(page, () => {
       const p = Module.dichromaState().game.player;
@@ -102,6 +110,9 @@ test('the web build plays in a phone browser', async t => {
     assert.equal(p1.isRed, p0.isRed, 'a jump does not switch colour');
     await player(page, 'p.isGround && !p.isJump', 'landing');
     await page.screenshot({path: path.join(shots, 'tutorial.png')});
+    await tap(page, 0.2, 0.6);
+    const p2 = await player(page, `p.isRed !== ${p1.isRed}`, 'a colour switch after a left-half tap');
+    assert.equal(p2.isJump, false, 'a switch does not jump');
 
     // two fingers in one touch event, as a player holding both halves
     const cdp = await page.createCDPSession();

@@ -10,6 +10,8 @@
 #include "engine/core/runtime.hpp"
 #include "engine/platform/focus_change.hpp"
 #include "engine/platform/state_report.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 namespace eng::web {
 
@@ -75,6 +77,27 @@ EMSCRIPTEN_KEEPALIVE const char* dichroma_web_frame_times() {
   }
   text += "]";
   l.count = 0;
+  return text.c_str();
+}
+
+// Where the active UI element named `name` is: its centre as fractions of the screen from
+// the top-left, "[x,y]", or "null". The browser test taps buttons found this way, so a
+// layout change does not send its taps astray.
+EMSCRIPTEN_KEEPALIVE const char* dichroma_web_locate(const char* name) {
+  static std::string text;
+  text = "null";
+  eng::Runtime* rt = eng::web::gLoop.rt.get();
+  if (!rt || !rt->platform() || !name) return text.c_str();
+  const eng::Vec2 screen = rt->platform()->ScreenSize();
+  const auto canvases = rt->FindObjectsOfType<eng::Canvas>();
+  const float scale = canvases.empty() ? 1.0f : canvases.front()->ScaleFactor(screen);
+  for (eng::UIRect* r : rt->FindObjectsOfType<eng::UIRect>()) {
+    if (r->object().name() != name) continue;
+    const eng::Rect c = r->rect();
+    const float x = (c.x + c.w / 2) * scale / screen.x, y = 1.0f - (c.y + c.h / 2) * scale / screen.y;
+    text = "[" + std::to_string(x) + "," + std::to_string(y) + "]";
+    break;
+  }
   return text.c_str();
 }
 

@@ -4,6 +4,7 @@
 // Also the page's hooks into the running game (tools/web/shell/dichroma.js calls them):
 //   dichroma_web_state()      the run summary (--state's JSON) as text
 //   dichroma_web_frame_times() the wall times of the latest frames (benchmarks)
+//   dichroma_web_locate(name)  where a UI element is on the screen (the browser test)
 //   dichroma_web_visible(v)   the page was hidden (0) or shown again (1): acts as focus
 //                             loss, at once, since a hidden page gets no more frames
 #include <cstdint>

@@ -50,6 +50,15 @@ Module['preRun'] = (Module['preRun'] || []).concat(function () {
 Module['dichromaState'] = function () {
   return JSON.parse(UTF8ToString(Module['_dichroma_web_state']()));
 };
+// The centre of the active UI element named `name`, [x, y] as fractions of the game's
+// screen from the top-left, or null.
+Module['dichromaLocate'] = function (name) {
+  var len = lengthBytesUTF8(name) + 1, ptr = _malloc(len);
+  stringToUTF8(name, ptr, len);
+  var at = JSON.parse(UTF8ToString(Module['_dichroma_web_locate'](ptr)));
+  _free(ptr);
+  return at;
+};
 Module['dichromaFrameTimes'] = function () {
   return JSON.parse(UTF8ToString(Module['_dichroma_web_frame_times']()));
 };
