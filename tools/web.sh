@@ -88,7 +88,7 @@ find "$web/content" -name '*.json' -exec sed -i -E 's#(sounds/[^"]*)\.wav"#\1.og
 # content and font in one package, fetched by content.js before the game starts
 python3 /usr/share/emscripten/tools/file_packager.py "$site.new/content.data" \
   --preload "$web/content@/content" "$web/dichroma.ttf@/font/dichroma.ttf" \
-  --js-output="$site.new/content.js" >/dev/null
+  --js-output="$site.new/content.js" 2>&1 | { grep -v 'Remember to build' || true; } >&2
 cp "$web/game/dichroma.js" "$web/game/dichroma.wasm" "$site.new/"
 cp "$root/tools/web/shell/index.html" "$root/tools/web/shell/web.js" \
   "$root/tools/web/shell/manifest.webmanifest" "$site.new/"
@@ -100,7 +100,8 @@ sed -e "s|@VERSION@|$version|" -e "s|@FILES@|\"./\",$files|" "$root/tools/web/sh
 rm -rf "$site"
 mv "$site.new" "$site"
 size="$(du -cb "$site"/* | tail -1 | cut -f1)"
-gz="$(for f in "$site"/*; do gzip -9c "$f" | wc -c; done | paste -sd+ - | bc)"
+gz=0
+for f in "$site"/*; do gz=$((gz + $(gzip -9c "$f" | wc -c))); done
 echo "web: site in $site: $((size / 1024)) KiB, $((gz / 1024)) KiB gzipped (version $version)"
 
 case "$mode" in

@@ -8,6 +8,7 @@ content files and a few in code) is kept, with printable ASCII. Exits 1 naming a
 character that the full font lacks or the cut font does not map, so a text that renders
 on the desktop never turns into empty boxes on the web.
 """
+import logging
 import os
 import sys
 
@@ -40,6 +41,8 @@ def main():
     # the full font lacks these too: the desktop shows them as boxes as well
     if missing:
         print('font_subset: not in %s: %s' % (font, ' '.join('U+%04X %s' % (ord(c), c) for c in missing)))
+    # tables the subsetter cannot cut (FFTM, a FontForge timestamp) are dropped: fine
+    logging.getLogger('fontTools.subset').setLevel(logging.ERROR)
     opts = subset.Options()
     opts.font_number = 0
     opts.name_IDs = ['*']
