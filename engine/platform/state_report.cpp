@@ -55,9 +55,8 @@ bool StateReport::Write(const std::string& path, Runtime& rt, uint64_t frames, s
     if (err) *err = std::string("cannot encode the state: ") + e.what();
     return false;
   }
-  std::string dir = files::DirName(path);
-  if (!dir.empty()) files::MakeDirs(dir);
-  return files::WriteAtomic(path, text + "\n", err);
+  // never makes folders; a pipe or /dev/stdout is written straight through
+  return files::WriteOutput(path, text + "\n", err);
 }
 
 }  // namespace eng
