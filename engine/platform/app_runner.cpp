@@ -92,7 +92,15 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   ro.headless = opts.headless;
   ro.dataDir = opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir;
   const char* envContent = std::getenv(kContentEnv);
-  ro.contentDir = envContent && *envContent ? envContent : opts.contentDir;
+  ro.contentDir = !opts.contentDirOption.empty() ? opts.contentDirOption
+                  : envContent && *envContent  ? envContent
+                                               : opts.contentDir;
+  if (!opts.contentDirOption.empty() && !files::Exists(files::Join(opts.contentDirOption, "project.json"))) {
+    Fail("--content-dir '" + opts.contentDirOption + "' holds no project.json: " +
+         (files::FolderProblem(opts.contentDirOption).empty() ? "not the game's content"
+                                                               : files::FolderProblem(opts.contentDirOption)));
+    return kExitUsage;
+  }
   ro.logStdout = opts.logStdout;
   if (opts.randomSeed) {
     ro.randomSeed = *opts.randomSeed;

@@ -32,6 +32,7 @@ nlohmann::json StateReport::Build(Runtime& rt, uint64_t frames) {
   j["frames"] = frames;
   j["gameTime"] = rt.time().time();
   j["realTime"] = rt.time().unscaledTime();
+  j["contentDir"] = rt.contentDir();
   nlohmann::json game = nlohmann::json::object();
   // A copy: a writer may add or remove writers.
   auto list = writers();
