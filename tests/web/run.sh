@@ -12,5 +12,5 @@ export SITE="$site" SHOTS="$site/../test"
 if [ "${2:-}" = "--bench" ]; then
   node "$here/bench.js"
 else
-  node --test --test-reporter=spec "$here/web_test.js"
+  node --test "$here/web_test.js"
 fi
