@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "engine/anim/animator.hpp"
 #include "engine/assets/asset_catalogue.hpp"
@@ -24,8 +25,6 @@
 namespace dichroma {
 
 namespace {
-// Character placement relative to the map's origin "zero", world units.
-constexpr eng::Vec3 kPlayerOffset{0.5f, 2.5f, 0};
 // Revival countdown, seconds of game time.
 constexpr float kRebornSeconds = 3.0f;
 
@@ -259,10 +258,17 @@ void GameManager::Reborn() { StartCoroutine(RebornRoutine()); }
 eng::Routine GameManager::RebornRoutine() {
   auto& rt = runtime();
   float countDown = kRebornSeconds;
+  std::string shown;
   while (countDown > 0) {
     countDown -= rt.time().fixedDeltaTime();
     const char* text = countDown <= 0 ? "" : countDown <= 1 ? "1" : countDown <= 2 ? "2" : "3";
     UIManager::Instance()->SetSubtitle(text);
+    // a beep for each of "3", "2", "1", the go when the subtitle clears
+    if (shown != text) {
+      if (*text) AudioManager::Instance()->PlayCountdownAFX();
+      else AudioManager::Instance()->PlayCountdownGoAFX();
+      shown = text;
+    }
     co_await eng::WaitForFixedUpdate();
   }
   PlayerMovement* p = player.Get();
@@ -270,8 +276,12 @@ eng::Routine GameManager::RebornRoutine() {
   if (p->anim) p->anim->Play("run");
   PlayerMovement::stableSpeed = SpeedController::Instance()->StableSpeed();
   p->isDead = false;
+  p->isReviving = false;
   p->isAnimDone = false;
   showDeath = false;
+  // the death stopped the music; the run goes on with it
+  AudioManager::Instance()->PlayBgm();
+  AdsManager::Instance()->OnRevived();
 }
 
 void GameManager::PauseTimeline(eng::PlayableDirector* director) {

@@ -11,6 +11,14 @@ void CameraFollow::Awake() {
   if (target) cameraY = target->transform().position().y;
 }
 
+void CameraFollow::Snap() {
+  if (!target) return;
+  const eng::Vec3 t = target->transform().position();
+  cameraY = t.y;
+  transform().SetPosition({t.x + offset.x, cameraY + offset.y, t.z + offset.z});
+  velocity = {};
+}
+
 void CameraFollow::LateUpdate() {
   if (!target) return;
   const eng::Vec3 t = target->transform().position();

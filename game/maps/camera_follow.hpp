@@ -16,6 +16,9 @@ class CameraFollow : public eng::Component {
   float cameraY = 0;         // height the camera currently centres on
   float followFactor = 8;    // half-height of the vertical dead zone, world units
 
+  // Onto the target at once, height included, with no drift left (a revival).
+  void Snap();
+
  protected:
   void Awake() override;
   void LateUpdate() override;

@@ -1,11 +1,27 @@
 // Stack traces through the C library's backtrace_symbols: names of exported functions
-// with offsets, or addresses. Used where libdw is not available; where the C library has
-// no backtrace at all (a web build), traces are empty.
+// with offsets, or addresses. Used where libdw is not available; in a web build, the
+// browser's call stack; where the C library has no backtrace at all, traces are empty.
 #include <string>
 
 #include "engine/core/stack_trace.hpp"
 
-#if __has_include(<execinfo.h>)
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace eng {
+
+const char* StackTraceBackend() { return "emscripten"; }
+
+std::string CaptureStackTrace() {
+  // the browser's call stack, wasm function names and JS frames alike
+  char buf[4096];
+  const int n = emscripten_get_callstack(EM_LOG_NO_PATHS, buf, sizeof buf);
+  return n > 1 ? std::string(buf, static_cast<size_t>(n - 1)) : std::string();
+}
+
+}  // namespace eng
+
+#elif __has_include(<execinfo.h>)
 #include <execinfo.h>
 
 #include <cstdlib>
