@@ -1,5 +1,6 @@
 #include "game/autoplay/module_trial.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/asset_catalogue.hpp"
@@ -140,6 +141,13 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
       }
     ap->SetSteps(std::move(steps));
   }
+
+  for (AutoplayCue* c : AutoplayCue::Enabled()) {
+    const float cx = c->transform().position().x - start;
+    if (&c->runtime() != &rt || cx < 0 || cx >= r.moduleLength || !c->AppliesAt(speed)) continue;
+    if (c->Kind() != AutoplayCue::Action::Invalid) r.cues.push_back({cx, c->Kind()});
+  }
+  std::sort(r.cues.begin(), r.cues.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
 
   for (double t = 0; t < spec.delay; t += spec.frameDt) rt.Frame(spec.frameDt);
   gm->InitMap();
