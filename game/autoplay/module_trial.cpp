@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/assets/asset_catalogue.hpp"
 #include "engine/core/object_template.hpp"
@@ -29,13 +30,31 @@ constexpr float kFallen = -2.5f;
 const char* const kBlocks[] = {"Level/Logger", "Level/GameManager", "Level/Camera", "UI/InGame", "Audio/Manager",
                                "Level/Collect"};
 
-std::shared_ptr<eng::Prefab> Load(eng::Runtime& rt, const std::string& address, std::string& err) {
+// The catalogue caches an asset only while someone holds it: between trials nothing
+// would, and every trial would parse its templates and maps again (a third of a trial's
+// time). The runtime keeps what trials loaded for as long as it lives.
+struct TrialAssets : eng::System {
+  std::unordered_map<std::string, std::shared_ptr<void>> held;
+};
+
+template <class T>
+std::shared_ptr<T> Held(eng::Runtime& rt, const std::string& address, std::string& err) {
   auto* cat = rt.Get<eng::AssetCatalogue>();
   if (!cat) {
     err = "no asset catalogue";
     return nullptr;
   }
-  return cat->LoadNow<eng::Prefab>(address, err);
+  auto* keep = rt.Get<TrialAssets>();
+  if (!keep) keep = &rt.AddSystem<TrialAssets>();
+  auto it = keep->held.find(address);
+  if (it != keep->held.end()) return std::static_pointer_cast<T>(it->second);
+  auto a = cat->LoadNow<T>(address, err);
+  if (a) keep->held[address] = a;
+  return a;
+}
+
+std::shared_ptr<eng::Prefab> Load(eng::Runtime& rt, const std::string& address, std::string& err) {
+  return Held<eng::Prefab>(rt, address, err);
 }
 
 float GroundWidth(const eng::Prefab& p, float fallback) {
@@ -51,13 +70,13 @@ float GroundWidth(const eng::Prefab& p, float fallback) {
 std::string LinkRoomFor(eng::Runtime& rt, int configIndex) {
   std::string err;
   auto* cat = rt.Get<eng::AssetCatalogue>();
-  auto config = cat ? cat->LoadNow<Config>("GameConfig", err) : nullptr;
+  auto config = cat ? Held<Config>(rt, "GameConfig", err) : nullptr;
   if (!config || configIndex < 0 || configIndex >= static_cast<int>(config->Configs.size())) return "";
   const float speed = config->Configs[static_cast<size_t>(configIndex)].Speed;
   std::vector<std::shared_ptr<eng::Prefab>> rooms;
   for (const auto& e : cat->manifest().entries())
     if (std::find(e.labels.begin(), e.labels.end(), "link") != e.labels.end())
-      if (auto p = cat->LoadNow<eng::Prefab>(e.address, err)) rooms.push_back(p);
+      if (auto p = Load(rt, e.address, err)) rooms.push_back(p);
   LinkRoomChoice c = ChooseLinkRoom(rooms, speed);
   return c.room ? c.room->root.name : "";
 }
@@ -66,7 +85,7 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
   TrialResult r;
   std::string err;
   auto* cat = rt.Get<eng::AssetCatalogue>();
-  auto config = cat ? cat->LoadNow<Config>("GameConfig", err) : nullptr;
+  auto config = cat ? Held<Config>(rt, "GameConfig", err) : nullptr;
   if (!config || spec.configIndex < 0 || spec.configIndex >= static_cast<int>(config->Configs.size())) {
     r.why = "no speed entry " + std::to_string(spec.configIndex) + (err.empty() ? "" : ": " + err);
     return r;
@@ -90,6 +109,11 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
   const float linkLength = choice.hasLength ? choice.length : 30.0f;
   r.moduleLength = module ? GroundWidth(*module, 50) : linkLength;
 
+  // held so that the game manager's character does not parse its template each trial
+  if (!Load(rt, "Player", err)) {
+    r.why = err;
+    return r;
+  }
   std::vector<eng::ObjectTemplate> roots;
   for (const char* b : kBlocks) {
     auto p = Load(rt, b, err);

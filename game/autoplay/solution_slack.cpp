@@ -1,6 +1,7 @@
 #include "game/autoplay/solution_slack.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/assets/asset_catalogue.hpp"
 #include "engine/core/runtime.hpp"
@@ -50,11 +51,22 @@ SlackReport MeasureSlack(eng::Runtime& rt, const std::string& module, int config
   rep.inputsPerSecond = rep.seconds > 0 ? static_cast<float>(rep.cues) / rep.seconds : 0;
   rep.frames = most;
   std::string why;  // the latest failed shift
+  // Past the first colour step both entries run in the same colour: a jump well after it
+  // is moved entering blue only (a step moves at most 0.3 units a frame, off a spring).
+  float firstColour = 1e9f;
+  for (const auto& c : cues)
+    if (c.action == AutoplayCue::Action::BeRed || c.action == AutoplayCue::Action::BeBlue) {
+      firstColour = c.x;
+      break;
+    }
   auto passes = [&](size_t i, int frames) {
     TrialSpec s = base;
     s.steps = cues;
     (*s.steps)[i].frames = frames;
+    const bool both = cues[i].action != AutoplayCue::Action::Jump ||
+                      cues[i].x - static_cast<float>(std::abs(frames)) * 0.3f < firstColour + 1.0f;
     for (bool red : {false, true}) {
+      if (red && !both) break;
       s.enterRed = red;
       TrialResult r = RunTrial(rt, s);
       if (!r.passed) {

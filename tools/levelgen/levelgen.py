@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""Composes the story levels' map modules from authored patterns, deterministically.
+
+    tools/levelgen/levelgen.py [LEVEL ...]       # writes content/maps/<level>/*.tmj
+
+Each pattern is a piece of floor with its obstacles and the cues that play it (written
+as the map's "solution" layer); tools/levelgen/prove.sh then checks every module with the
+solver at every speed (2 frames of slack for every cue, either entry colour) and
+searches a new solution where the pattern's own cues do not pass.
+
+A level's recipe names the mechanic it introduces (its modules open with it alone, on
+open floor and with room to react) and the patterns it combines after that; the gaps
+between patterns shrink as a chapter goes on. Every module needs the colour switch.
+Units are tiles: 50 columns, 12 rows, the floor surface at map height 2.
+"""
+import json
+import os
+import random
+import sys
+
+W, H = 50, 12
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+OTHER = {"red": "blue", "blue": "red"}
+
+
+class Module:
+    def __init__(self, name):
+        self.name = name
+        self.ground = [[0] * W for _ in range(H)]
+        self.colour = {"red": [[0] * W for _ in range(H)], "blue": [[0] * W for _ in range(H)]}
+        self.objects = []  # (template, x, map height of the centre)
+        self.cues = []     # (x, action)
+        self.points = []   # collection points (x, map height)
+        self.x = 0
+        self.end = 0       # where the last obstacle ended: a colour cue comes after it
+
+    def floor(self, a, b, h=2):
+        for c in range(max(0, a), min(W, b)):
+            for r in range(H - h, H):
+                self.ground[r][c] = 1 if r == H - h else 2
+
+    def tile(self, colour, c, h):  # a colour block whose top is at map height h
+        self.colour[colour][H - h][c] = 11 if colour == "red" else 21
+
+    def obj(self, t, x, h):
+        self.objects.append((t, x, h))
+
+    def cue(self, x, action):
+        self.cues.append((round(x, 2), action))
+
+    def colour_cue(self, a, lead, colour):
+        # as early as the lead asks, but 1.5 units past the last obstacle (whose colour may
+        # still matter until the character is off it)
+        self.cue(max(a - lead, min(a - 1.5, self.end + 1.5)), colour)
+
+    # -- patterns: each lays its piece from the cursor and moves the cursor past it --
+    def flat(self, n):
+        self.floor(self.x, self.x + n)
+        if n >= 4 and self.x > 0:  # a cube on the run line, where no jump is due
+            self.points.append((self.x + n / 2, 2.6))
+        self.x += n
+
+    def pit(self, w):
+        a = self.x
+        self.cue(a + (w - 6.8) / 2, "jump")
+        self.x += w
+        self.end = self.x
+
+    def spikes(self, n, kind="World/Spike"):
+        a = self.x
+        self.floor(a, a + n)
+        for i in range(n):
+            self.obj(kind, a + i + 0.5, 2.25)
+        self.cue(a - 3.3 + (n - 1) * 0.5, "jump")
+        self.points.append((a + n / 2, 5.0))
+        self.x += n
+        self.end = self.x
+
+    def step(self, n):  # a ledge one unit up, run over, then down again
+        a = self.x
+        self.floor(a, a + n, 3)
+        self.cue(a - 2.6, "jump")
+        self.points.append((a + n / 2, 3.6))
+        self.x += n
+        self.end = self.x
+
+    def wall(self, colour, lead=4):  # a wall of one colour: pass it in the other
+        a = self.x
+        self.floor(a, a + 1)
+        for h in range(3, 6):
+            self.tile(colour, a, h)
+        self.colour_cue(a, lead, OTHER[colour])
+        self.x += 1
+        self.end = self.x
+
+    def bridge(self, colour, w, shallow=False, lead=4):  # a pit spanned by blocks of a colour
+        a = self.x
+        for c in range(a, a + w):
+            self.tile(colour, c, 2)
+            if shallow:
+                self.ground[H - 1][c] = 2  # a trench one unit deep: a fall is a jump back out
+        self.colour_cue(a, lead, colour)
+        self.points.append((a + w / 2, 2.6))
+        self.x += w
+        self.end = self.x
+
+    def colour_spikes(self, colour, n, lead=4):  # they kill while the character has their colour
+        a = self.x
+        self.floor(a, a + n)
+        kind = "World/RedSpike" if colour == "red" else "World/BlueSpike"
+        for i in range(n):
+            self.obj(kind, a + i + 0.5, 2.25)
+        self.colour_cue(a, lead, OTHER[colour])
+        self.x += n
+        self.end = self.x
+
+    def spring(self, w):  # a spring, then a pit it carries the character over
+        a = self.x
+        self.floor(a, a + 1)
+        self.obj("World/Spring", a + 0.5, 2.5)
+        self.points.append((a + 5, 6.5))
+        self.floor(a + 1, a + 2)
+        self.x += 2 + w
+        self.floor(self.x, self.x + 10)  # a spring flies up to 14 units: land on open floor
+        self.x += 10
+        self.end = self.x
+
+    def mover(self):  # a two-wide pit the mover rises into
+        a = self.x
+        self.obj("World/Mover", a + 1, 1.75)
+        self.x += 2
+        self.end = self.x
+
+    def bump_spike(self):  # a speed bump, then a spike taken at the slower speed
+        a = self.x
+        self.floor(a, a + 6)
+        self.obj("World/SpeedBump", a + 0.5, 2.25)
+        self.obj("World/Spike", a + 4.5, 2.25)
+        self.cue(a + 2.6, "jump")
+        self.x += 6
+        self.end = self.x
+
+    def metabolic(self, n=1):
+        a = self.x
+        self.floor(a, a + n)
+        for i in range(n):
+            self.obj("World/MetabolicSpike", a + i + 0.5, 2.25)
+        self.cue(a - 3.3 + (n - 1) * 0.5, "jump")
+        self.x += n
+        self.end = self.x
+
+    # -- output --
+    def write(self, path):
+        def tiles(grid):
+            return [v for row in grid for v in row]
+        layers = [{"id": 1, "name": "Ground", "type": "tilelayer", "x": 0, "y": 0, "width": W, "height": H,
+                   "opacity": 1, "visible": True, "properties": [{"name": "color", "type": "string", "value": "none"}],
+                   "data": tiles(self.ground)}]
+        lid = 2
+        for colour in ("red", "blue"):
+            if any(any(r) for r in self.colour[colour]):
+                layers.append({"id": lid, "name": colour.capitalize(), "type": "tilelayer", "x": 0, "y": 0,
+                               "width": W, "height": H, "opacity": 1, "visible": True,
+                               "properties": [{"name": "color", "type": "string", "value": colour}],
+                               "data": tiles(self.colour[colour])})
+                lid += 1
+        objs, oid = [], 1
+        for t, x, h in self.objects + [("World/CollectionPoint", x, h) for x, h in self.points]:
+            objs.append({"id": oid, "name": t.split("/")[1], "x": round(x * 100, 1), "y": round((H - h) * 100, 1),
+                         "width": 0, "height": 0, "rotation": 0, "visible": True, "point": True, "type": t})
+            oid += 1
+        layers.append({"id": lid, "name": "Objects", "type": "objectgroup", "x": 0, "y": 0, "opacity": 1,
+                       "visible": True, "draworder": "topdown", "objects": objs})
+        lid += 1
+        cues = []
+        for x, action in sorted(self.cues):
+            cues.append({"id": oid, "name": action, "type": "AutoplayCue", "point": True, "x": round(x * 100, 1),
+                         "y": (H - 3) * 100, "width": 0, "height": 0, "rotation": 0, "visible": True,
+                         "properties": [{"name": "action", "type": "string", "value": action}]})
+            oid += 1
+        layers.append({"id": lid, "name": "solution", "type": "objectgroup", "draworder": "index", "opacity": 1,
+                       "visible": True, "x": 0, "y": 0, "objects": cues})
+        m = {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
+             "renderorder": "right-down", "infinite": False, "width": W, "height": H, "tilewidth": 100,
+             "tileheight": 100, "nextlayerid": lid + 1, "nextobjectid": oid,
+             "properties": [{"name": "pixelsPerUnit", "type": "float", "value": 100},
+                            {"name": "components", "type": "string", "value": "MapModuel"}],
+             # only the tilesets the map uses: Debian's Tiled gives an unused one the next
+             # tileset's first id on save
+             "tilesets": [{"firstgid": 1, "source": "../../shared/tiles/Ground.tsj"}] +
+                         [{"firstgid": g, "source": f"../../shared/tiles/{n}.tsj"}
+                          for g, n in ((11, "Red"), (21, "Blue")) if any(l["name"] == n for l in layers)],
+             "layers": layers}
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(m, f, indent=1, ensure_ascii=False)
+            f.write("\n")
+
+
+# Patterns by name: (width taken, how to lay it). A colour argument is picked per use.
+def P(name, rng):
+    c = rng.choice(["red", "blue"])
+    return {
+        "pit3": (3, lambda m: m.pit(3)),
+        "pit4": (4, lambda m: m.pit(4)),
+        "spike": (1, lambda m: m.spikes(1)),
+        "spike2": (2, lambda m: m.spikes(2)),
+        "step": (5, lambda m: m.step(5)),
+        "wall": (1, lambda m: m.wall(c)),
+        "wall_tight": (1, lambda m: m.wall(c, lead=3)),
+        "trench": (6, lambda m: m.bridge(c, 6, shallow=True)),
+        "bridge": (7, lambda m: m.bridge(c, 7)),
+        "bridge_tight": (8, lambda m: m.bridge(c, 8, lead=3)),
+        "cspike": (1, lambda m: m.colour_spikes(c, 1)),
+        "cspike3": (3, lambda m: m.colour_spikes(c, 3)),
+        "spring": (18, lambda m: m.spring(6)),
+        "mover": (2, lambda m: m.mover()),
+        "bump": (6, lambda m: m.bump_spike()),
+        "metabolic": (1, lambda m: m.metabolic(1)),
+    }[name]
+
+
+# Per level: the pattern it introduces (each module opens with it, alone), the patterns it
+# combines after that, modules, and the floor between patterns (most, least).
+LEVELS = {
+    "L_1": ("wall", ["wall", "pit3", "spike", "wall"], 9, (7, 5)),
+    "L_2": ("trench", ["bridge", "wall", "pit3", "spike", "trench"], 9, (6, 4)),
+    "L_3": ("cspike", ["cspike", "cspike3", "bridge", "wall", "pit4", "spike2", "step"], 9, (6, 4)),
+    "L_4": ("spring", ["spring", "mover", "bridge", "cspike", "wall", "pit3", "step"], 9, (6, 4)),
+    "L_5": ("bridge_tight", ["bridge_tight", "wall_tight", "cspike3", "spring", "mover", "pit4", "spike2", "step"], 9,
+            (5, 3)),
+}
+
+
+def colour_needs(m):
+    return any(a in ("red", "blue") for _, a in m.cues)
+
+
+def build(level, index, recipe, attempt=0):
+    intro, pool, _, (most, least) = recipe
+    rng = random.Random(f"{level}-{index}-{attempt}")
+    name = f"{level}_{chr(ord('a') + index)}"
+    m = Module(name)
+    m.flat(4)
+    # the new mechanic alone, with open floor before and after
+    width, lay = P(intro, rng)
+    m.flat(3)
+    lay(m)
+    m.flat(most)
+    # then combined; the gaps shrink along the module
+    while True:
+        gap = rng.randint(least, most)
+        width, lay = P(rng.choice(pool), rng)
+        if m.x + width + gap + 4 > W:
+            break
+        lay(m)
+        m.flat(gap)
+    m.floor(m.x, W)
+    m.x = W
+    # every module needs the colour switch: draw again until it does
+    return m if colour_needs(m) else build(level, index, recipe, attempt + 1)
+
+
+def catalogue(level, names):
+    """Lists the level's modules in content/catalogue/levels.json, in place of its old ones."""
+    path = os.path.join(ROOT, "content", "catalogue", "levels.json")
+    with open(path, encoding="utf-8") as f:
+        cat = json.load(f)
+    assets = cat["assets"]
+    old = [i for i, a in enumerate(assets) if level in a.get("labels", []) and "Maps" in a.get("labels", [])]
+    at = old[0] if old else next((i for i, a in enumerate(assets) if "F_1" in a.get("labels", [])), len(assets))
+    assets[:] = [a for i, a in enumerate(assets) if i not in old]
+    new = [{"address": f"Maps/{n}", "file": f"../maps/{level}/{n}.tmj", "type": "template", "labels": [level, "Maps"]}
+           for n in names]
+    assets[at:at] = new
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(cat, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def main(levels):
+    for level in levels or LEVELS:
+        recipe = LEVELS[level]
+        folder = os.path.join(ROOT, "content", "maps", level)
+        os.makedirs(folder, exist_ok=True)
+        for f in os.listdir(folder):
+            if f.endswith(".tmj"):
+                os.remove(os.path.join(folder, f))
+        for i in range(recipe[2]):
+            m = build(level, i, recipe)
+            m.write(os.path.join(folder, m.name + ".tmj"))
+            print(m.name, len(m.cues), "cues")
+        catalogue(level, [f"{level}_{chr(ord('a') + i)}" for i in range(recipe[2])])
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
