@@ -33,6 +33,7 @@ class Module:
         self.points = []   # collection points (x, map height)
         self.x = 0
         self.end = 0       # where the last obstacle ended: a colour cue comes after it
+        self.last_jump = -99  # x of the last jump cue
 
     def floor(self, a, b, h=2):
         for c in range(max(0, a), min(W, b)):
@@ -47,6 +48,16 @@ class Module:
 
     def cue(self, x, action):
         self.cues.append((round(x, 2), action))
+        if action == "jump":
+            self.last_jump = x
+
+    def room(self, offset):
+        # A jump lands about 7.6 units after it leaves the ground, at every speed: the next
+        # take-off (the pattern's start plus offset) comes 8.3 after the last one, or more
+        # floor is laid first.
+        need = self.last_jump + 8.3 - (self.x + offset)
+        if need > 0:
+            self.flat(int(need) + 1)
 
     def colour_cue(self, a, lead, colour):
         # as early as the lead asks, but 1.5 units past the last obstacle (whose colour may
@@ -61,12 +72,15 @@ class Module:
         self.x += n
 
     def pit(self, w):
+        self.room((w - 6.8) / 2)
         a = self.x
         self.cue(a + (w - 6.8) / 2, "jump")
+        self.points.append((a + w / 2, 4.5))
         self.x += w
         self.end = self.x
 
     def spikes(self, n, kind="World/Spike"):
+        self.room(-3.3 + (n - 1) * 0.5)
         a = self.x
         self.floor(a, a + n)
         for i in range(n):
@@ -77,6 +91,7 @@ class Module:
         self.end = self.x
 
     def step(self, n):  # a ledge one unit up, run over, then down again
+        self.room(-2.6)
         a = self.x
         self.floor(a, a + n, 3)
         self.cue(a - 2.6, "jump")
@@ -132,6 +147,7 @@ class Module:
         self.end = self.x
 
     def bump_spike(self):  # a speed bump, then a spike taken at the slower speed
+        self.room(2.6)
         a = self.x
         self.floor(a, a + 6)
         self.obj("World/SpeedBump", a + 0.5, 2.25)
@@ -141,12 +157,65 @@ class Module:
         self.end = self.x
 
     def metabolic(self, n=1):
+        self.room(-3.3 + (n - 1) * 0.5)
         a = self.x
         self.floor(a, a + n)
         for i in range(n):
             self.obj("World/MetabolicSpike", a + i + 0.5, 2.25)
         self.cue(a - 3.3 + (n - 1) * 0.5, "jump")
         self.x += n
+        self.end = self.x
+
+    def touch(self, n=1):  # touch spikes: jumped over, they never change
+        self.room(-3.3 + (n - 1) * 0.5)
+        a = self.x
+        self.floor(a, a + n)
+        for i in range(n):
+            self.obj("World/TouchSpike", a + i + 0.5, 2.25)
+        self.cue(a - 3.3 + (n - 1) * 0.5, "jump")
+        self.points.append((a + n / 2, 5.0))
+        self.x += n
+        self.end = self.x
+
+    def ledge(self, colour, lead=4):  # a two-wide pit, a run of blocks of a colour, a two-wide pit
+        self.room(-2.4)
+        a = self.x
+        for c in range(a + 2, a + 10):
+            self.tile(colour, c, 2)
+        self.colour_cue(a, lead, colour)
+        self.cue(a - 2.4, "jump")
+        self.cue(a + 7.6, "jump")
+        self.points.append((a + 6, 2.6))
+        self.x += 12
+        self.end = self.x
+
+    def onoff(self, colour):  # an OnOff block turns the character; the bridge after asks for a colour
+        a = self.x
+        self.floor(a, a + 4)
+        self.obj("World/OnOff", a + 0.5, 2.5)
+        self.end = a + 1
+        self.x += 4
+        self.bridge(colour, 7)
+
+    def double_bridge(self, colour):  # blocks of one colour, three of floor, blocks of the other
+        a = self.x
+        self.bridge(colour, 5)
+        self.floor(self.x, self.x + 3)
+        self.x += 3
+        self.bridge(OTHER[colour], 5, lead=2)
+        assert self.x == a + 13
+
+    def spring_bridge(self, colour):  # a spring over a pit, landing on blocks of a colour
+        a = self.x
+        self.floor(a, a + 2)
+        self.colour_cue(a, 4, colour)
+        self.obj("World/Spring", a + 0.5, 2.5)
+        for c in range(a + 8, a + 18):
+            self.tile(colour, c, 2)
+        self.points.append((a + 5, 6.5))
+        self.x += 18
+        self.floor(self.x, self.x + 4)
+        self.x += 4
         self.end = self.x
 
     # -- output --
@@ -216,18 +285,41 @@ def P(name, rng):
         "mover": (2, lambda m: m.mover()),
         "bump": (6, lambda m: m.bump_spike()),
         "metabolic": (1, lambda m: m.metabolic(1)),
+        "metabolic2": (2, lambda m: m.metabolic(2)),
+        "touch": (1, lambda m: m.touch(1)),
+        "touch2": (2, lambda m: m.touch(2)),
+        "ledge": (12, lambda m: m.ledge(c)),
+        "onoff": (11, lambda m: m.onoff(c)),
+        "dbridge": (13, lambda m: m.double_bridge(c)),
+        "spring_bridge": (22, lambda m: m.spring_bridge(c)),
     }[name]
 
 
 # Per level: the pattern it introduces (each module opens with it, alone), the patterns it
 # combines after that, modules, and the floor between patterns (most, least).
 LEVELS = {
-    "L_1": ("wall", ["wall", "pit3", "spike", "wall"], 9, (7, 5)),
-    "L_2": ("trench", ["bridge", "wall", "pit3", "spike", "trench"], 9, (6, 4)),
-    "L_3": ("cspike", ["cspike", "cspike3", "bridge", "wall", "pit4", "spike2", "step"], 9, (6, 4)),
-    "L_4": ("spring", ["spring", "mover", "bridge", "cspike", "wall", "pit3", "step"], 9, (6, 4)),
-    "L_5": ("bridge_tight", ["bridge_tight", "wall_tight", "cspike3", "spring", "mover", "pit4", "spike2", "step"], 9,
+    # chapter 1: the switch against walls, bridges, colour spikes, then springs and movers
+    "L_1": ("wall", ["wall", "pit3", "spike", "wall"], 10, (7, 5)),
+    "L_2": ("trench", ["bridge", "wall", "pit3", "spike", "trench"], 10, (6, 4)),
+    "L_3": ("cspike", ["cspike", "cspike3", "bridge", "wall", "pit4", "spike2", "step"], 10, (6, 4)),
+    "L_4": ("spring", ["spring", "mover", "bridge", "cspike", "wall", "pit3", "step"], 10, (6, 4)),
+    "L_5": ("bridge_tight", ["bridge_tight", "wall_tight", "cspike3", "spring", "mover", "pit4", "spike2", "step"], 10,
             (5, 3)),
+    # chapter 2: speed bumps, metabolic spikes, ledges of a colour, OnOff blocks
+    "L_6": ("bump", ["bump", "wall", "bridge", "pit3", "spike", "mover"], 10, (7, 5)),
+    "L_7": ("metabolic", ["metabolic", "bump", "bridge", "wall", "pit3", "cspike"], 10, (6, 4)),
+    "L_8": ("ledge", ["ledge", "metabolic", "wall", "bridge", "step", "pit4", "cspike"], 10, (6, 4)),
+    "L_9": ("onoff", ["onoff", "ledge", "bridge", "wall", "bump", "spring", "pit3"], 10, (6, 4)),
+    "L_10": ("ledge", ["onoff", "ledge", "metabolic2", "bump", "cspike3", "wall_tight", "spring", "pit4", "spike2"], 10,
+             (5, 3)),
+    # chapter 3: touch spikes, both colours over one pit, springs onto blocks, all of it
+    "L_11": ("touch", ["touch", "bridge", "cspike", "mover", "step", "metabolic", "wall"], 11, (7, 5)),
+    "L_12": ("dbridge", ["dbridge", "touch", "ledge", "wall", "bump", "pit4"], 11, (6, 4)),
+    "L_13": ("spring_bridge", ["spring_bridge", "mover", "dbridge", "cspike3", "onoff", "metabolic"], 11, (6, 4)),
+    "L_14": ("metabolic2", ["metabolic2", "touch2", "dbridge", "ledge", "onoff", "bump", "wall_tight", "spike2"], 11,
+             (5, 4)),
+    "L_15": ("dbridge", ["dbridge", "spring_bridge", "ledge", "onoff", "metabolic2", "touch2", "cspike3", "wall_tight",
+                         "bridge_tight", "pit4", "spike2", "mover", "bump"], 11, (5, 3)),
 }
 
 
@@ -250,11 +342,15 @@ def build(level, index, recipe, attempt=0):
     while True:
         gap = rng.randint(least, most)
         width, lay = P(rng.choice(pool), rng)
-        if m.x + width + gap + 4 > W:
+        extra = max(0, int(m.last_jump + 8.3 - m.x) + 4)  # floor room() may lay first
+        if m.x + width + gap + 4 + extra > W:
             break
         lay(m)
         m.flat(gap)
+    assert m.x <= W - 3, name
     m.floor(m.x, W)
+    for k in range(3 - len(m.points)):  # three places for a cube at least, on the closing floor
+        m.points.append((W - 1.5 - k, 2.6))
     m.x = W
     # every module needs the colour switch: draw again until it does
     return m if colour_needs(m) else build(level, index, recipe, attempt + 1)

@@ -3,6 +3,7 @@
 // the order of a story level's modules; the endless mode runs ten minutes of game time
 // without a death.
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -14,25 +15,38 @@
 namespace dichroma::test {
 namespace {
 
-TEST_F(AutoplayContent, StoryLevelsAreFinishedForSeedsAcrossTheRange) {
+class LevelRuns : public AutoplayContent, public ::testing::WithParamInterface<std::string> {};
+
+// Finished for seeds across the generator's range at the top and the lowest speed; a story
+// level takes 60 to 150 s of laid map at the top speed.
+TEST_P(LevelRuns, FinishedForSeedsAcrossTheRangeAtTheTopAndLowestSpeed) {
+  const std::string level = GetParam();
   const int lowest = SpeedCount() - 1;
-  for (const std::string level : {"L_1", "L_2", "L_3", "L_4", "L_5", "F_1"})
-    for (int seed : {0, 999, 137, 500, 862})
-      for (int speed : {0, lowest}) {
-        SCOPED_TRACE(level + " seed " + std::to_string(seed) + " speed entry " + std::to_string(speed));
-        StartLevel(level, seed, speed);
-        Run r = Play();
-        EXPECT_TRUE(r.completed) << (r.dead ? "died" : "did not finish") << " at x " << r.x << " (" << r.where << ") after "
-                                 << r.seconds << " s";
-        // the layout spans three modules and three link rooms
-        EXPECT_GT(r.x, 200.f);
+  for (int seed : {0, 999, 137, 500, 862})
+    for (int speed : {0, lowest}) {
+      SCOPED_TRACE(level + " seed " + std::to_string(seed) + " speed entry " + std::to_string(speed));
+      StartLevel(level, seed, speed);
+      Run r = Play(400);
+      EXPECT_TRUE(r.completed) << (r.dead ? "died" : "did not finish") << " at x " << r.x << " (" << r.where << ") after "
+                               << r.seconds << " s";
+      // the layout spans three modules and three link rooms
+      EXPECT_GT(r.x, 200.f);
+      if (speed == 0 && level.rfind("L_", 0) == 0) {
+        EXPECT_GE(r.mapSeconds, 60.0);
+        EXPECT_LE(r.mapSeconds, 150.0);
       }
+      if (seed == 0) std::printf("%s at speed entry %d: %.1f s of laid map\n", level.c_str(), speed, r.mapSeconds);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Content, LevelRuns, ::testing::ValuesIn(BuildStoryLevels()),
+                         [](const auto& info) { return info.param; });
 
 TEST_F(AutoplayContent, SeedsChangeTheModuleOrderButNeverMoveTheLastModule) {
   // The generator applies one seeded permutation ten times and never moves the module the
   // catalogue delivers last; with four modules, seeds of the range give different orders.
-  for (const std::string level : {"L_1", "L_2", "L_3", "L_4", "L_5"}) {
+  for (const std::string& level : BuildStoryLevels()) {
+    if (level.rfind("L_", 0) != 0) continue;
     SCOPED_TRACE(level);
     const std::vector<std::string> modules = Labelled(level);
     ASSERT_GE(modules.size(), 4u);

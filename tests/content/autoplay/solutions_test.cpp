@@ -4,26 +4,15 @@
 // air with stock and a jump at the next landing without), and with room for the player:
 // every cue may come 2 frames early or late on its own. One test per level (and one for
 // the link rooms), so that the replays share the cores.
-#include <nlohmann/json.hpp>
-
-#include "engine/core/files.hpp"
 #include "game/autoplay/solution_slack.hpp"
 #include "tests/content/autoplay/autoplay_fixture.hpp"
 
 namespace dichroma::test {
 namespace {
 
-// The story levels of the build (the scenes between the tutorials and the endless mode
-// that lay map modules), then "link" for the link rooms.
+// The story levels of the build, then "link" for the link rooms.
 std::vector<std::string> ModuleGroups() {
-  std::vector<std::string> out;
-  auto text = eng::files::Read(DICHROMA_SOURCE_DIR "/content/project.json");
-  auto j = nlohmann::json::parse(text ? *text : "", nullptr, false);
-  if (j.is_object())
-    for (const auto& s : j.value("scenes", nlohmann::json::array())) {
-      const std::string name = s.value("name", "");
-      if (name.rfind("L_", 0) == 0 || name.rfind("F_", 0) == 0) out.push_back(name);
-    }
+  std::vector<std::string> out = BuildStoryLevels();
   out.push_back("link");
   return out;
 }

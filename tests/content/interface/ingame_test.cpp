@@ -183,8 +183,8 @@ TEST_F(InGameTest, PauseMenuScalesAndFadesInAndOut) {
   EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
-// With every story level unlocked the list holds its header, nine entries and its footer,
-// stacked inside the menu; its back button returns to the pause panel.
+// With nine levels unlocked (as many as fit unscrolled) the list holds its header, nine
+// entries and its footer, stacked inside the menu; its back button returns to the pause panel.
 TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {
   PlayerData::TempData().currentLevel = 8;
   UIManager* ui = LoadBareLevel();
@@ -198,7 +198,7 @@ TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {
   EXPECT_TRUE(GameManager::Instance()->isLevelShow);
   eng::Object* list = Need("UIManager/PauseMenu/LevelPanel/List");
   ASSERT_EQ(list->childCount(), 11u);
-  EXPECT_EQ(list->GetChild(9)->FindChild("Lable")->GetComponent<eng::Text>()->text(), "结局");
+  EXPECT_EQ(list->GetChild(9)->FindChild("Lable")->GetComponent<eng::Text>()->text(), "关卡6");
   ExpectStackedInside(*list, ui->PauseMenu->GetComponent<eng::UIRect>()->rect());
   // an entry takes the tap where it is drawn
   auto* uis = rt.Get<eng::UISystem>();

@@ -94,7 +94,11 @@ TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
       {3, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 关卡1 -", "Floor"}},
       // never the last scene of the build (the endless mode)
       {10, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 关卡1 -", "TypeA 关卡2 -",
-            "TypeB 关卡3 -", "TypeA 关卡4 -", "TypeB 关卡5 -", "TypeA 结局 -", "Floor"}},
+            "TypeB 关卡3 -", "TypeA 关卡4 -", "TypeB 关卡5 -", "TypeA 关卡6 -", "TypeB 关卡7 -", "TypeA 关卡8 -", "Floor"}},
+      {30, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 关卡1 -", "TypeA 关卡2 -",
+            "TypeB 关卡3 -", "TypeA 关卡4 -", "TypeB 关卡5 -", "TypeA 关卡6 -", "TypeB 关卡7 -", "TypeA 关卡8 -",
+            "TypeB 关卡9 -", "TypeA 关卡10 -", "TypeB 关卡11 -", "TypeA 关卡12 -", "TypeB 关卡13 -", "TypeA 关卡14 -",
+            "TypeB 关卡15 -", "TypeA 结局 -", "Floor"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.currentLevel);
@@ -108,10 +112,10 @@ TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
   EXPECT_EQ(Need("Menu/MenuPanel/Start/Caption")->GetComponent<eng::Text>()->text(), "继续");
 }
 
-// The longest list (every story level) stacks inside its panel, and the panel keeps clear
-// of the wordmark, the menu buttons and the settings.
+// The longest list that fits unscrolled (nine levels) stacks inside its panel, and the panel
+// keeps clear of the wordmark, the menu buttons and the settings.
 TEST_F(MenuSceneTest, LevelListStacksInsideItsPanel) {
-  PlayerData::TempData().currentLevel = 10;
+  PlayerData::TempData().currentLevel = 8;
   OpenMenu();
   Tap(SDLK_SPACE);
   rt.RunFrames(2);

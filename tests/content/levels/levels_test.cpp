@@ -20,6 +20,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/maps/map_generator.hpp"
 #include "game/player/player_movement.hpp"
+#include "tests/content/story_levels.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
 namespace dichroma::test {
@@ -97,7 +98,7 @@ TEST_F(LevelContent, StoryModulesFitTheGenerator) {
   std::string err;
   auto config = g.catalogue().LoadNow<CollectionConfig>("CollectionConfig", err);
   ASSERT_NE(config, nullptr) << err;
-  for (const std::string level : {"L_1", "L_2", "L_3", "L_4", "L_5", "F_1"}) {
+  for (const std::string& level : BuildStoryLevels()) {
     SCOPED_TRACE(level);
     int modules = 0, points = 0;
     for (const auto& e : LevelEntries()) {
@@ -133,7 +134,7 @@ TEST_F(LevelContent, StoryLevelsLayOutAndSurviveTheOpening) {
   // each link room but the closing one, every 130 units (30 of link, two modules of 50).
   // The opening link room is 30 units of safe floor: 2.5 s at top speed without any input
   // stays alive on the ground.
-  for (const std::string level : {"L_1", "L_2", "L_3", "L_4", "L_5", "F_1"}) {
+  for (const std::string& level : BuildStoryLevels()) {
     SCOPED_TRACE(level);
     int modules = 0;
     for (const auto& e : LevelEntries()) {
