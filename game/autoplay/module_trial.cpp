@@ -22,6 +22,9 @@ constexpr const char* kTrialScene = "AutoplayTrial";
 constexpr float kZeroX = 0, kZeroY = -3;
 // Game seconds without 0.5 units of progress that count as stuck against a wall.
 constexpr double kStuckSeconds = 3;
+// Units of the opening link room the character runs before the module: it runs at full
+// speed from its first step, so this is enough to be on the ground at speed.
+constexpr float kRunUp = 8;
 // Height of the character's centre under every floor a module may have (floors stand at
 // world y -1, the ground's bottom at -3).
 constexpr float kFallen = -2.5f;
@@ -150,8 +153,10 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
   }
 
   p->SetDoubleJumpTimes(spec.doubleJumps);
-  const float start = kZeroX + linkLength;  // the module's start
-  rt.Instantiate(*link, {kZeroX, kZeroY, 0}, 0);
+  // The module starts kRunUp after the character's start, the end of the opening link
+  // room: the rest of that room's floor would only be run over.
+  const float start = kZeroX + kRunUp;
+  rt.Instantiate(*link, {start - linkLength, kZeroY, 0}, 0);
   if (module) rt.Instantiate(*module, {start, kZeroY, 0}, 0);
   rt.Instantiate(*link, {start + r.moduleLength, kZeroY, 0}, 0);
 

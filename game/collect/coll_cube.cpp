@@ -18,6 +18,7 @@ void CollCube::OnTriggerEnter2D(eng::Collider2D& other) {
 
 void CollCube::Collect() {
   runtime().log().Message("get one point");
+  taken = true;
   CollectManager* m = CollectManager::Instance();
   ++m->curCount;
   m->RaiseUpdateValue();

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Composes the story levels' map modules from authored patterns, deterministically.
 
-    tools/levelgen/levelgen.py [LEVEL ...]       # writes content/maps/<level>/*.tmj
+    tools/levelgen/levelgen.py [LEVEL ...]
+
+writes content/maps/<level>/*.tmj, lists them in content/catalogue/levels.json and writes
+content/scenes/<level>.scene (tools/levelgen/dialog.py writes the dialog lines).
 
 Each pattern is a piece of floor with its obstacles and the cues that play it (written
 as the map's "solution" layer); tools/levelgen/prove.sh then checks every module with the
@@ -53,9 +56,10 @@ class Module:
 
     def room(self, offset):
         # A jump lands about 7.6 units after it leaves the ground, at every speed: the next
-        # take-off (the pattern's start plus offset) comes 8.3 after the last one, or more
-        # floor is laid first.
-        need = self.last_jump + 8.3 - (self.x + offset)
+        # take-off (the pattern's start plus offset) comes 8.3 after the last one, and 1.5
+        # past the last obstacle, or more floor is laid first.
+        # and from plain floor, 1.5 past the last obstacle
+        need = max(self.last_jump + 8.3, self.end + 1.5) - (self.x + offset)
         if need > 0:
             self.flat(int(need) + 1)
 
@@ -296,30 +300,31 @@ def P(name, rng):
 
 
 # Per level: the pattern it introduces (each module opens with it, alone), the patterns it
-# combines after that, modules, and the floor between patterns (most, least).
+# combines after that, modules, the floor between patterns (most, least) and the cues per
+# module it aims at (a chapter rises, the next starts a little easier).
 LEVELS = {
     # chapter 1: the switch against walls, bridges, colour spikes, then springs and movers
-    "L_1": ("wall", ["wall", "pit3", "spike", "wall"], 10, (7, 5)),
-    "L_2": ("trench", ["bridge", "wall", "pit3", "spike", "trench"], 10, (6, 4)),
-    "L_3": ("cspike", ["cspike", "cspike3", "bridge", "wall", "pit4", "spike2", "step"], 10, (6, 4)),
-    "L_4": ("spring", ["spring", "mover", "bridge", "cspike", "wall", "pit3", "step"], 10, (6, 4)),
+    "L_1": ("wall", ["wall", "pit3", "spike", "wall"], 10, (10, 8), 2.5),
+    "L_2": ("trench", ["bridge", "wall", "pit3", "spike", "trench"], 10, (8, 5), 3.0),
+    "L_3": ("cspike", ["cspike", "cspike3", "bridge", "wall", "pit4", "spike2", "step"], 10, (6, 4), 3.5),
+    "L_4": ("spring", ["mover", "cspike", "wall", "pit3", "step", "spike"], 10, (4, 3), 4.0),
     "L_5": ("bridge_tight", ["bridge_tight", "wall_tight", "cspike3", "spring", "mover", "pit4", "spike2", "step"], 10,
-            (5, 3)),
+            (5, 3), 4.5),
     # chapter 2: speed bumps, metabolic spikes, ledges of a colour, OnOff blocks
-    "L_6": ("bump", ["bump", "wall", "bridge", "pit3", "spike", "mover"], 10, (7, 5)),
-    "L_7": ("metabolic", ["metabolic", "bump", "bridge", "wall", "pit3", "cspike"], 10, (6, 4)),
-    "L_8": ("ledge", ["ledge", "metabolic", "wall", "bridge", "step", "pit4", "cspike"], 10, (6, 4)),
-    "L_9": ("onoff", ["onoff", "ledge", "bridge", "wall", "bump", "spring", "pit3"], 10, (6, 4)),
+    "L_6": ("bump", ["bump", "wall", "bridge", "pit3", "spike", "mover"], 10, (8, 6), 3.5),
+    "L_7": ("metabolic", ["metabolic", "bump", "bridge", "wall", "pit3", "cspike"], 10, (6, 4), 4.0),
+    "L_8": ("ledge", ["ledge", "metabolic", "wall", "bridge", "step", "pit4", "cspike"], 10, (6, 4), 4.5),
+    "L_9": ("onoff", ["onoff", "ledge", "wall", "bump", "pit3", "spike2"], 10, (5, 3), 5.0),
     "L_10": ("ledge", ["onoff", "ledge", "metabolic2", "bump", "cspike3", "wall_tight", "spring", "pit4", "spike2"], 10,
-             (5, 3)),
+             (5, 3), 5.5),
     # chapter 3: touch spikes, both colours over one pit, springs onto blocks, all of it
-    "L_11": ("touch", ["touch", "bridge", "cspike", "mover", "step", "metabolic", "wall"], 11, (7, 5)),
-    "L_12": ("dbridge", ["dbridge", "touch", "ledge", "wall", "bump", "pit4"], 11, (6, 4)),
-    "L_13": ("spring_bridge", ["spring_bridge", "mover", "dbridge", "cspike3", "onoff", "metabolic"], 11, (6, 4)),
+    "L_11": ("touch", ["touch", "bridge", "cspike", "mover", "step", "metabolic", "wall"], 11, (6, 4), 4.5),
+    "L_12": ("dbridge", ["dbridge", "touch", "ledge", "wall", "bump", "pit4"], 11, (5, 4), 5.0),
+    "L_13": ("spring_bridge", ["touch", "touch2", "cspike", "wall_tight", "metabolic", "spike2"], 11, (4, 3), 5.5),
     "L_14": ("metabolic2", ["metabolic2", "touch2", "dbridge", "ledge", "onoff", "bump", "wall_tight", "spike2"], 11,
-             (5, 4)),
-    "L_15": ("dbridge", ["dbridge", "spring_bridge", "ledge", "onoff", "metabolic2", "touch2", "cspike3", "wall_tight",
-                         "bridge_tight", "pit4", "spike2", "mover", "bump"], 11, (5, 3)),
+             (5, 4), 5.5),
+    "L_15": ("dbridge", ["dbridge", "ledge", "onoff", "metabolic2", "touch2", "cspike3", "wall_tight", "bridge_tight",
+                         "pit4", "spike2", "bump"], 11, (3, 3), 6.5),
 }
 
 
@@ -328,7 +333,7 @@ def colour_needs(m):
 
 
 def build(level, index, recipe, attempt=0):
-    intro, pool, _, (most, least) = recipe
+    intro, pool, _, (most, least), _ = recipe
     rng = random.Random(f"{level}-{index}-{attempt}")
     name = f"{level}_{chr(ord('a') + index)}"
     m = Module(name)
@@ -337,12 +342,15 @@ def build(level, index, recipe, attempt=0):
     width, lay = P(intro, rng)
     m.flat(3)
     lay(m)
-    m.flat(most)
+    # a cube placed past it, on the run line, beyond the level's spawned count: collected
+    # cubes over that count are the ones the save file keeps
+    m.obj("World/Collectable", m.x + 1.5, 2.6)
+    m.flat(least if intro.startswith("spring") else most)  # a spring lays its own landing floor
     # then combined; the gaps shrink along the module
     while True:
         gap = rng.randint(least, most)
         width, lay = P(rng.choice(pool), rng)
-        extra = max(0, int(m.last_jump + 8.3 - m.x) + 4)  # floor room() may lay first
+        extra = max(0, int(max(m.last_jump + 8.3, m.end + 1.5) - m.x) + 4)  # floor room() may lay first
         if m.x + width + gap + 4 + extra > W:
             break
         lay(m)
@@ -352,8 +360,20 @@ def build(level, index, recipe, attempt=0):
     for k in range(3 - len(m.points)):  # three places for a cube at least, on the closing floor
         m.points.append((W - 1.5 - k, 2.6))
     m.x = W
-    # every module needs the colour switch: draw again until it does
-    return m if colour_needs(m) else build(level, index, recipe, attempt + 1)
+    return m
+
+
+def best(level, index, recipe):
+    """Of sixteen draws, the one whose inputs come nearest the level's target (cues per
+    module: the difficulty curve rises through a chapter), among those that need the switch."""
+    target = recipe[4] + (0.25 if index % 2 else -0.25)  # halves fall either way in turn
+    found = None
+    for attempt in range(16):
+        m = build(level, index, recipe, attempt)
+        if colour_needs(m) and (found is None or abs(len(m.cues) - target) < abs(len(found.cues) - target)):
+            found = m
+    assert found, level
+    return found
 
 
 def catalogue(level, names):
@@ -373,6 +393,36 @@ def catalogue(level, names):
         f.write("\n")
 
 
+def chapter(level):
+    return (int(level[2:]) - 1) // 5 + 1
+
+
+def scene(level):
+    """Writes content/scenes/<level>.scene: the story level blocks, its dialog, and for the
+    second and third chapter their own tune."""
+    n = chapter(level)
+    audio = {"prefab": "Audio/Manager"}
+    if n > 1:
+        audio["overrides"] = {"AudioManager": {"AudioEvents": [f"Audio/LevelMusic{n}", "Audio/Jump", "Audio/Switch",
+                                                               "Audio/Dead"]}}
+    objects = [
+        {"prefab": "Level/Logger"},
+        {"prefab": "Level/GameManager"},
+        {"prefab": "Level/Camera"},
+        {"name": "zero", "transform": {"position": [0, -3.0, 0]}},
+        {"prefab": "UI/InGame"},
+        audio,
+        {"prefab": "Level/Collect", "overrides": {"CollectManager": {"collectionConfig": "CollectionConfig"}}},
+        {"prefab": "Scenery/CloseShots", "transform": {"position": [0, -1.0, 0]}},
+        {"name": "Map", "components": [{"type": "MapGenerator", "fields": {"roomLength": 50, "linkLength": 30}}]},
+        {"name": "Timeline", "components": [{"type": "PlayableDirector",
+                                              "fields": {"playableAsset": f"Dialog/{level}", "playOnAwake": False,
+                                                         "timeUpdateMode": 0, "extrapolationMode": 0}}]},
+    ]
+    with open(os.path.join(ROOT, "content", "scenes", level + ".scene"), "w", encoding="utf-8") as f:
+        json.dump({"settings": {}, "objects": objects}, f, indent=1, ensure_ascii=False)
+
+
 def main(levels):
     for level in levels or LEVELS:
         recipe = LEVELS[level]
@@ -382,10 +432,11 @@ def main(levels):
             if f.endswith(".tmj"):
                 os.remove(os.path.join(folder, f))
         for i in range(recipe[2]):
-            m = build(level, i, recipe)
+            m = best(level, i, recipe)
             m.write(os.path.join(folder, m.name + ".tmj"))
             print(m.name, len(m.cues), "cues")
         catalogue(level, [f"{level}_{chr(ord('a') + i)}" for i in range(recipe[2])])
+        scene(level)
 
 
 if __name__ == "__main__":

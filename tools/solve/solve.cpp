@@ -210,7 +210,7 @@ bool HasMetabolic(const eng::ObjectTemplate& o) {
 }
 
 // Most frames a cue is moved by the report: beyond that the timing is not what limits.
-constexpr int kReportMost = 12;
+constexpr int kReportMost = 8;
 
 int Report(eng::Runtime& rt, const std::vector<std::string>& args, const Config& config) {
   auto* cat = rt.Get<eng::AssetCatalogue>();

@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "engine/core/runtime.hpp"
+#include "engine/ui/text.hpp"
+#include "game/collect/collect_manager.hpp"
+#include "game/collect/collection_config.hpp"
 #include "game/maps/creat_endless_map.hpp"
 #include "game/maps/map_generator.hpp"
 #include "tests/content/autoplay/autoplay_fixture.hpp"
@@ -34,6 +37,18 @@ TEST_P(LevelRuns, FinishedForSeedsAcrossTheRangeAtTheTopAndLowestSpeed) {
       if (speed == 0 && level.rfind("L_", 0) == 0) {
         EXPECT_GE(r.mapSeconds, 60.0);
         EXPECT_LE(r.mapSeconds, 150.0);
+        // The completion panel counts the run's cubes of those laid: the level's spawned
+        // count and the one placed in each module.
+        std::string err;
+        auto config = g.catalogue().LoadNow<CollectionConfig>("CollectionConfig", err);
+        ASSERT_NE(config, nullptr) << err;
+        const int laid = config->Find(level).CollectionCount + static_cast<int>(Labelled(level).size());
+        eng::Object* cubes = rt.Find("UIManager/LevelComplete/Cubes");
+        ASSERT_NE(cubes, nullptr);
+        const int got = CollectManager::Instance()->CurCount();
+        EXPECT_GT(got, 0);
+        EXPECT_EQ(cubes->GetComponent<eng::Text>()->text(),
+                  "方块 " + std::to_string(got) + " / " + std::to_string(laid));
       }
       if (seed == 0) std::printf("%s at speed entry %d: %.1f s of laid map\n", level.c_str(), speed, r.mapSeconds);
     }

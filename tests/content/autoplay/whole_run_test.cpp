@@ -95,11 +95,18 @@ TEST_F(WholeRun, TitleToEndlessOnAFreshDataFolder) {
   EXPECT_GE(j.value("currentLevel", 0), 18) << save;
   ASSERT_TRUE(j.contains("Evaluation")) << save;
   EXPECT_GE(j["Evaluation"].size(), 16u) << save;
-  // Only items beyond a level's configured count are stored, and a level spawns no more
-  // than that: every level has its entry, all of them zero.
+  // Only items beyond a level's configured count are stored: a level spawns that many, and
+  // the cube placed in each story module after its new obstacle is one more. Every level
+  // has its entry; the story levels' extras add up to the total.
   ASSERT_TRUE(j.contains("CollectionCount")) << save;
   EXPECT_EQ(j["CollectionCount"].size(), 19u) << save;
-  EXPECT_EQ(j.value("TotalCollections", -1), 0) << save;
+  int extras = 0, levelsWithExtras = 0;
+  for (const auto& [key, v] : j["CollectionCount"].items()) {
+    extras += v.get<int>();
+    levelsWithExtras += v.get<int>() > 0;
+  }
+  EXPECT_EQ(j.value("TotalCollections", -1), extras) << save;
+  EXPECT_GT(levelsWithExtras, 0) << save;
 
   // The log file holds the last scene's lines (each scene's logger starts it afresh), once
   // the logger's buffer is written out (as at a focus loss or when it closes).
