@@ -399,7 +399,7 @@ def chapter(level):
 
 def scene(level):
     """Writes content/scenes/<level>.scene: the story level blocks, its dialog, and for the
-    second and third chapter their own tune."""
+    second and third chapter their own tune and scenery (tools/levelgen/scenery.py)."""
     n = chapter(level)
     audio = {"prefab": "Audio/Manager"}
     if n > 1:
@@ -408,12 +408,12 @@ def scene(level):
     objects = [
         {"prefab": "Level/Logger"},
         {"prefab": "Level/GameManager"},
-        {"prefab": "Level/Camera"},
+        {"prefab": "Level/Camera" + (str(n) if n > 1 else "")},
         {"name": "zero", "transform": {"position": [0, -3.0, 0]}},
         {"prefab": "UI/InGame"},
         audio,
         {"prefab": "Level/Collect", "overrides": {"CollectManager": {"collectionConfig": "CollectionConfig"}}},
-        {"prefab": "Scenery/CloseShots", "transform": {"position": [0, -1.0, 0]}},
+        {"prefab": "Scenery/CloseShots" + (str(n) if n > 1 else ""), "transform": {"position": [0, -1.0, 0]}},
         {"name": "Map", "components": [{"type": "MapGenerator", "fields": {"roomLength": 50, "linkLength": 30}}]},
         {"name": "Timeline", "components": [{"type": "PlayableDirector",
                                               "fields": {"playableAsset": f"Dialog/{level}", "playOnAwake": False,
