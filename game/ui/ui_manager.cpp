@@ -247,7 +247,8 @@ void UIManager::Complete() {
         const int got = CollectManager::HasInstance() ? CollectManager::Instance()->CurCount() : 0;
         int left = 0;
         for (CollCube* c : runtime().FindObjectsOfType<CollCube>()) left += c->taken ? 0 : 1;
-        t->SetText("方块 " + std::to_string(got) + " / " + std::to_string(got + left));
+        // a level without cubes (the early tutorials) shows none
+        t->SetText(got + left == 0 ? "" : "方块 " + std::to_string(got) + " / " + std::to_string(got + left));
       }
     lc->SetActive(true);
   }

@@ -86,7 +86,8 @@ TEST_F(AutoplayContent, SeedsChangeTheModuleOrderButNeverMoveTheLastModule) {
 }
 
 TEST_F(AutoplayContent, TutorialsAreFinishedByDoingWhatTheirHintsSay) {
-  const std::pair<std::string, int> tutorials[] = {{"Tutorial_1", 2}, {"Tutorial_2", 2}, {"Tutorial_3", 3}};
+  const std::pair<std::string, int> tutorials[] = {
+      {"Tutorial_1", 2}, {"Tutorial_2", 2}, {"Tutorial_3", 3}, {"Tutorial_4", 4}};
   for (const auto& [level, hints] : tutorials) {
     SCOPED_TRACE(level);
     StartLevel(level, 0, 0);

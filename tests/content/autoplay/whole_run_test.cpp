@@ -78,7 +78,7 @@ TEST_F(WholeRun, TitleToEndlessOnAFreshDataFolder) {
       Press("UIManager/LevelComplete/next");
     }
   }
-  std::vector<std::string> build = {"Tutorial_1", "Tutorial_2", "Tutorial_3"};
+  std::vector<std::string> build = {"Tutorial_1", "Tutorial_2", "Tutorial_3", "Tutorial_4"};
   for (int i = 1; i <= 15; ++i) build.push_back("L_" + std::to_string(i));
   build.push_back("F_1");
   EXPECT_EQ(played, build);
@@ -92,14 +92,14 @@ TEST_F(WholeRun, TitleToEndlessOnAFreshDataFolder) {
   auto j = nlohmann::json::parse(save, nullptr, false);
   ASSERT_FALSE(j.is_discarded()) << save;
   EXPECT_EQ(j.value("endlessActive", false), true) << save;
-  EXPECT_GE(j.value("currentLevel", 0), 18) << save;
+  EXPECT_GE(j.value("currentLevel", 0), 19) << save;
   ASSERT_TRUE(j.contains("Evaluation")) << save;
-  EXPECT_GE(j["Evaluation"].size(), 16u) << save;
+  EXPECT_GE(j["Evaluation"].size(), 17u) << save;
   // Only items beyond a level's configured count are stored: a level spawns that many, and
   // the cube placed in each story module after its new obstacle is one more. Every level
   // has its entry; the story levels' extras add up to the total.
   ASSERT_TRUE(j.contains("CollectionCount")) << save;
-  EXPECT_EQ(j["CollectionCount"].size(), 19u) << save;
+  EXPECT_EQ(j["CollectionCount"].size(), 20u) << save;
   int extras = 0, levelsWithExtras = 0;
   for (const auto& [key, v] : j["CollectionCount"].items()) {
     extras += v.get<int>();

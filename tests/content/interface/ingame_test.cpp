@@ -198,7 +198,7 @@ TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {
   EXPECT_TRUE(GameManager::Instance()->isLevelShow);
   eng::Object* list = Need("UIManager/PauseMenu/LevelPanel/List");
   ASSERT_EQ(list->childCount(), 11u);
-  EXPECT_EQ(list->GetChild(9)->FindChild("Lable")->GetComponent<eng::Text>()->text(), "关卡6");
+  EXPECT_EQ(list->GetChild(9)->FindChild("Lable")->GetComponent<eng::Text>()->text(), "关卡5");
   ExpectStackedInside(*list, ui->PauseMenu->GetComponent<eng::UIRect>()->rect());
   // an entry takes the tap where it is drawn
   auto* uis = rt.Get<eng::UISystem>();

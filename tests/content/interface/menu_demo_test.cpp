@@ -91,14 +91,15 @@ TEST_F(MenuSceneTest, EndlessButtonWorksOnceUnlocked) {
 TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
   struct Case { int currentLevel; std::vector<std::string> list; } cases[] = {
       {0, {"Cell", "Top 教程1 S", "Floor"}},
-      {3, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 关卡1 -", "Floor"}},
+      {3, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 教程4 -", "Floor"}},
       // never the last scene of the build (the endless mode)
-      {10, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 关卡1 -", "TypeA 关卡2 -",
-            "TypeB 关卡3 -", "TypeA 关卡4 -", "TypeB 关卡5 -", "TypeA 关卡6 -", "TypeB 关卡7 -", "TypeA 关卡8 -", "Floor"}},
-      {30, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 关卡1 -", "TypeA 关卡2 -",
-            "TypeB 关卡3 -", "TypeA 关卡4 -", "TypeB 关卡5 -", "TypeA 关卡6 -", "TypeB 关卡7 -", "TypeA 关卡8 -",
-            "TypeB 关卡9 -", "TypeA 关卡10 -", "TypeB 关卡11 -", "TypeA 关卡12 -", "TypeB 关卡13 -", "TypeA 关卡14 -",
-            "TypeB 关卡15 -", "TypeA 结局 -", "Floor"}},
+      {10, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 教程4 -", "TypeA 关卡1 -",
+            "TypeB 关卡2 -", "TypeA 关卡3 -", "TypeB 关卡4 -", "TypeA 关卡5 -", "TypeB 关卡6 -", "TypeA 关卡7 -",
+            "Floor"}},
+      {30, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 教程4 -", "TypeA 关卡1 -",
+            "TypeB 关卡2 -", "TypeA 关卡3 -", "TypeB 关卡4 -", "TypeA 关卡5 -", "TypeB 关卡6 -", "TypeA 关卡7 -",
+            "TypeB 关卡8 -", "TypeA 关卡9 -", "TypeB 关卡10 -", "TypeA 关卡11 -", "TypeB 关卡12 -",
+            "TypeA 关卡13 -", "TypeB 关卡14 -", "TypeA 关卡15 -", "TypeB 结局 -", "Floor"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.currentLevel);

@@ -159,7 +159,7 @@ TEST_F(LevelContent, StoryLevelsLayOutAndSurviveTheOpening) {
 }
 
 TEST_F(LevelContent, TutorialHintStopsTheCharacterAndShowsItsText) {
-  for (const std::string level : {"Tutorial_1", "Tutorial_2", "Tutorial_3"}) {
+  for (const std::string level : {"Tutorial_1", "Tutorial_2", "Tutorial_3", "Tutorial_4"}) {
     SCOPED_TRACE(level);
     rt.log().ClearRecent();
     ASSERT_TRUE(rt.scenes().LoadSceneNow(level));
