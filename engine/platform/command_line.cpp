@@ -28,6 +28,7 @@ std::string CommandLine::Usage() {
   return "usage: dichroma [options]\n"
          "  --headless          no window and no audio device; fixed frame time\n"
          "  --data-dir DIR      folder for the save file, preferences and log\n"
+         "  --content-dir DIR   the game's content (project.json, scenes, art, sound)\n"
          "  --scene NAME|INDEX  start scene by name or build index (default: index 0)\n"
          "  --frames N          stop after N frames (N >= 1)\n"
          "  --input FILE        input script: one 'FRAME ACTION [ARGS]' per line\n"
@@ -84,6 +85,7 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     else if (name == "--autoplay") flag(o.autoplay);
     else if (name == "--help" || name == "-h") flag(o.help);
     else if (name == "--data-dir") { if (auto v = value()) o.dataDir = *v; }
+    else if (name == "--content-dir") { if (auto v = value()) o.contentDirOption = *v; }
     else if (name == "--scene") { if (auto v = value()) o.scene = *v; }
     else if (name == "--input") { if (auto v = value()) o.inputFile = *v; }
     else if (name == "--screenshot") { if (auto v = value()) o.screenshotFile = *v; }

@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line: argv -> options, or an error text for stderr.
 //
-//   dichroma [--headless] [--data-dir DIR] [--scene NAME|INDEX] [--frames N]
+//   dichroma [--headless] [--data-dir DIR] [--content-dir DIR] [--scene NAME|INDEX] [--frames N]
 //            [--input FILE] [--screenshot FILE] [--state FILE] [--log-stdout]
 //            [--random-seed N] [--frame-dt S] [--autoplay] [--help]
 //
@@ -16,7 +16,8 @@ namespace eng {
 struct AppOptions {
   bool headless = false;
   std::string dataDir;         // empty: SDL_GetPrefPath("Dichroma", "Dichroma")
-  std::string contentDir;      // content root; env DICHROMA_CONTENT overrides it
+  std::string contentDir;      // default content root; env DICHROMA_CONTENT overrides it
+  std::string contentDirOption;  // --content-dir: overrides both
   std::string scene;           // name or build index; empty: build index 0
   int frames = -1;             // frames to run; -1: until quit
   std::string inputFile;       // input script

@@ -3,6 +3,7 @@
 #include <SDL_keyboard.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -121,6 +122,29 @@ std::string ParseLine(std::string_view line, InputScript::Event& ev) {
   return "";
 }
 
+// An error text that echoes the script fit for a terminal: control bytes (a NUL would end
+// the printed message) as \xNN, and cut after kMaxEcho bytes on a UTF-8 boundary (a 5 MB
+// line is not worth echoing whole).
+std::string Printable(const std::string& s) {
+  constexpr size_t kMaxEcho = 200;
+  std::string out;
+  size_t i = 0;
+  for (; i < s.size() && out.size() < kMaxEcho; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  // finish a multi-byte character begun before the cut
+  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) out += s[i++];
+  if (i < s.size()) out += "... (" + std::to_string(s.size() - i) + " more bytes)";
+  return out;
+}
+
 }  // namespace
 
 InputScript::ParseResult InputScript::Parse(std::string_view text) {
@@ -146,7 +170,7 @@ InputScript::ParseResult InputScript::Parse(std::string_view text) {
     if (!err.empty()) {
       r.events.clear();
       r.errorLine = lineNo;
-      r.error = "line " + std::to_string(lineNo) + ": " + err;
+      r.error = "line " + std::to_string(lineNo) + ": " + Printable(err);
       return r;
     }
     lastFrame = ev.frame;

@@ -37,6 +37,14 @@ void Autoplayer::OnSceneLoaded(eng::Scene&) {
   dialogWaitSince_ = -1;
 }
 
+void Autoplayer::ShiftWorld(float dx) {
+  if (lastX_) *lastX_ += dx;
+  if (jump_) jump_->x += dx;
+  if (colour_) colour_->x += dx;
+  if (steps_)
+    for (Step& s : *steps_) s.x += dx;
+}
+
 void Autoplayer::Collect(float from, float to, float baseSpeed, float perFrame, std::vector<Step>& out) {
   if (steps_) {
     for (size_t i = 0; i < steps_->size(); ++i) {

@@ -207,11 +207,11 @@ void GameManager::Update() {
     showDeath = true;
     auto& prefs = rt.prefs();
     if (rt.scenes().activeScene().name() == "endless1") {
-      prefs.SetInt(PlayerData::kEndLessDeathNumber, prefs.GetInt(PlayerData::kEndLessDeathNumber) + 1);
+      prefs.AddInt(PlayerData::kEndLessDeathNumber, 1);
       isAddDeathNumber = true;
     } else if (!isAddDeathNumber) {
       // once per load of the scene: revivals do not count again
-      prefs.SetInt(PlayerData::kDeathNumber, prefs.GetInt(PlayerData::kDeathNumber) + 1);
+      prefs.AddInt(PlayerData::kDeathNumber, 1);
       isAddDeathNumber = true;
     }
   }

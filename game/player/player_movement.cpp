@@ -81,7 +81,11 @@ void PlayerMovement::Awake() {
   // Presses made before the character existed are not its own.
   jumpPressTaken = switchPressTaken = timersFrame = rt.time().frameCount();
 
-  // The first character of a run starts red; each later one starts opposite to the flag.
+  // Every character starts red, with the switch sound. Flipping the flag left by the last
+  // scene made a restart or the next level start in whatever colour the player ended in,
+  // so a tutorial hint saying "switch to blue" could turn a blue arrival red and drop it
+  // through the blue bridge on every retry.
+  isRed = false;
   SetAlphaAndCollision(isRed);
 }
 

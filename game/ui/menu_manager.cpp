@@ -1,5 +1,7 @@
 #include "game/ui/menu_manager.hpp"
 
+#include <algorithm>
+
 #include "engine/core/runtime.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/audio/audio_manager.hpp"
@@ -48,7 +50,7 @@ void menuManager::DrawVersion() {
 }
 
 void menuManager::NewGameForEndless() {
-  if (PlayerData::TempData().endlessActive) runtime().scenes().LoadScene(std::string("endless1"));
+  if (PlayerData::TempData().endlessActive) runtime().scenes().LoadScene(std::string(kEndlessScene));
 }
 
 void menuManager::Level0() { runtime().scenes().LoadScene(0); }
@@ -57,12 +59,13 @@ void menuManager::QuitGame() { runtime().RequestQuit(); }
 
 void menuManager::continueGame() {
   auto& scenes = runtime().scenes();
-  const int want = PlayerData::TempData().currentLevel + 1;
+  const auto& d = PlayerData::TempData();
   const int last = scenes.sceneCountInBuildSettings() - 1;
-  // clamp to the level scenes: never the menu, never past the last scene
-  int index = want;
-  if (index < 1) index = 1;
-  else if (index > last) index = last;
+  // clamp to the level scenes: never the menu, never past the last scene (in 64 bits:
+  // the stored level may be INT_MAX)
+  int index = static_cast<int>(std::clamp<long long>(static_cast<long long>(d.currentLevel) + 1, 1, std::max(1, last)));
+  // the endless mode stays behind its lock, whatever the record says
+  if (!d.endlessActive && index > 1 && scenes.buildList()[static_cast<size_t>(index)].name == kEndlessScene) index -= 1;
   scenes.LoadScene(index);
 }
 

@@ -18,6 +18,8 @@ class menuManager : public eng::Component {
   // The endless-mode button: pressable only once the endless mode is unlocked (authored).
   eng::Handle<eng::Button> endlessButton;
 
+  // The endless mode's scene.
+  static constexpr const char* kEndlessScene = "endless1";
   // Loads "endless1" once the endless mode is unlocked; otherwise nothing.
   void NewGameForEndless();
   // Loads build index 0.

@@ -6,11 +6,13 @@
 #include "engine/timeline/timeline_registry.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_calls.hpp"
+#include "game/audio/audio_event.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/ui/dialog_behaviour.hpp"
 #include "game/ui/dialog_clip.hpp"
 #include "game/ui/dialog_panel.hpp"
 #include "game/ui/dialog_track.hpp"
+#include "game/ui/hint_tick.hpp"
 #include "game/ui/level_button.hpp"
 #include "game/ui/level_display.hpp"
 #include "game/ui/menu_manager.hpp"
@@ -31,7 +33,8 @@ void HintFields(eng::TypeBuilder<T> t) {
   t.template Field<eng::Handle<eng::Text>>("txt_Tutorial", &T::txt_Tutorial)
       .template Field<std::string>("text", &T::text)
       .template Field<eng::Handle<eng::Object>>("image", &T::image)
-      .template Field<eng::Handle<eng::Object>>("pauseButton", &T::pauseButton);
+      .template Field<eng::Handle<eng::Object>>("pauseButton", &T::pauseButton)
+      .template Field<eng::Handle<HintTick>>("tick", &T::tick);
 }
 
 }  // namespace
@@ -88,6 +91,11 @@ void RegisterUiTypes(eng::TypeRegistry& reg) {
       .Field("evaluationText", &LevelButton::evaluationText);
   reg.Component<Setting>("Setting");
 
+  reg.Component<HintTick>("HintTick")
+      .Field("sound", &HintTick::sound)
+      .Field("showSeconds", &HintTick::showSeconds)
+      .Field("popSeconds", &HintTick::popSeconds)
+      .Field("popScale", &HintTick::popScale);
   HintFields(reg.Component<ShowText>("ShowText"));
   HintFields(reg.Component<textShow2>("textShow2"));
   HintFields(reg.Component<textShow3>("textShow3"));

@@ -107,6 +107,7 @@ TEST_F(AppRun, BadArgumentsExitTwoWithAMessage) {
 }
 
 TEST_F(AppRun, HeadlessRunWritesTheStateAndExitsZero) {
+  fs::create_directories(Path("out"));
   Outcome r = Exec("--frames 45 --state out/state.json --random-seed 7 --autoplay");
   ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json s = State("out/state.json");

@@ -12,35 +12,42 @@ import os
 import levelgen
 
 ROOT = levelgen.ROOT
-LENGTH = 92
+LENGTH = 96
 
-# (hint x, text): each stops the character until the jump button (or a tap on the right)
+# (hint x, text). A hint stops the character until its button: the jump button (or a tap
+# on the right half), which jumps as well. So an informational hint stands 12 units or
+# more before its obstacle (the jump lands before it), and the metabolic spike's hint
+# right in front of it (the press is the jump over it), as Tutorial_3 does.
 HINTS = [
-    (8, "黄色的是减速带：跑过去会慢下来一会儿，跳得也没那么远\\n按空格键或点击屏幕右半边继续"),
-    (27, "前面的坑里藏着一座桥，你跑近时它会升起来，不用按键\\n按空格键或点击屏幕右半边继续"),
-    (42, "代谢尖刺每四秒换一次颜色，和你同色时才会伤人\\n最稳妥的办法是跳过去：按空格键或点击屏幕右半边继续"),
-    (58, "碰到开关方块，你的颜色会立刻翻转\\n前面的墙和你同色就过不去，记得换回来：按空格键或点击屏幕右半边继续"),
+    (6, "黄色的是减速带：跑过去会慢下来一会儿，跳得也没那么远\n按空格键或点击屏幕右半边继续"),
+    (28, "前面的坑里藏着一座桥，你跑近时它会升起来，不用按键\n按空格键或点击屏幕右半边继续"),
+    (57, "代谢尖刺每四秒换一次颜色，和你同色时才会伤人\n最稳妥的办法是跳过去：按空格键或点击屏幕右半边跳跃"),
+    (64, "碰到开关方块，你的颜色会立刻翻转：红色的你会变成蓝色\n红墙就挡不住蓝色的你了：按空格键或点击屏幕右半边继续"),
 ]
 
 
 def main():
     levelgen.W = LENGTH
     m = levelgen.Module("Tutorial_4_map")
-    m.flat(14)
-    m.bump_spike()                      # bump at 14, spike at 18: jump at 16.6, slower
-    m.flat(15)                          # hint 2 at 27
-    m.mover()                           # the pit at 35
-    m.flat(13)                          # hint 3 at 42
-    m.metabolic(1)                      # at 50: jump at 46.7
-    m.flat(12)                          # hint 4 at 58
-    a = m.x                             # the OnOff block, then a red wall passed in blue
+    m.flat(20)
+    m.floor(20, 24)
+    m.obj("World/SpeedBump", 20.5, 2.25)    # slows the run for a second; nothing to press
+    m.x = 24
+    m.flat(18)
+    m.mover()                               # the pit at 42 and 43 fills as the character comes
+    m.flat(16)
+    m.floor(m.x, m.x + 1)
+    m.obj("World/MetabolicSpike", m.x + 0.5, 2.25)  # at 60: the hint at 57 is the jump
+    m.x += 1
+    m.flat(15)
+    a = m.x                                 # 76: the OnOff block, then a red wall at 84
     m.floor(a, a + 8)
     m.obj("World/OnOff", a + 0.5, 2.5)
     m.end = a + 1
     m.x = a + 8
     m.wall("red")
     m.floor(m.x, LENGTH)
-    m.obj("World/Goal", 85.5, 3.0)
+    m.obj("World/Goal", 90.5, 3.0)
     folder = os.path.join(ROOT, "content", "maps", "Tutorial_4")
     os.makedirs(folder, exist_ok=True)
     m.write(os.path.join(folder, "Tutorial_4_map.tmj"))

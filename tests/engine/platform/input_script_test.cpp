@@ -101,6 +101,24 @@ TEST(InputScriptParse, BadLinesAreRejectedWithLineAndReason) {
   }
 }
 
+TEST(InputScriptParse, ErrorsEchoScriptTextPrintablyAndCut) {
+  // a NUL would end the printed message; a 5 MB line is not echoed whole
+  auto nul = InputScript::Parse(std::string("0 button Ju\0mp\n", 16));
+  ASSERT_FALSE(nul.ok());
+  EXPECT_NE(nul.error.find("Ju\\x00mp"), std::string::npos) << nul.error;
+  EXPECT_EQ(nul.error.find('\0'), std::string::npos);
+  auto huge = InputScript::Parse("0 button " + std::string(5u << 20, 'x'));
+  ASSERT_FALSE(huge.ok());
+  EXPECT_LT(huge.error.size(), 400u);
+  EXPECT_NE(huge.error.find("more bytes)"), std::string::npos) << huge.error.substr(0, 300);
+  // a cut never splits a character
+  auto wide = InputScript::Parse("0 button " + [] { std::string s; for (int i = 0; i < 300; ++i) s += "跳"; return s; }());
+  ASSERT_FALSE(wide.ok());
+  const size_t cut = wide.error.find("...");
+  ASSERT_NE(cut, std::string::npos);
+  EXPECT_EQ((cut - wide.error.find("跳")) % 3, 0u);
+}
+
 TEST(InputScriptParse, SameFrameRepeatsAreAllowed) {
   auto r = InputScript::Parse("2 button Jump\n2 button Jump\n2 quit\n");
   ASSERT_TRUE(r.ok()) << r.error;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <tuple>
+
 #include "engine/ui/text.hpp"
 #include "game/ui/level_button.hpp"
 #include "game/ui/level_display.hpp"
@@ -153,6 +156,20 @@ TEST_F(MenuTest, ContinueStaysWithinTheLevelScenes) {
     menu->continueGame();
     rt.Frame(1.0 / 60);
     EXPECT_EQ(ActiveIndex(), index) << "currentLevel " << level;
+  }
+}
+
+TEST_F(MenuTest, ContinueNeverOpensALockedEndlessModeNorOverflows) {
+  SetBuild({"T_1", "L_1", "F_end", "endless1"});  // endless at the last index, 4
+  OpenMenu();
+  for (auto [level, unlocked, index] : std::vector<std::tuple<int, bool, int>>{
+           {100, false, 3}, {INT_MAX, false, 3}, {3, false, 3}, {100, true, 4}, {INT_MAX, true, 4}, {2, false, 3}}) {
+    PlayerData::TempData().currentLevel = level;
+    PlayerData::TempData().endlessActive = unlocked;
+    ASSERT_TRUE(rt.scenes().LoadSceneNow("Menu"));
+    rt.FindObjectOfType<menuManager>()->continueGame();
+    rt.Frame(1.0 / 60);
+    EXPECT_EQ(ActiveIndex(), index) << "currentLevel " << level << (unlocked ? " unlocked" : " locked");
   }
 }
 
