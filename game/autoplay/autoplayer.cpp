@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/runtime.hpp"
+#include "engine/physics/rigidbody2d.hpp"
 #include "engine/timeline/playable_director.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/speed_controller.hpp"
@@ -23,6 +24,7 @@ Autoplayer::Autoplayer(eng::Runtime& rt) : rt_(rt) {}
 
 void Autoplayer::SetSteps(std::vector<Step> steps) {
   std::sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.x < b.x; });
+  stepTaken_.assign(steps.size(), false);
   if (steps.empty()) steps_.reset();
   else steps_ = std::move(steps);
 }
@@ -43,10 +45,22 @@ void Autoplayer::ShiftWorld(float dx) {
     for (Step& s : *steps_) s.x += dx;
 }
 
-void Autoplayer::Collect(float from, float to, float baseSpeed, std::vector<Step>& out) const {
+void Autoplayer::Collect(float from, float to, float baseSpeed, float perFrame, std::vector<Step>& out) {
   if (steps_) {
-    for (const Step& s : *steps_)
-      if (s.x > from && s.x <= to) out.push_back(s);
+    for (size_t i = 0; i < steps_->size(); ++i) {
+      const Step& s = (*steps_)[i];
+      if (s.frames == 0) {
+        if (s.x > from && s.x <= to) out.push_back(s);
+        continue;
+      }
+      // The shifted x moves with the run per frame (slower on a bump, faster off a
+      // spring), so each step is taken once, at the first frame that reaches it.
+      const float at = s.x + static_cast<float>(s.frames) * perFrame;
+      if (!stepTaken_[i] && at <= to) {
+        stepTaken_[i] = true;
+        if (at > from) out.push_back(s);
+      }
+    }
     return;
   }
   for (AutoplayCue* c : AutoplayCue::Enabled()) {
@@ -76,12 +90,15 @@ void Autoplayer::AfterInput() {
     jump_.reset();
     colour_.reset();
     airJumped_ = false;
+    stepTaken_.assign(stepTaken_.size(), false);
   }
   bool airJump = false;  // an airjump step was passed in this frame
   if (lastX_ && x > *lastX_) {
     std::vector<Step> passed;
     const float base = SpeedController::HasInstance() ? SpeedController::Instance()->StableSpeed() : 0.0f;
-    Collect(*lastX_, x, base, passed);
+    // Run per frame of 1/60 s at the character's present speed.
+    const float perFrame = p->Rb() ? std::max(0.0f, p->Rb()->velocity().x) / 60.0f : 0.0f;
+    Collect(*lastX_, x, base, perFrame, passed);
     for (const Step& s : passed) {
       if (s.action == AutoplayCue::Action::Jump) {
         if (jump_) ++counts_.missedJumps;  // a newer jump step replaces one still waiting

@@ -27,6 +27,10 @@ class Autoplayer : public eng::System {
   struct Step {
     float x = 0;
     AutoplayCue::Action action = AutoplayCue::Action::Jump;
+    // Taken this many frames (1/60 s) later than at x, earlier when negative: the x moves
+    // by frames times the character's run per frame, so a shift means the same time at
+    // every speed. How the solver measures a solution's timing slack.
+    int frames = 0;
   };
 
   explicit Autoplayer(eng::Runtime& rt);
@@ -55,13 +59,14 @@ class Autoplayer : public eng::System {
   void OnSceneLoaded(eng::Scene& s) override;
 
  private:
-  void Collect(float from, float to, float baseSpeed, std::vector<Step>& out) const;
+  void Collect(float from, float to, float baseSpeed, float perFrame, std::vector<Step>& out);
   void Act(PlayerMovement& p, float x, bool airJump);
   bool Hint();
   void Dialog();
 
   eng::Runtime& rt_;
   std::optional<std::vector<Step>> steps_;
+  std::vector<bool> stepTaken_;             // per step of steps_ with a frame shift
   std::optional<float> lastX_;
   std::optional<Step> jump_;                // waiting for the ground
   std::optional<Step> colour_;              // waiting until the colour is right

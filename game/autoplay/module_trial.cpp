@@ -1,6 +1,8 @@
 #include "game/autoplay/module_trial.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/assets/asset_catalogue.hpp"
 #include "engine/core/object_template.hpp"
@@ -20,6 +22,9 @@ constexpr const char* kTrialScene = "AutoplayTrial";
 constexpr float kZeroX = 0, kZeroY = -3;
 // Game seconds without 0.5 units of progress that count as stuck against a wall.
 constexpr double kStuckSeconds = 3;
+// Units of the opening link room the character runs before the module: it runs at full
+// speed from its first step, so this is enough to be on the ground at speed.
+constexpr float kRunUp = 8;
 // Height of the character's centre under every floor a module may have (floors stand at
 // world y -1, the ground's bottom at -3).
 constexpr float kFallen = -2.5f;
@@ -28,13 +33,31 @@ constexpr float kFallen = -2.5f;
 const char* const kBlocks[] = {"Level/Logger", "Level/GameManager", "Level/Camera", "UI/InGame", "Audio/Manager",
                                "Level/Collect"};
 
-std::shared_ptr<eng::Prefab> Load(eng::Runtime& rt, const std::string& address, std::string& err) {
+// The catalogue caches an asset only while someone holds it: between trials nothing
+// would, and every trial would parse its templates and maps again (a third of a trial's
+// time). The runtime keeps what trials loaded for as long as it lives.
+struct TrialAssets : eng::System {
+  std::unordered_map<std::string, std::shared_ptr<void>> held;
+};
+
+template <class T>
+std::shared_ptr<T> Held(eng::Runtime& rt, const std::string& address, std::string& err) {
   auto* cat = rt.Get<eng::AssetCatalogue>();
   if (!cat) {
     err = "no asset catalogue";
     return nullptr;
   }
-  return cat->LoadNow<eng::Prefab>(address, err);
+  auto* keep = rt.Get<TrialAssets>();
+  if (!keep) keep = &rt.AddSystem<TrialAssets>();
+  auto it = keep->held.find(address);
+  if (it != keep->held.end()) return std::static_pointer_cast<T>(it->second);
+  auto a = cat->LoadNow<T>(address, err);
+  if (a) keep->held[address] = a;
+  return a;
+}
+
+std::shared_ptr<eng::Prefab> Load(eng::Runtime& rt, const std::string& address, std::string& err) {
+  return Held<eng::Prefab>(rt, address, err);
 }
 
 float GroundWidth(const eng::Prefab& p, float fallback) {
@@ -50,13 +73,13 @@ float GroundWidth(const eng::Prefab& p, float fallback) {
 std::string LinkRoomFor(eng::Runtime& rt, int configIndex) {
   std::string err;
   auto* cat = rt.Get<eng::AssetCatalogue>();
-  auto config = cat ? cat->LoadNow<Config>("GameConfig", err) : nullptr;
+  auto config = cat ? Held<Config>(rt, "GameConfig", err) : nullptr;
   if (!config || configIndex < 0 || configIndex >= static_cast<int>(config->Configs.size())) return "";
   const float speed = config->Configs[static_cast<size_t>(configIndex)].Speed;
   std::vector<std::shared_ptr<eng::Prefab>> rooms;
   for (const auto& e : cat->manifest().entries())
     if (std::find(e.labels.begin(), e.labels.end(), "link") != e.labels.end())
-      if (auto p = cat->LoadNow<eng::Prefab>(e.address, err)) rooms.push_back(p);
+      if (auto p = Load(rt, e.address, err)) rooms.push_back(p);
   LinkRoomChoice c = ChooseLinkRoom(rooms, speed);
   return c.room ? c.room->root.name : "";
 }
@@ -65,7 +88,7 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
   TrialResult r;
   std::string err;
   auto* cat = rt.Get<eng::AssetCatalogue>();
-  auto config = cat ? cat->LoadNow<Config>("GameConfig", err) : nullptr;
+  auto config = cat ? Held<Config>(rt, "GameConfig", err) : nullptr;
   if (!config || spec.configIndex < 0 || spec.configIndex >= static_cast<int>(config->Configs.size())) {
     r.why = "no speed entry " + std::to_string(spec.configIndex) + (err.empty() ? "" : ": " + err);
     return r;
@@ -89,6 +112,11 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
   const float linkLength = choice.hasLength ? choice.length : 30.0f;
   r.moduleLength = module ? GroundWidth(*module, 50) : linkLength;
 
+  // held so that the game manager's character does not parse its template each trial
+  if (!Load(rt, "Player", err)) {
+    r.why = err;
+    return r;
+  }
   std::vector<eng::ObjectTemplate> roots;
   for (const char* b : kBlocks) {
     auto p = Load(rt, b, err);
@@ -121,8 +149,10 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
   PlayerMovement::SetColourFlag(spec.enterRed);
 
   p->SetDoubleJumpTimes(spec.doubleJumps);
-  const float start = kZeroX + linkLength;  // the module's start
-  rt.Instantiate(*link, {kZeroX, kZeroY, 0}, 0);
+  // The module starts kRunUp after the character's start, the end of the opening link
+  // room: the rest of that room's floor would only be run over.
+  const float start = kZeroX + kRunUp;
+  rt.Instantiate(*link, {start - linkLength, kZeroY, 0}, 0);
   if (module) rt.Instantiate(*module, {start, kZeroY, 0}, 0);
   rt.Instantiate(*link, {start + r.moduleLength, kZeroY, 0}, 0);
 
@@ -136,6 +166,13 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
       }
     ap->SetSteps(std::move(steps));
   }
+
+  for (AutoplayCue* c : AutoplayCue::Enabled()) {
+    const float cx = c->transform().position().x - start;
+    if (&c->runtime() != &rt || cx < 0 || cx >= r.moduleLength || !c->AppliesAt(speed)) continue;
+    if (c->Kind() != AutoplayCue::Action::Invalid) r.cues.push_back({cx, c->Kind()});
+  }
+  std::sort(r.cues.begin(), r.cues.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
 
   for (double t = 0; t < spec.delay; t += spec.frameDt) rt.Frame(spec.frameDt);
   gm->InitMap();

@@ -38,6 +38,9 @@ struct TrialResult {
   float y = 0;             // height there (world units)
   float moduleLength = 0;  // from the module's "Ground" tile layer
   std::string why;         // what ended a failed run ("died", "fell", "stuck", a load error)
+  // The module's own cues that apply at the trial's speed, x from the module's start
+  // (also when spec.steps replaced them), in x order.
+  std::vector<Autoplayer::Step> cues;
 };
 
 // Units of flat link room after the module the character must also cross alive (a jump

@@ -20,6 +20,7 @@ void CollCube::OnTriggerEnter2D(eng::Collider2D& other) {
 void CollCube::Collect() {
   runtime().log().Message("get one point");
   AudioManager::Instance()->PlayCollectAFX();
+  taken = true;
   CollectManager* m = CollectManager::Instance();
   ++m->curCount;
   m->RaiseUpdateValue();

@@ -13,6 +13,8 @@ class CollCube : public eng::Component, public ICollectable {
   eng::Handle<eng::Animator> animator;
   // Hash of the animator trigger "collect".
   int collect = eng::Animator::StringToHash("collect");
+  // Collected at least once (it stays until its collect animation ends).
+  bool taken = false;
 
   void Collect() override;
   // Animation event at the end of the collect clip: removes the item.

@@ -12,6 +12,8 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "game/ads/ads_manager.hpp"
+#include "game/collect/coll_cube.hpp"
+#include "game/collect/collect_manager.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/player_data.hpp"
 #include "game/flow/speed_controller.hpp"
@@ -289,6 +291,17 @@ void UIManager::Complete() {
       for (int i = 1; i <= 3; ++i)
         if (eng::Object* star = stars->FindChild(std::to_string(i))) star->SetActive(i <= earned);
     }
+    // The run's cubes of those the level laid: the ones collected, and the ones still
+    // lying in the map (spawned or placed in its modules; a collected cube stays until
+    // its collect animation ends, so it is told apart by its flag).
+    if (eng::Object* co = lc->FindChild("Cubes"))
+      if (auto* t = co->GetComponent<eng::Text>()) {
+        const int got = CollectManager::HasInstance() ? CollectManager::Instance()->CurCount() : 0;
+        int left = 0;
+        for (CollCube* c : runtime().FindObjectsOfType<CollCube>()) left += c->taken ? 0 : 1;
+        // a level without cubes (the early tutorials) shows none
+        t->SetText(got + left == 0 ? "" : "方块 " + std::to_string(got) + " / " + std::to_string(got + left));
+      }
     lc->SetActive(true);
   }
 }

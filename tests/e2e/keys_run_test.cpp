@@ -26,14 +26,15 @@ class KeysRun : public ::testing::Test {
   }
   // The state file after `frames` frames of the script from `scene` (the title screen when
   // empty), each run on a data folder of its own.
-  nlohmann::json Run(const std::string& scene, int frames, const std::string& script, bool autoplay = false) {
+  nlohmann::json Run(const std::string& scene, int frames, const std::string& script, bool autoplay = false,
+                     const std::string& seed = "1") {
     const std::string tag = std::to_string(++runs_);
     const std::string input = eng::files::Join(dir_, "input" + tag + ".txt");
     const std::string state = eng::files::Join(dir_, "state" + tag + ".json");
     data_ = eng::files::Join(dir_, "data" + tag);
     eng::files::WriteAtomic(input, script);
     std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames), "--input", input,
-                                     "--state", state, "--data-dir", data_, "--random-seed", "1"};
+                                     "--state", state, "--data-dir", data_, "--random-seed", seed};
     if (!scene.empty()) args.insert(args.end(), {"--scene", scene});
     if (autoplay) args.push_back("--autoplay");
     const auto r = dichroma::test::RunProgram(args, {}, dir_);
@@ -51,36 +52,42 @@ class KeysRun : public ::testing::Test {
 // Title (any key), the menu's focus moved and back, "新游戏" with Enter, then Enter every
 // half second: it presses each completion panel's "下一关" and, at the end of the final
 // level, the ending's "无尽模式". Nothing else in the run presses a panel's button.
+// Build index of F_1 (four tutorials, fifteen story levels), and frames enough to play
+// them all at the first speed with the panels between them.
+constexpr int kFinalLevel = 20;
+constexpr int kWholeRun = 150000;
+
 TEST_F(KeysRun, FromTheTitleToTheEndOfTheFinalLevelWithKeysOnly) {
   std::string script = "20 key Space\n40 key Right\n45 key Left\n";
-  for (int f = 60; f < 14000; f += 30) script += std::to_string(f) + " key Return\n";
+  for (int f = 60; f < kWholeRun; f += 30) script += std::to_string(f) + " key Return\n";
   const nlohmann::json menu = Run("", 50, script);
   ASSERT_TRUE(menu.is_object());
   EXPECT_EQ(menu["game"]["ui"]["focus"], "Start");  // the main action, back after Right, Left
 
-  const nlohmann::json end = Run("", 14000, script, true);
+  const nlohmann::json end = Run("", kWholeRun, script, true);
   ASSERT_TRUE(end.is_object());
   EXPECT_EQ(end["scene"]["name"], "endless1");
   const nlohmann::json save = Save();
   ASSERT_TRUE(save.is_object());
   EXPECT_EQ(save["endlessActive"], true);
-  EXPECT_EQ(save["currentLevel"], 9);  // every level up to F_1 completed
-  EXPECT_EQ(save["Evaluation"].size(), 9u);
+  EXPECT_EQ(save["currentLevel"], kFinalLevel);  // every level up to F_1 completed
+  EXPECT_EQ(save["Evaluation"].size(), static_cast<size_t>(kFinalLevel));
 }
 
 // On the death panel the restart at the speed in force is one press: R or Enter (its main
 // action has the focus), or the gamepad's A.
 TEST_F(KeysRun, OnePressOnTheDeathPanelRestartsAtTheCurrentSpeed) {
-  // without input the character dies in L_1 within 5 s
-  const nlohmann::json dead = Run("L_1", 500, "");
+  // without input the character dies in L_2 within 10 s when the layout opens on a pit:
+  // seed 3 lays L_2_a first (a module opening on a wall keeps the character waiting)
+  const nlohmann::json dead = Run("L_2", 600, "", false, "3");
   ASSERT_TRUE(dead.is_object());
   ASSERT_EQ(dead["game"]["ui"]["deadPanel"], true);
   EXPECT_EQ(dead["game"]["ui"]["focus"], "retry");
   for (const char* press : {"key R", "key Return", "pad a"}) {
     SCOPED_TRACE(press);
-    const nlohmann::json s = Run("L_1", 520, std::string("500 ") + press + "\n");
+    const nlohmann::json s = Run("L_2", 620, std::string("600 ") + press + "\n", false, "3");
     ASSERT_TRUE(s.is_object());
-    EXPECT_EQ(s["scene"]["name"], "L_1");
+    EXPECT_EQ(s["scene"]["name"], "L_2");
     EXPECT_EQ(s["game"]["ui"]["deadPanel"], false);
     EXPECT_EQ(s["game"]["player"]["isDead"], false);
     EXPECT_LT(s["game"]["player"]["x"].get<double>(), 10);  // from the start again

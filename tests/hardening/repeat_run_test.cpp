@@ -4,6 +4,7 @@
 // seed a run without --random-seed used, read back from its summary, repeats that run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -43,6 +44,26 @@ class RepeatRun : public ::testing::Test {
   int runs_ = 0;
 };
 
+// Names of a level's map modules in the catalogue's delivery order (its manifest's own
+// entries, then those of each included manifest, in order).
+std::vector<std::string> DeliveredModules(const std::string& level) {
+  std::vector<std::string> out;
+  const std::string content = DICHROMA_SOURCE_DIR "/content";
+  auto take = [&](const nlohmann::json& m) {
+    for (const auto& e : m.value("assets", nlohmann::json::array())) {
+      const auto labels = e.value("labels", std::vector<std::string>{});
+      if (std::find(labels.begin(), labels.end(), level) == labels.end()) continue;
+      if (std::find(labels.begin(), labels.end(), "Maps") == labels.end()) continue;
+      out.push_back(fs::path(e["file"].get<std::string>()).stem().string());
+    }
+  };
+  const auto top = nlohmann::json::parse(eng::files::Read(content + "/catalogue.json").value_or("{}"));
+  take(top);
+  for (const auto& inc : top.value("include", std::vector<std::string>{}))
+    take(nlohmann::json::parse(eng::files::Read(content + "/" + inc).value_or("{}")));
+  return out;
+}
+
 struct Case {
   const char* what;
   const char* scene;
@@ -73,8 +94,12 @@ TEST_F(RepeatRun, OneSeedGivesTheSameStateFileTwice) {
     ASSERT_TRUE(other.is_object());
     EXPECT_NE(other["game"]["gameManager"]["CurrentSeed"], s["game"]["gameManager"]["CurrentSeed"]);
     if (std::string(c.endScene) == "L_2") {
-      ASSERT_EQ(s["game"]["map"]["moduleOrder"].size(), 4u) << s["game"]["map"].dump();
-      EXPECT_EQ(s["game"]["map"]["moduleOrder"][3], "L_2_c");  // delivered last
+      const std::vector<std::string> delivered = DeliveredModules("L_2");
+      ASSERT_GE(delivered.size(), 2u);
+      const auto order = s["game"]["map"]["moduleOrder"].get<std::vector<std::string>>();
+      EXPECT_EQ(order.size(), delivered.size()) << s["game"]["map"].dump();
+      ASSERT_FALSE(order.empty());
+      EXPECT_EQ(order.back(), delivered.back());  // the module delivered last stays last
     }
   }
 }

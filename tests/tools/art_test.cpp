@@ -269,7 +269,8 @@ TEST(ArtScenery, BackgroundSilhouettesHaveNoSpikeLikeTips) {
 
 // The parallax layers repeat side by side: the left and right columns must match.
 TEST(ArtScenery, ParallaxLayersTileHorizontally) {
-  for (const char* rel : {"art/scenery/bg_far.svg", "art/scenery/bg_near.svg"}) {
+  for (const char* rel : {"art/scenery/bg_far.svg", "art/scenery/bg_near.svg", "art/scenery/bg_far_2.svg",
+                          "art/scenery/bg_near_2.svg", "art/scenery/bg_far_3.svg", "art/scenery/bg_near_3.svg"}) {
     auto t = LoadArt(rel);
     if (!t) continue;
     int mismatched = 0, drawn = 0;

@@ -1,12 +1,19 @@
 // Finds a solution for a map module by searching with real physics, for level designers:
 //
 //   solve MODULE [--speeds 0,1,2,3,4] [--beam 4]
+//   solve --report [LEVEL|MODULE ...]
 //
 // MODULE is the catalogue address ("Maps/L_1_a"). Prints JSON steps
 // {"x": units from the module's start, "action": "jump"|"red"|"blue", "speeds": "10,9"}
 // that tools/solve/store.py writes into the module's Tiled map as AutoplayCue points.
 // A step list is kept only if it passes entering in either colour, with every step moved
-// 0.1 units either way, and (for modules with metabolic spikes) at eight clock phases.
+// 2 frames either way (all together and each on its own), and (for modules with
+// metabolic spikes) at eight clock phases.
+//
+// --report measures the stored solutions instead: per module and speed, the timing slack
+// (frames each cue may move before the module fails, game/autoplay/solution_slack.hpp) and
+// the inputs per second, as a Markdown table, then one line per level. Arguments are
+// levels ("L_1": its modules), module addresses, or none for every module and link room.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +33,7 @@
 #include "engine/engine.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "game/autoplay/module_trial.hpp"
+#include "game/autoplay/solution_slack.hpp"
 #include "game/flow/config.hpp"
 #include "game/game.hpp"
 #include "game/player/player_movement.hpp"
@@ -39,9 +47,14 @@ namespace {
 struct Cond {
   bool red = false;
   double delay = 0;
-  float shift = 0;
-  int stock = 0;  // mid-air jumps in stock
+  int frames = 0;  // steps taken this many frames (1/60 s) late, early when negative
+  int stock = 0;   // mid-air jumps in stock
+  int cue = -1;    // the one step shifted, or all of them
 };
+
+// Frames every step may move (all together, and each on its own) in a kept solution: the
+// content tests ask for 2, the search for 3 so that the kept list has more.
+constexpr int kCheckFrames = 2, kSearchFrames = 3;
 
 struct Solver {
   eng::Runtime& rt;
@@ -56,7 +69,8 @@ struct Solver {
     s.delay = c.delay;
     s.doubleJumps = c.stock;
     Steps shifted = steps;
-    for (auto& st : shifted) st.x += c.shift;
+    for (size_t i = 0; i < shifted.size(); ++i)
+      if (c.cue < 0 || static_cast<size_t>(c.cue) == i) shifted[i].frames = c.frames;
     if (shifted.empty()) shifted.push_back({-100, Action::Jump});  // no steps at all, not the map's own
     s.steps = shifted;
     ++trials;
@@ -78,15 +92,19 @@ struct Solver {
   }
 };
 
-// Entering in either colour, every step moved 0.1 either way, with and without mid-air
-// jumps in stock, and for metabolic spikes at eight phases of their clock.
-std::vector<Cond> FullCheck(bool metabolic) {
+// Entering in either colour, every step moved 2 frames either way, with and without
+// mid-air jumps in stock, and for metabolic spikes at eight phases of their clock; then
+// each step moved 2 frames either way on its own (the slack the content tests ask for).
+std::vector<Cond> FullCheck(bool metabolic, size_t steps) {
   std::vector<Cond> full;
   for (bool red : {false, true})
-    for (float shift : {0.0f, -0.1f, 0.1f})
+    for (int frames : {0, -kCheckFrames, kCheckFrames})
       for (int stock : {0, 3})
         for (double d : metabolic ? std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7} : std::vector<double>{0})
-          full.push_back({red, d, shift, stock});
+          full.push_back({red, d, frames, stock});
+  for (size_t i = 0; i < steps; ++i)
+    for (bool red : {false, true})
+      for (int frames : {-kCheckFrames, kCheckFrames}) full.push_back({red, 0, frames, 0, static_cast<int>(i)});
   return full;
 }
 
@@ -106,11 +124,10 @@ std::string Key(const Steps& s) {
 }
 
 Steps Search(Solver& sv, const std::string& module, float length, bool metabolic, int beamWidth) {
-  // Search with every step 0.15 early in one colour and 0.15 late in the other (and with and
-  // without mid-air jumps in stock), so that the steps found have room on both sides; the
-  // check below asks for 0.1 in both colours.
-  std::vector<Cond> primary = {{false, 0, -0.15f, 0}, {true, 0, 0.15f, 3}};
-  std::vector<Cond> full = FullCheck(metabolic);
+  // Search with every step 3 frames early in one colour and 3 late in the other (and with
+  // and without mid-air jumps in stock), so that the steps found have room on both sides;
+  // the check below asks for 2 in both colours.
+  std::vector<Cond> primary = {{false, 0, -kSearchFrames, 0}, {true, 0, kSearchFrames, 3}};
   struct Node {
     Steps steps;
     float score;
@@ -122,6 +139,7 @@ Steps Search(Solver& sv, const std::string& module, float length, bool metabolic
     for (const Node& n : beam) {
       if (n.score >= 1e6f) {
         int failed = -1;
+        const std::vector<Cond> full = FullCheck(metabolic, n.steps.size());
         if (sv.Score(n.steps, full, module, &failed) >= 1e6f) return n.steps;
         primary.push_back(full[static_cast<size_t>(failed)]);  // learn the condition that broke it
         next.push_back({n.steps, sv.Score(n.steps, primary, module)});
@@ -191,17 +209,73 @@ bool HasMetabolic(const eng::ObjectTemplate& o) {
   return false;
 }
 
+// Most frames a cue is moved by the report: beyond that the timing is not what limits.
+constexpr int kReportMost = 8;
+
+int Report(eng::Runtime& rt, const std::vector<std::string>& args, const Config& config) {
+  auto* cat = rt.Get<eng::AssetCatalogue>();
+  std::vector<std::pair<std::string, std::string>> modules;  // level, address
+  auto labelled = [&](const std::string& label, const std::string& also) {
+    for (const auto& e : cat->manifest().entries())
+      if (e.HasKey(label) && e.HasKey(also) && e.address != label) modules.push_back({label == "link" ? "link" : label, e.address});
+  };
+  if (args.empty()) {
+    for (const auto& e : cat->manifest().entries())
+      for (const auto& l : e.labels)
+        if (l != "Maps" && e.HasKey("Maps")) modules.push_back({l, e.address});
+    labelled("link", "link");
+  }
+  for (const auto& a : args) {
+    if (a.find('/') != std::string::npos) modules.push_back({a.substr(a.find('/') + 1, a.rfind('_') - a.find('/') - 1), a});
+    else if (a == "link") labelled("link", "link");
+    else labelled(a, "Maps");
+  }
+  int worst = kReportMost;
+  std::printf("| Module | Speed | Slack (frames) | Cues | Inputs/s |\n|---|---|---|---|---|\n");
+  struct Level {
+    int slack = kReportMost;
+    float ips = 0, ipsSum = 0;
+    int rows = 0;
+  };
+  std::vector<std::pair<std::string, Level>> levels;
+  bool failed = false;
+  for (const auto& [level, m] : modules) {
+    auto it = std::find_if(levels.begin(), levels.end(), [&](const auto& l) { return l.first == level; });
+    if (it == levels.end()) it = levels.insert(levels.end(), {level, Level{}});
+    for (size_t sp = 0; sp < config.Configs.size(); ++sp) {
+      SlackReport r = MeasureSlack(rt, m, static_cast<int>(sp), kReportMost, true);
+      std::printf("| %s | %g | %s%d | %d | %.2f |", m.substr(m.find('/') + 1).c_str(), double(config.Configs[sp].Speed),
+                  r.frames >= kReportMost ? ">=" : "", r.frames, r.cues, double(r.inputsPerSecond));
+      if (!r.passed || r.frames < 2) std::printf(" %s", r.why.c_str());
+      std::printf("\n");
+      failed = failed || !r.passed;
+      worst = std::min(worst, r.frames);
+      Level& l = it->second;
+      l.slack = std::min(l.slack, r.frames);
+      l.ips = std::max(l.ips, r.inputsPerSecond);
+      l.ipsSum += r.inputsPerSecond;
+      ++l.rows;
+    }
+  }
+  std::printf("\n| Level | Least slack (frames) | Inputs/s, mean | Inputs/s, most |\n|---|---|---|---|\n");
+  for (const auto& [name, l] : levels)
+    std::printf("| %s | %d | %.2f | %.2f |\n", name.c_str(), l.slack, double(l.ipsSum / float(std::max(1, l.rows))),
+                double(l.ips));
+  return failed ? 3 : worst < 2 ? 4 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: solve MODULE [--speeds 0,1,2,3,4] [--beam 4]\n");
+    std::fprintf(stderr, "usage: solve MODULE [--speeds 0,1,2,3,4] [--beam 4]\n       solve --report [LEVEL|MODULE ...]\n");
     return 2;
   }
   const std::string module = argv[1];
+  const bool report = module == "--report";
   std::vector<int> speeds = {0, 1, 2, 3, 4};
   int beam = 10;
-  for (int i = 2; i + 1 < argc; i += 2) {
+  for (int i = 2; !report && i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--speeds") {
       speeds.clear();
@@ -227,6 +301,14 @@ int main(int argc, char** argv) {
   if (!cat->manifest().Find("Player") && !cat->LoadManifest(content + "/catalogue.json")) return 1;
   rt.AddSystem<Autoplayer>(rt);
   std::string err;
+  if (report) {
+    auto config = cat->LoadNow<Config>("GameConfig", err);
+    if (!config) {
+      std::fprintf(stderr, "solve: %s\n", err.c_str());
+      return 1;
+    }
+    return Report(rt, std::vector<std::string>(argv + 2, argv + argc), *config);
+  }
   auto prefab = cat->LoadNow<eng::Prefab>(module, err);
   if (!prefab) {
     std::fprintf(stderr, "solve: %s\n", err.c_str());
@@ -246,14 +328,14 @@ int main(int argc, char** argv) {
       bool all = true;
       for (int sp : speeds) {
         Solver check{rt, sp, 0};
-        std::vector<Cond> full = FullCheck(HasMetabolic(prefab->root));
+        std::vector<Cond> full = FullCheck(HasMetabolic(prefab->root), steps.size());
         int failed = -1;
         const float sc = check.Score(steps, full, module, &failed);
         std::fprintf(stderr, "speed entry %d: %s", sp, sc >= 1e6f ? "passed\n" : "failed");
         if (sc < 1e6f)
-          std::fprintf(stderr, " at x %.2f (%s, delay %.0f, shift %.1f, stock %d)\n", sc,
-                       full[size_t(failed)].red ? "red" : "blue", full[size_t(failed)].delay, full[size_t(failed)].shift,
-                       full[size_t(failed)].stock);
+          std::fprintf(stderr, " at x %.2f (%s, delay %.0f, %d frames, stock %d, step %d)\n", sc,
+                       full[size_t(failed)].red ? "red" : "blue", full[size_t(failed)].delay, full[size_t(failed)].frames,
+                       full[size_t(failed)].stock, full[size_t(failed)].cue);
         all = all && sc >= 1e6f;
       }
       if (!all) return 3;
@@ -266,7 +348,7 @@ int main(int argc, char** argv) {
     }
     Solver sv{rt, speeds.front(), 0};
     for (bool red : {false, true}) {
-      TrialResult r = sv.Run(steps, {red, 0, 0}, module);
+      TrialResult r = sv.Run(steps, {red, 0, 0, 0}, module);
       std::printf("%s: %s at x %.2f y %.2f (%s)\n", red ? "red" : "blue", r.passed ? "passed" : "failed", r.x, r.y, r.why.c_str());
     }
     return 0;
@@ -285,14 +367,14 @@ int main(int argc, char** argv) {
     const float length = RunTrial(rt, probe).moduleLength;
     std::fprintf(stderr, "%s: solving speed entry %d\n", module.c_str(), sv.speed);
     Steps s = Search(sv, module, length, metabolic, beam);
-    if (s.empty() && sv.Score({}, {{false, 0, 0}}, module) < 1e6f) {
+    if (s.empty() && sv.Score({}, {Cond{}}, module) < 1e6f) {
       std::fprintf(stderr, "%s: no solution at speed entry %d\n", module.c_str(), sv.speed);
       return 3;
     }
     std::vector<int> covered, rest;
     for (int sp : open) {
       Solver check{rt, sp, 0};
-      std::vector<Cond> full = FullCheck(metabolic);
+      std::vector<Cond> full = FullCheck(metabolic, s.size());
       (sp == sv.speed || check.Score(s, full, module) >= 1e6f ? covered : rest).push_back(sp);
     }
     std::string list;

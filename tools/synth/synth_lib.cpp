@@ -309,22 +309,43 @@ void Melody(Buf& b, const Song& s, int bar0, const std::vector<Note>& ph, const 
   }
 }
 
-Buf LevelMusic() {
-  Song s{5168, 16};  // 128 bpm, 16 bars = 30.0 s
+// What sets a chapter's tune apart from the others: tempo, key, the lead's voice, the
+// arpeggio and the drums' feel. Chapter 1 is the first level tune as it always was.
+struct Chapter {
+  long step;          // samples per sixteenth (128 bpm: 5168)
+  int transpose;      // semitones from A minor
+  Wave leadWave;
+  double leadDuty;
+  Wave arpWave;
+  bool halfTime;      // snare on beat 3 only, for a wider, slower feel
+  bool doubleHats;    // hats on every sixteenth
+  uint32_t seed;
+  bool swapPhrases;   // B before A
+};
+constexpr Chapter kChapters[3] = {
+    {5168, 0, Wave::Square, 0.25, Wave::Triangle, false, false, 11, false},   // dusk city, 128 bpm
+    {5906, -3, Wave::Triangle, 0.5, Wave::Square, true, false, 23, true},     // wilds, 112 bpm, F# minor
+    {4725, 2, Wave::Square, 0.125, Wave::Triangle, false, true, 37, false},   // starlit heights, 140 bpm, B minor
+};
+
+Buf LevelMusic(const Chapter& ch = kChapters[0]) {
+  Song s{ch.step, 16};  // 16 bars: 30.0 s at 128 bpm
   Buf b(s.Len(), 0.0f);
-  Rng rng(11);
+  Rng rng(ch.seed);
   Tone bass;
   bass.wave = Wave::Square; bass.duty = 0.35; bass.vol = 0.32; bass.lowpass = 700; bass.release = 0.03; bass.decayTo = 0.5;
   Tone lead;
-  lead.wave = Wave::Square; lead.duty = 0.25; lead.vol = 0.16; lead.lowpass = 3500; lead.release = 0.06; lead.vibRate = 5.5; lead.vibDepth = 0.12; lead.decayTo = 0.6;
+  lead.wave = ch.leadWave; lead.duty = ch.leadDuty; lead.vol = ch.leadWave == Wave::Triangle ? 0.24 : 0.16; lead.lowpass = 3500; lead.release = 0.06; lead.vibRate = 5.5; lead.vibDepth = 0.12; lead.decayTo = 0.6;
   Tone arp;
-  arp.wave = Wave::Triangle; arp.vol = 0.09; arp.release = 0.03; arp.decayTo = 0.3;
+  arp.wave = ch.arpWave; arp.vol = ch.arpWave == Wave::Triangle ? 0.09 : 0.05; arp.release = 0.03; arp.decayTo = 0.3;
+  if (ch.arpWave == Wave::Square) arp.lowpass = 2000;
+  const int tr = ch.transpose;
   for (int bar = 0; bar < s.bars; ++bar) {
     int c = bar % 4;
     // bass: driving eighths, octave jump on the off-beats of beat 2 and 4
     for (int e = 0; e < 8; ++e) {
       Tone t = bass;
-      t.f0 = Midi(kRoot[c] + ((e == 3 || e == 7) ? 12 : 0));
+      t.f0 = Midi(kRoot[c] + tr + ((e == 3 || e == 7) ? 12 : 0));
       t.dur = s.Sec(1.8);
       AddTone(b, s.At(bar, e * 2), t, true);
     }
@@ -332,23 +353,33 @@ Buf LevelMusic() {
     if (bar >= 2)
       for (int k = 0; k < 16; ++k) {
         Tone t = arp;
-        t.f0 = Midi(kChord[c][k % 3] + 12);
+        t.f0 = Midi(kChord[c][k % 3] + 12 + tr);
         t.dur = s.Sec(0.9);
         AddTone(b, s.At(bar, k), t, true);
       }
-    // drums: kick on the beats, snare on 2 and 4, hats on the off-eighths
+    // drums: kick on the beats, snare on 2 and 4 (or on 3 at half time), hats on the
+    // off-eighths (or every sixteenth)
     for (int q = 0; q < 4; ++q) Kick(b, s.At(bar, q * 4), 0.55, true);
     if (bar % 4 == 3) Kick(b, s.At(bar, 14), 0.4, true);
     if (bar >= 1) {
-      Snare(b, s.At(bar, 4), 0.28, rng, true);
-      Snare(b, s.At(bar, 12), 0.28, rng, true);
+      if (ch.halfTime) {
+        Snare(b, s.At(bar, 8), 0.3, rng, true);
+      } else {
+        Snare(b, s.At(bar, 4), 0.28, rng, true);
+        Snare(b, s.At(bar, 12), 0.28, rng, true);
+      }
     }
-    for (int h = 0; h < 8; ++h) Hat(b, s.At(bar, h * 2 + 1), h % 2 ? 0.12 : 0.08, rng, true);
+    if (ch.doubleHats)
+      for (int h = 0; h < 16; ++h) Hat(b, s.At(bar, h), h % 2 ? 0.09 : 0.06, rng, true);
+    else
+      for (int h = 0; h < 8; ++h) Hat(b, s.At(bar, h * 2 + 1), h % 2 ? 0.12 : 0.08, rng, true);
   }
-  // melody: A from bar 4, B from bar 8, A an octave up at bar 12
-  Melody(b, s, 4, PhraseA(), lead);
-  Melody(b, s, 8, PhraseB(), lead);
-  Melody(b, s, 12, PhraseA(), lead, 12);
+  // melody: A from bar 4, B from bar 8, A an octave up at bar 12 (or B, A, B)
+  const auto& first = ch.swapPhrases ? PhraseB() : PhraseA();
+  const auto& second = ch.swapPhrases ? PhraseA() : PhraseB();
+  Melody(b, s, 4, first, lead, tr);
+  Melody(b, s, 8, second, lead, tr);
+  Melody(b, s, 12, first, lead, tr + (ch.swapPhrases ? 0 : 12));
   return b;
 }
 
@@ -522,7 +553,9 @@ std::vector<Sound> RenderEffects() {
 std::vector<Sound> RenderMusic() {
   std::vector<Sound> out;
   out.push_back({"music/menu.wav", Finish(MenuMusic(), 0.8, true), true});
-  out.push_back({"music/level.wav", Finish(LevelMusic(), 0.8, true), true});
+  out.push_back({"music/level.wav", Finish(LevelMusic(kChapters[0]), 0.8, true), true});
+  out.push_back({"music/level2.wav", Finish(LevelMusic(kChapters[1]), 0.8, true), true});
+  out.push_back({"music/level3.wav", Finish(LevelMusic(kChapters[2]), 0.8, true), true});
   return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Procedural sound for the game: effects, two looping music tracks and the
-// showcase's six lists of 30 clips. Plain C++, deterministic: the same bytes on every
-// run (own random generator, no clocks, fixed evaluation order).
+// Procedural sound for the game: effects, four looping music tracks (the menu's and one
+// per chapter) and the showcase's six lists of 30 clips. Plain C++, deterministic: the
+// same bytes on every run (own random generator, no clocks, fixed evaluation order).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -17,9 +17,11 @@
 #include "game/flow/speed_controller.hpp"
 #include "engine/core/clock.hpp"
 #include "game/player/player_movement.hpp"
+#include "tests/content/story_levels.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
 namespace dichroma::test {
+
 
 class AutoplayContent : public ::testing::Test {
  protected:
@@ -53,6 +55,7 @@ class AutoplayContent : public ::testing::Test {
     bool dead = false;
     float x = 0;             // the character's x when the run ended
     double seconds = 0;      // game time played
+    double mapSeconds = 0;   // game seconds from the map being laid to the end of the run
     std::string scene;
     std::string where;       // the map module or link room holding x, and x inside it
   };
@@ -73,10 +76,13 @@ class AutoplayContent : public ::testing::Test {
   Run Play(double limitSeconds = 120) {
     Run r;
     r.scene = rt.scenes().activeScene().name();
+    double laid = -1;
     for (int i = 0; i < static_cast<int>(limitSeconds * 60); ++i) {
       rt.Frame(1.0 / 60);
       r.seconds += 1.0 / 60;
       GameManager* gm = GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+      if (gm && gm->mapReady && laid < 0) laid = rt.time().time();
+      if (laid >= 0) r.mapSeconds = rt.time().time() - laid;
       PlayerMovement* p = gm ? gm->Player() : nullptr;
       if (!p) continue;
       r.x = p->transform().position().x;

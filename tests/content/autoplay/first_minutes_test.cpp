@@ -209,7 +209,7 @@ TEST_P(FirstMinutes, TutorialsAndTheFirstLevelFollowingTheHints) {
     inputs.clear();
     Press("UIManager/LevelComplete/next");
   }
-  EXPECT_EQ(played, (std::vector<std::string>{"Tutorial_1", "Tutorial_2", "Tutorial_3"}));
+  EXPECT_EQ(played, (std::vector<std::string>{"Tutorial_1", "Tutorial_2", "Tutorial_3", "Tutorial_4"}));
 
   // the first story level, on its stored solutions, entered after a scene of either colour
   ASSERT_EQ(rt.scenes().activeScene().name(), "L_1");
@@ -257,7 +257,7 @@ TEST(FirstMinutesText, ReadmeHowToPlayNamesWhatTheHintsSay) {
       {"点击屏幕右半边", "tap the right half"}, {"点击屏幕左半边", "tap the left half"},
       {"在空中再按一次", "press again while in the air"}, {"点击屏幕左下方", "touch in the lower left"}};
   int hints = 0;
-  for (const char* scene : {"Tutorial_1", "Tutorial_2", "Tutorial_3"}) {
+  for (const char* scene : {"Tutorial_1", "Tutorial_2", "Tutorial_3", "Tutorial_4"}) {
     auto j = nlohmann::json::parse(Slurp(std::string(DICHROMA_SOURCE_DIR "/content/scenes/") + scene + ".scene"));
     for (const auto& o : j["objects"])
       for (const auto& c : o.value("components", nlohmann::json::array())) {
@@ -273,7 +273,7 @@ TEST(FirstMinutesText, ReadmeHowToPlayNamesWhatTheHintsSay) {
         EXPECT_TRUE(names) << scene << ": \"" << text << "\" names no key or tap";
       }
   }
-  EXPECT_EQ(hints, 9);
+  EXPECT_EQ(hints, 13);
   // the hints name the colour switch "J": the controls table binds it
   EXPECT_NE(readme.find("| Switch colour | J,"), std::string::npos);
   EXPECT_NE(readme.find("| Jump | Space,"), std::string::npos);

@@ -3,11 +3,15 @@
 // the order of a story level's modules; the endless mode runs ten minutes of game time
 // without a death.
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <utility>
 
 #include "engine/core/runtime.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/text.hpp"
+#include "game/collect/collect_manager.hpp"
+#include "game/collect/collection_config.hpp"
 #include "game/maps/creat_endless_map.hpp"
 #include "game/maps/map_generator.hpp"
 #include "tests/content/autoplay/autoplay_fixture.hpp"
@@ -15,25 +19,50 @@
 namespace dichroma::test {
 namespace {
 
-TEST_F(AutoplayContent, StoryLevelsAreFinishedForSeedsAcrossTheRange) {
+class LevelRuns : public AutoplayContent, public ::testing::WithParamInterface<std::string> {};
+
+// Finished for seeds across the generator's range at the top and the lowest speed; a story
+// level takes 60 to 150 s of laid map at the top speed.
+TEST_P(LevelRuns, FinishedForSeedsAcrossTheRangeAtTheTopAndLowestSpeed) {
+  const std::string level = GetParam();
   const int lowest = SpeedCount() - 1;
-  for (const std::string level : {"L_1", "L_2", "L_3", "L_4", "L_5", "F_1"})
-    for (int seed : {0, 999, 137, 500, 862})
-      for (int speed : {0, lowest}) {
-        SCOPED_TRACE(level + " seed " + std::to_string(seed) + " speed entry " + std::to_string(speed));
-        StartLevel(level, seed, speed);
-        Run r = Play();
-        EXPECT_TRUE(r.completed) << (r.dead ? "died" : "did not finish") << " at x " << r.x << " (" << r.where << ") after "
-                                 << r.seconds << " s";
-        // the layout spans three modules and three link rooms
-        EXPECT_GT(r.x, 200.f);
+  for (int seed : {0, 999, 137, 500, 862})
+    for (int speed : {0, lowest}) {
+      SCOPED_TRACE(level + " seed " + std::to_string(seed) + " speed entry " + std::to_string(speed));
+      StartLevel(level, seed, speed);
+      Run r = Play(400);
+      EXPECT_TRUE(r.completed) << (r.dead ? "died" : "did not finish") << " at x " << r.x << " (" << r.where << ") after "
+                               << r.seconds << " s";
+      // the layout spans three modules and three link rooms
+      EXPECT_GT(r.x, 200.f);
+      if (speed == 0 && level.rfind("L_", 0) == 0) {
+        EXPECT_GE(r.mapSeconds, 60.0);
+        EXPECT_LE(r.mapSeconds, 150.0);
+        // The completion panel counts the run's cubes of those laid: the level's spawned
+        // count and the one placed in each module.
+        std::string err;
+        auto config = g.catalogue().LoadNow<CollectionConfig>("CollectionConfig", err);
+        ASSERT_NE(config, nullptr) << err;
+        const int laid = config->Find(level).CollectionCount + static_cast<int>(Labelled(level).size());
+        eng::Object* cubes = rt.Find("UIManager/LevelComplete/Cubes");
+        ASSERT_NE(cubes, nullptr);
+        const int got = CollectManager::Instance()->CurCount();
+        EXPECT_GT(got, 0);
+        EXPECT_EQ(cubes->GetComponent<eng::Text>()->text(),
+                  "方块 " + std::to_string(got) + " / " + std::to_string(laid));
       }
+      if (seed == 0) std::printf("%s at speed entry %d: %.1f s of laid map\n", level.c_str(), speed, r.mapSeconds);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Content, LevelRuns, ::testing::ValuesIn(BuildStoryLevels()),
+                         [](const auto& info) { return info.param; });
 
 TEST_F(AutoplayContent, SeedsChangeTheModuleOrderButNeverMoveTheLastModule) {
   // The generator applies one seeded permutation ten times and never moves the module the
   // catalogue delivers last; with four modules, seeds of the range give different orders.
-  for (const std::string level : {"L_1", "L_2", "L_3", "L_4", "L_5"}) {
+  for (const std::string& level : BuildStoryLevels()) {
+    if (level.rfind("L_", 0) != 0) continue;
     SCOPED_TRACE(level);
     const std::vector<std::string> modules = Labelled(level);
     ASSERT_GE(modules.size(), 4u);
@@ -58,7 +87,8 @@ TEST_F(AutoplayContent, SeedsChangeTheModuleOrderButNeverMoveTheLastModule) {
 }
 
 TEST_F(AutoplayContent, TutorialsAreFinishedByDoingWhatTheirHintsSay) {
-  const std::pair<std::string, int> tutorials[] = {{"Tutorial_1", 3}, {"Tutorial_2", 3}, {"Tutorial_3", 3}};
+  const std::pair<std::string, int> tutorials[] = {
+      {"Tutorial_1", 3}, {"Tutorial_2", 3}, {"Tutorial_3", 3}, {"Tutorial_4", 4}};
   for (const auto& [level, hints] : tutorials) {
     SCOPED_TRACE(level);
     StartLevel(level, 0, 0);

@@ -62,10 +62,10 @@ TEST_F(WholeRun, TitleToEndlessOnAFreshDataFolder) {
   const int endless = rt.scenes().sceneCountInBuildSettings() - 1;
   while (rt.scenes().activeScene().buildIndex() != endless) {
     const std::string scene = rt.scenes().activeScene().name();
-    ASSERT_LT(played.size(), 20u) << "the run does not reach the endless mode";
+    ASSERT_LT(played.size(), 30u) << "the run does not reach the endless mode";
     played.push_back(scene);
     spawned = 0;
-    Run r = Play();
+    Run r = Play(300);
     ASSERT_TRUE(r.completed) << scene << ": " << (r.dead ? "died" : "did not finish") << " at x " << r.x;
     // the collect manager made by the first scene is the configured one: items appear
     if (scene.rfind("L_", 0) == 0) {
@@ -78,8 +78,10 @@ TEST_F(WholeRun, TitleToEndlessOnAFreshDataFolder) {
       Press("UIManager/LevelComplete/next");
     }
   }
-  EXPECT_EQ(played, (std::vector<std::string>{"Tutorial_1", "Tutorial_2", "Tutorial_3", "L_1", "L_2", "L_3", "L_4", "L_5",
-                                              "F_1"}));
+  std::vector<std::string> build = {"Tutorial_1", "Tutorial_2", "Tutorial_3", "Tutorial_4"};
+  for (int i = 1; i <= 15; ++i) build.push_back("L_" + std::to_string(i));
+  build.push_back("F_1");
+  EXPECT_EQ(played, build);
   rt.log().Unsubscribe(sub);
   EXPECT_EQ(rt.scenes().activeScene().name(), "endless1");
   Run e = Play(30);
@@ -90,14 +92,21 @@ TEST_F(WholeRun, TitleToEndlessOnAFreshDataFolder) {
   auto j = nlohmann::json::parse(save, nullptr, false);
   ASSERT_FALSE(j.is_discarded()) << save;
   EXPECT_EQ(j.value("endlessActive", false), true) << save;
-  EXPECT_GE(j.value("currentLevel", 0), 8) << save;
+  EXPECT_GE(j.value("currentLevel", 0), 19) << save;
   ASSERT_TRUE(j.contains("Evaluation")) << save;
-  EXPECT_GE(j["Evaluation"].size(), 6u) << save;
-  // Only items beyond a level's configured count are stored, and a level spawns no more
-  // than that: every level has its entry, all of them zero.
+  EXPECT_GE(j["Evaluation"].size(), 17u) << save;
+  // Only items beyond a level's configured count are stored: a level spawns that many, and
+  // the cube placed in each story module after its new obstacle is one more. Every level
+  // has its entry; the story levels' extras add up to the total.
   ASSERT_TRUE(j.contains("CollectionCount")) << save;
-  EXPECT_EQ(j["CollectionCount"].size(), 9u) << save;
-  EXPECT_EQ(j.value("TotalCollections", -1), 0) << save;
+  EXPECT_EQ(j["CollectionCount"].size(), 20u) << save;
+  int extras = 0, levelsWithExtras = 0;
+  for (const auto& [key, v] : j["CollectionCount"].items()) {
+    extras += v.get<int>();
+    levelsWithExtras += v.get<int>() > 0;
+  }
+  EXPECT_EQ(j.value("TotalCollections", -1), extras) << save;
+  EXPECT_GT(levelsWithExtras, 0) << save;
 
   // The log file holds the last scene's lines (each scene's logger starts it afresh), once
   // the logger's buffer is written out (as at a focus loss or when it closes).

@@ -227,7 +227,8 @@ TEST_F(InGameTest, PanelTextsKeepClearOfBordersAndArt) {
 // With every story level unlocked the list holds its header, nine entries and its footer,
 // stacked inside the menu; its back button returns to the pause panel.
 TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {
-  PlayerData::TempData().currentLevel = 8;
+  // every level up to the final one (build index 20) unlocked
+  PlayerData::TempData().currentLevel = 19;
   UIManager* ui = LoadBareLevel();
   rt.log().ClearRecent();
   Press("UIManager/PauseButton");
@@ -238,8 +239,8 @@ TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {
   ASSERT_TRUE(ui->LevelPanel->activeSelf());
   EXPECT_TRUE(GameManager::Instance()->isLevelShow);
   eng::Object* list = Need("UIManager/PauseMenu/LevelPanel/List/Content");
-  ASSERT_EQ(list->childCount(), 11u);
-  EXPECT_EQ(list->GetChild(9)->FindChild("Lable")->GetComponent<eng::Text>()->text(), "结局");
+  ASSERT_EQ(list->childCount(), 22u);
+  EXPECT_EQ(list->GetChild(20)->FindChild("Lable")->GetComponent<eng::Text>()->text(), "结局");
   ExpectStackedInside(*list, list->GetComponent<eng::UIRect>()->rect());
   // the list's window lies inside the menu; what does not fit scrolls
   const eng::Rect view = Need("UIManager/PauseMenu/LevelPanel/List")->GetComponent<eng::UIRect>()->rect();

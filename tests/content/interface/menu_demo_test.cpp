@@ -110,10 +110,15 @@ TEST_F(MenuSceneTest, LockedEndlessButtonTellsWhatUnlocksIt) {
 TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
   struct Case { int currentLevel; std::vector<std::string> list; } cases[] = {
       {0, {"Cell", "Top 教程1 S", "Floor"}},
-      {3, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 关卡1 -", "Floor"}},
+      {3, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 教程4 -", "Floor"}},
       // never the last scene of the build (the endless mode)
-      {10, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 关卡1 -", "TypeA 关卡2 -",
-            "TypeB 关卡3 -", "TypeA 关卡4 -", "TypeB 关卡5 -", "TypeA 结局 -", "Floor"}},
+      {10, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 教程4 -", "TypeA 关卡1 -",
+            "TypeB 关卡2 -", "TypeA 关卡3 -", "TypeB 关卡4 -", "TypeA 关卡5 -", "TypeB 关卡6 -", "TypeA 关卡7 -",
+            "Floor"}},
+      {30, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 教程4 -", "TypeA 关卡1 -",
+            "TypeB 关卡2 -", "TypeA 关卡3 -", "TypeB 关卡4 -", "TypeA 关卡5 -", "TypeB 关卡6 -", "TypeA 关卡7 -",
+            "TypeB 关卡8 -", "TypeA 关卡9 -", "TypeB 关卡10 -", "TypeA 关卡11 -", "TypeB 关卡12 -",
+            "TypeA 关卡13 -", "TypeB 关卡14 -", "TypeA 关卡15 -", "TypeB 结局 -", "Floor"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.currentLevel);
@@ -127,19 +132,16 @@ TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
   EXPECT_EQ(Need("Menu/MenuPanel/Start/Caption")->GetComponent<eng::Text>()->text(), "继续");
 }
 
-// A campaign of any length: with 20 story levels unlocked the list scrolls inside its
-// panel, the keys walk it to the end with the list following the focus, and Enter on the
-// last entry loads that level. The panel keeps clear of the wordmark, the menu buttons
-// and the settings.
+// A campaign of any length: with every level unlocked (the tutorials and fifteen story
+// levels before F_1) the list scrolls inside its panel, the keys walk it to the end with
+// the list following the focus, and Enter on the last entry loads that level. The panel
+// keeps clear of the wordmark, the menu buttons and the settings.
 TEST_F(MenuSceneTest, TheLevelListHoldsAnyNumberOfLevelsAndFollowsTheFocus) {
-  std::vector<eng::SceneEntry> build = rt.scenes().buildList();
+  const std::vector<eng::SceneEntry>& build = rt.scenes().buildList();
   const auto f1 = std::find_if(build.begin(), build.end(), [](const eng::SceneEntry& e) { return e.name == "F_1"; });
   ASSERT_NE(f1, build.end());
-  std::vector<eng::SceneEntry> more;
-  for (int i = 6; i <= 20; ++i) more.push_back({"L_" + std::to_string(i), ""});
-  const int levels = static_cast<int>(f1 - build.begin()) + static_cast<int>(more.size());  // up to F_1
-  build.insert(f1, more.begin(), more.end());
-  rt.scenes().SetBuildList(build);
+  const int levels = static_cast<int>(f1 - build.begin());  // entries up to F_1
+  ASSERT_GE(levels, 20);
   PlayerData::TempData().currentLevel = 99;
   OpenMenu();
   Tap(SDLK_SPACE);

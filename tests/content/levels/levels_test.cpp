@@ -20,6 +20,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/maps/map_generator.hpp"
 #include "game/player/player_movement.hpp"
+#include "tests/content/story_levels.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
 namespace dichroma::test {
@@ -89,7 +90,7 @@ int CountPoints(const eng::ObjectTemplate& o) {
 }
 
 TEST_F(LevelContent, StoryModulesFitTheGenerator) {
-  // Four modules or more per story level (three for the final level, whose goal stands in
+  // Five modules or more per story level (three for the final level, whose goal stands in
   // its last link room), each 50 units long with a MapModuel at its root and collection
   // points; each level asks for collectables and has points enough for them. The generator
   // never moves the last module and applies its permutation ten times: with three modules
@@ -97,7 +98,7 @@ TEST_F(LevelContent, StoryModulesFitTheGenerator) {
   std::string err;
   auto config = g.catalogue().LoadNow<CollectionConfig>("CollectionConfig", err);
   ASSERT_NE(config, nullptr) << err;
-  for (const std::string level : {"L_1", "L_2", "L_3", "L_4", "L_5", "F_1"}) {
+  for (const std::string& level : BuildStoryLevels()) {
     SCOPED_TRACE(level);
     int modules = 0, points = 0;
     for (const auto& e : LevelEntries()) {
@@ -122,25 +123,32 @@ TEST_F(LevelContent, StoryModulesFitTheGenerator) {
       EXPECT_GE(here, 3) << address;
       points += here;
     }
-    EXPECT_GE(modules, level == "F_1" ? 3 : 4);
+    EXPECT_GE(modules, level == "F_1" ? 3 : 5);
     EXPECT_GT(config->Find(level).CollectionCount, 0);
     EXPECT_LE(config->Find(level).CollectionCount, points);
   }
 }
 
 TEST_F(LevelContent, StoryLevelsLayOutAndSurviveTheOpening) {
-  // Four modules: link, two modules, link, two modules, closing link (the final level's three:
-  // link, two, link, one, closing link); a stretch starts at each of the first two link
-  // rooms. The opening link room is 30 units of safe floor: 2.5 s at top speed without any
-  // input stays alive on the ground.
-  for (const std::string level : {"L_1", "L_2", "L_3", "L_4", "L_5", "F_1"}) {
+  // n modules: link, two modules, link, two modules ... closing link; a stretch starts at
+  // each link room but the closing one, every 130 units (30 of link, two modules of 50).
+  // The opening link room is 30 units of safe floor: 2.5 s at top speed without any input
+  // stays alive on the ground.
+  for (const std::string& level : BuildStoryLevels()) {
     SCOPED_TRACE(level);
+    int modules = 0;
+    for (const auto& e : LevelEntries()) {
+      const auto labels = e.value("labels", nlohmann::json::array());
+      modules += std::find(labels.begin(), labels.end(), level) != labels.end();
+    }
+    std::vector<float> stretches;
+    for (int k = 0; k < (modules + 1) / 2; ++k) stretches.push_back(130.f * static_cast<float>(k));
     rt.log().ClearRecent();
     ASSERT_TRUE(rt.scenes().LoadSceneNow(level));
     ASSERT_TRUE(WaitForMap());
     rt.RunFrames(150);
     EXPECT_TRUE(Faults().empty()) << Faults().front();
-    EXPECT_EQ(MapGenerator::ModulePositions(), (std::vector<float>{0.f, 130.f}));
+    EXPECT_EQ(MapGenerator::ModulePositions(), stretches);
     PlayerMovement* p = Player();
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->isDead);
@@ -151,7 +159,7 @@ TEST_F(LevelContent, StoryLevelsLayOutAndSurviveTheOpening) {
 }
 
 TEST_F(LevelContent, TutorialHintStopsTheCharacterAndShowsItsText) {
-  for (const std::string level : {"Tutorial_1", "Tutorial_2", "Tutorial_3"}) {
+  for (const std::string level : {"Tutorial_1", "Tutorial_2", "Tutorial_3", "Tutorial_4"}) {
     SCOPED_TRACE(level);
     rt.log().ClearRecent();
     ASSERT_TRUE(rt.scenes().LoadSceneNow(level));
