@@ -42,10 +42,8 @@ class FirstMinutes : public ::testing::TestWithParam<Way> {
   void SetUp() override {
     PlayerMovement::ResetColourFlag();
     GameManager::_index = 0;
-    ASSERT_TRUE(eng::LoadProject(rt, DICHROMA_SOURCE_DIR "/content/project.json"));
-    if (!g.catalogue().manifest().Find("Player")) {
-      ASSERT_TRUE(g.catalogue().LoadManifest(DICHROMA_SOURCE_DIR "/content/catalogue.json"));
-    }
+    g.LoadGameContent();
+    if (HasFatalFailure()) return;
     rt.onInput = [this](eng::Runtime& r) {
       if (inputs.empty()) return;
       inputs.front()(r.input());

@@ -23,10 +23,8 @@ class ContentRuntime : public ::testing::Test {
   eng::Runtime& rt = g.rt;
 
   void SetUp() override {
-    ASSERT_TRUE(eng::LoadProject(rt, DICHROMA_SOURCE_DIR "/content/project.json"));
-    if (!g.catalogue().manifest().Find("UI/InGame")) {
-      ASSERT_TRUE(g.catalogue().LoadManifest(DICHROMA_SOURCE_DIR "/content/catalogue.json"));
-    }
+    g.LoadGameContent();
+    if (HasFatalFailure()) return;
   }
 
   // Warnings and errors of the log, optionally only those containing a fragment. The file

@@ -32,10 +32,8 @@ class LevelContent : public ::testing::Test {
   eng::Runtime& rt = g.rt;
 
   void SetUp() override {
-    ASSERT_TRUE(eng::LoadProject(rt, DICHROMA_SOURCE_DIR "/content/project.json"));
-    if (!g.catalogue().manifest().Find("CollectionConfig")) {
-      ASSERT_TRUE(g.catalogue().LoadManifest(DICHROMA_SOURCE_DIR "/content/catalogue.json"));
-    }
+    g.LoadGameContent();
+    if (HasFatalFailure()) return;
   }
 
   // Warnings and errors of the log; the file log's own start-up lines are not faults.

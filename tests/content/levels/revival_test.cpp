@@ -31,10 +31,8 @@ class RevivalContent : public ::testing::Test {
   void SetUp() override {
     PlayerMovement::ResetColourFlag();
     GameManager::_index = 0;
-    ASSERT_TRUE(eng::LoadProject(rt, DICHROMA_SOURCE_DIR "/content/project.json"));
-    if (!g.catalogue().manifest().Find("Player")) {
-      ASSERT_TRUE(g.catalogue().LoadManifest(DICHROMA_SOURCE_DIR "/content/catalogue.json"));
-    }
+    g.LoadGameContent();
+    if (HasFatalFailure()) return;
   }
   void TearDown() override {
     PlayerMovement::ResetColourFlag();

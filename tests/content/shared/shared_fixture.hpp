@@ -52,10 +52,8 @@ class SharedContent : public ::testing::Test {
   void SetUp() override {
     PlayerMovement::ResetColourFlag();
     GameManager::_index = 0;
-    ASSERT_TRUE(eng::LoadProject(rt, DICHROMA_SOURCE_DIR "/content/project.json"));
-    if (!g.catalogue().manifest().Find("Player")) {
-      ASSERT_TRUE(g.catalogue().LoadManifest(DICHROMA_SOURCE_DIR "/content/catalogue.json"));
-    }
+    g.LoadGameContent();
+    if (HasFatalFailure()) return;
     rt.onInput = [this](eng::Runtime& r) {
       for (auto& b : pressed) r.input().PressButton(b);
       pressed.clear();

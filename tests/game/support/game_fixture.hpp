@@ -54,6 +54,15 @@ class GameRuntime {
     return p;
   }
   eng::AssetCatalogue& catalogue() { return *rt.Get<eng::AssetCatalogue>(); }
+  // The game's own content from the source tree: its project file (scenes of the build,
+  // physics, input), and its catalogue where the runtime did not read one at start.
+  // A fault fails the calling test.
+  void LoadGameContent() {
+    ASSERT_TRUE(eng::LoadProject(rt, DICHROMA_SOURCE_DIR "/content/project.json"));
+    if (!catalogue().manifest().Find("Player")) {
+      ASSERT_TRUE(catalogue().LoadManifest(DICHROMA_SOURCE_DIR "/content/catalogue.json"));
+    }
+  }
   // Catalogue entries {address, file, type, labels}; files relative to dir().
   void SetManifest(const nlohmann::json& entries) {
     std::string err;
