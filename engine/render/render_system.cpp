@@ -139,7 +139,8 @@ bool RenderSystem::Place(const DrawContext& ctx, const Camera& cam, const Sprite
   float pvy = out.flips.v ? 1 - s.pivot.y : s.pivot.y;
 
   Vec2 screen{static_cast<float>(ctx.width), static_cast<float>(ctx.height)};
-  Vec2 p = cam.WorldToScreenPoint(r.transform().position(), screen);
+  // bodies moved by physics are drawn between their last two steps
+  Vec2 p = cam.WorldToScreenPoint(r.transform().drawnPosition(), screen);
   float py = screen.y - p.y;  // SDL rows grow downwards
   out.centre = {pvx * dw, (1 - pvy) * dh};
   out.dst = {p.x - out.centre.x, py - out.centre.y, dw, dh};

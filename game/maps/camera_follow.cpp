@@ -13,7 +13,9 @@ void CameraFollow::Awake() {
 
 void CameraFollow::LateUpdate() {
   if (!target) return;
-  const eng::Vec3 t = target->transform().position();
+  // where the target is drawn (the character between its physics steps), so the view
+  // moves as evenly as the character does
+  const eng::Vec3 t = target->transform().drawnPosition();
   if (std::fabs(cameraY - t.y) > followFactor) cameraY = t.y;
   const eng::Vec3 want{t.x + offset.x, cameraY + offset.y, t.z + offset.z};
   transform().SetPosition(
