@@ -23,6 +23,8 @@ void RegisterPlayerTypes(eng::TypeRegistry& reg) {
       .Field("groundCheck", &PlayerMovement::groundCheck)
       .Field("checkRadius", &PlayerMovement::checkRadius)
       .Field("checkRadiusCompensate", &PlayerMovement::checkRadiusCompensate)
+      .Field("jumpBufferTime", &PlayerMovement::jumpBufferTime)
+      .Field("coyoteTime", &PlayerMovement::coyoteTime)
       .Field("groundLayer", &PlayerMovement::groundLayer)
       .Field("doubleJumpTimes", &PlayerMovement::doubleJumpTimes)
       .Field("dust", &PlayerMovement::dust)
