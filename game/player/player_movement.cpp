@@ -176,9 +176,11 @@ float PlayerMovement::AcceptRayLength() const {
   auto* world = runtime().Get<eng::PhysicsWorld>();
   const float dt = runtime().time().fixedDeltaTime();
   if (vy >= 0 || !world || dt <= 0) return length;
-  // The drop over the next n steps as the step integrator makes it (velocity first, then
-  // position): n |vy| dt + g dt^2 n(n+1)/2. About 2.1 units for a 15 units/s fall at speed 10.
-  const float n = std::floor(jumpBufferTime / dt + 1e-4f);
+  // The drop over the buffer's steps and one more (a press waits up to a step for the step
+  // that takes it, and the landing step finds ground up to a step's drop early), as the
+  // step integrator makes it (velocity first, then position): n |vy| dt + g dt^2 n(n+1)/2.
+  // About 2.5 units for a 15 units/s fall at speed 10 (7 steps).
+  const float n = std::round(jumpBufferTime / dt) + 1;
   const float g = std::fabs(world->gravity().y) * rb->gravityScale;
   const float drop = n * -vy * dt + g * dt * dt * n * (n + 1) / 2;
   return std::max(length, checkRadius + drop);

@@ -78,8 +78,9 @@ class PlayerMovement : public eng::Component {
   // Extra length of the jump-acceptance ray beyond checkRadius (a press just before landing counts).
   float checkRadiusCompensate = 0.3f;
   // Jump buffer, seconds: while falling, the acceptance ray reaches as far as the feet
-  // drop in this time, so a press this long before landing is performed on landing at
-  // every speed (the ray alone covers ~33 ms of a 14 units/s landing). 0.12 typical.
+  // drop in this time and one physics step more, so a press this long before landing is
+  // performed on landing at every speed (the authored ray alone covers ~33 ms of a
+  // 14 units/s landing). 0.12 typical.
   float jumpBufferTime = 0.12f;
   // Assist "coyote time", seconds: with the assist on, a jump is still taken as a jump
   // from the ground this long after running off a ledge. 0.08 typical.
