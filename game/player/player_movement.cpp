@@ -76,6 +76,7 @@ void PlayerMovement::Awake() {
   }
 
   DeadLine = -12;
+  coyoteAssist = rt.prefs().GetInt(kCoyoteTimeKey) != 0;
   rb = GetComponent<eng::Rigidbody2D>();
   anim = GetComponent<eng::Animator>();
   isAnimDone = false;

@@ -85,8 +85,10 @@ class PlayerMovement : public eng::Component {
   // Assist "coyote time", seconds: with the assist on, a jump is still taken as a jump
   // from the ground this long after running off a ledge. 0.08 typical.
   float coyoteTime = 0.08f;
-  // The player's assist setting, shared by every character (off unless asked for).
+  // The player's assist setting, shared by every character (off unless asked for); read
+  // from the preference store when a character is made.
   static inline bool coyoteAssist = false;
+  static constexpr const char* kCoyoteTimeKey = "assistCoyoteTime";
   // Physics layers that count as ground (bit n = layer n).
   uint32_t groundLayer = 0;
   bool isGround = false;

@@ -7,8 +7,12 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_calls.hpp"
 #include "game/flow/game_manager.hpp"
+#include "engine/ui/toggle.hpp"
+#include "game/ui/assist_setting.hpp"
 #include "game/ui/dialog_behaviour.hpp"
 #include "game/ui/dialog_clip.hpp"
+#include "engine/ui/toggle.hpp"
+#include "game/ui/assist_setting.hpp"
 #include "game/ui/dialog_panel.hpp"
 #include "game/ui/dialog_track.hpp"
 #include "game/ui/level_button.hpp"
@@ -87,6 +91,7 @@ void RegisterUiTypes(eng::TypeRegistry& reg) {
       .Field("lableText", &LevelButton::lableText)
       .Field("evaluationText", &LevelButton::evaluationText);
   reg.Component<Setting>("Setting");
+  reg.Component<AssistSetting>("AssistSetting").Field("coyoteTime", &AssistSetting::coyoteTime);
 
   HintFields(reg.Component<ShowText>("ShowText"));
   HintFields(reg.Component<textShow2>("textShow2"));

@@ -152,11 +152,12 @@ TEST(JumpWindowTest, CoyoteTimeIsAnAssistOf80msAfterRunningOffALedge) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "assist " << k.assist << " steps " << k.stepsOff << " stock " << k.stock);
-    PlayerMovement::coyoteAssist = k.assist;
     WorldConfig c;
     c.floorEnd = 6;
     c.doubleJumpTimes = k.stock;
     CharacterWorld w(c);
+    // the settings panel's switch writes this preference; the character reads it when made
+    if (k.assist) w.g.rt.prefs().SetInt(PlayerMovement::kCoyoteTimeKey, 1);
     w.Load();
     RealRay(w);
     w.Settle(30);
@@ -167,13 +168,12 @@ TEST(JumpWindowTest, CoyoteTimeIsAnAssistOf80msAfterRunningOffALedge) {
     w.Frame(kStep);
     EXPECT_EQ(w.body().velocity().y > 14.0f, k.jumps);
     EXPECT_EQ(w.player->DoubleJumpTimes(), k.stock);
-    PlayerMovement::coyoteAssist = false;
   }
 }
 
 TEST(JumpWindowTest, CoyoteTimeGivesNoSecondJumpJustAfterAJump) {
-  PlayerMovement::coyoteAssist = true;
   CharacterWorld w;
+  w.g.rt.prefs().SetInt(PlayerMovement::kCoyoteTimeKey, 1);
   w.Load();
   RealRay(w);
   w.Settle();
@@ -185,7 +185,6 @@ TEST(JumpWindowTest, CoyoteTimeGivesNoSecondJumpJustAfterAJump) {
   w.Press("Jump");
   w.Frame(kStep);
   EXPECT_LT(w.body().velocity().y, vy);
-  PlayerMovement::coyoteAssist = false;
 }
 
 }  // namespace
