@@ -8,6 +8,8 @@
 
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "game/ui/ui_manager.hpp"
 #include "tests/content/autoplay/autoplay_fixture.hpp"
 
 namespace dichroma::test {
@@ -68,6 +70,54 @@ TEST_F(DrawnMotion, DrawnAtTheLastStepTheCharacterSnapsBackEveryFewFrames) {
   // the measure itself: bodies drawn where the last step left them jerk by ~17 px at 1080p
   const Figures f = Measure(60, false);
   EXPECT_GT(f.largestChange, 10.0f);
+}
+
+}  // namespace
+}  // namespace dichroma::test
+
+namespace dichroma::test {
+namespace {
+
+// A death on the real content: the hit flash and a short camera shake at once, the
+// death panel only 0.6 s of real time later, and the character left of the panel.
+TEST_F(AutoplayContent, ADeathShowsTheHitThenThePanelBesideTheCharacter) {
+  StartLevel("L_1", 1, 0);
+  rt.RunFrames(90);
+  GameManager* gm = GameManager::Instance();
+  PlayerMovement* p = gm->Player();
+  ASSERT_TRUE(p->isGround);
+  rt.RunFrames(30);  // the camera settles on the running character
+  p->isDead = true;
+  PlayerMovement::stableSpeed = 0;
+  eng::Object* cam = eng::Camera::main(rt) ? &eng::Camera::main(rt)->object() : nullptr;
+  ASSERT_NE(cam, nullptr);
+  eng::Object* hit = p->object().FindChild("HitFX");
+  ASSERT_NE(hit, nullptr);
+  EXPECT_FALSE(hit->activeSelf());
+  rt.Frame(1.0 / 60);
+  EXPECT_TRUE(gm->showDeath);
+  EXPECT_TRUE(hit->activeSelf());
+  // the character holds still; the view shakes about its height for 0.3 s, then rests
+  float lo = 1e9f, hi = -1e9f;
+  for (int i = 0; i < 18; ++i) {
+    rt.Frame(1.0 / 60);
+    lo = std::min(lo, cam->transform().position().y);
+    hi = std::max(hi, cam->transform().position().y);
+  }
+  EXPECT_GT(hi - lo, 0.05f);
+  rt.RunFrames(12);
+  const float rest = cam->transform().position().y;
+  EXPECT_FALSE(hit->activeSelf()) << "the flash lasts 0.4 s";
+  auto* dead = UIManager::Instance()->deadPanel.Get();
+  EXPECT_FALSE(dead->activeSelf()) << "0.5 s after the death";
+  rt.RunFrames(7);
+  EXPECT_TRUE(dead->activeSelf()) << "0.62 s after the death";
+  EXPECT_NEAR(cam->transform().position().y, rest, 1e-3f);
+  // the panel's frame lies right of the character as drawn
+  eng::UIRect* frame = dead->FindChild("Frame")->GetComponent<eng::UIRect>();
+  const eng::Rect r = frame->rect();
+  const float x = eng::Camera::main(rt)->WorldToScreenPoint(p->transform().drawnPosition(), {1920, 1080}).x;
+  EXPECT_LT(x + 40, r.x) << "character at " << x << ", panel from " << r.x;
 }
 
 }  // namespace
