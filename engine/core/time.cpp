@@ -10,7 +10,7 @@ void Time::BeginFrame(double realDt) {
   unscaledDeltaTime_ = static_cast<float>(realDt);
   unscaledTime_ += realDt;
   // a slow frame advances game time by at most maximumDeltaTime
-  const double scaled = std::min<double>(realDt, maximumDeltaTime_) * timeScale_;
+  const double scaled = suspended_ ? 0.0 : std::min<double>(realDt, maximumDeltaTime_) * timeScale_;
   deltaTime_ = static_cast<float>(scaled);
   time_ += scaled;
   accumulator_ += scaled;

@@ -14,6 +14,10 @@ class Time {
   double unscaledTime() const { return unscaledTime_; }               // real seconds since start
   double fixedTime() const { return fixedTime_; }
   float timeScale() const { return timeScale_; }
+  // While suspended (the screen held in portrait) game time and physics stand still
+  // whatever the time scale; real time runs on.
+  bool suspended() const { return suspended_; }
+  void SetSuspended(bool on) { suspended_ = on; }
   void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
   float fixedDeltaTime() const { return fixedDeltaTime_; }
   void SetFixedDeltaTime(float s) { fixedDeltaTime_ = s; }
@@ -46,6 +50,7 @@ class Time {
   int targetFrameRate_ = -1;
   uint64_t frameCount_ = 0;
   bool inFixedStep_ = false;
+  bool suspended_ = false;
 };
 
 }  // namespace eng

@@ -101,12 +101,21 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   if (opts.headless) {
     HeadlessPlatform::Options ho;
     ho.frameDt = opts.frameDt;
+    if (opts.screenWidth > 0) {
+      ho.width = opts.screenWidth;
+      ho.height = opts.screenHeight;
+    }
     auto h = std::make_unique<HeadlessPlatform>(ho);
     headless = h.get();
     platform = std::move(h);
   } else {
     std::string err;
-    auto w = SdlPlatform::Create({}, &err);
+    SdlPlatform::Options so;
+    if (opts.screenWidth > 0) {
+      so.windowWidth = opts.screenWidth;
+      so.windowHeight = opts.screenHeight;
+    }
+    auto w = SdlPlatform::Create(so, &err);
     if (!w) {
       Fail(err);
       return kExitFailure;

@@ -36,6 +36,7 @@ std::string CommandLine::Usage() {
          "  --log-stdout        mirror the log to stdout\n"
          "  --random-seed N     seed the shared random generator (0..4294967295)\n"
          "  --frame-dt S        headless frame length in seconds (default 0.0166667)\n"
+         "  --screen WxH        picture size headless (default 1920x1080), window size otherwise\n"
          "  --autoplay          let the game play itself\n"
          "  --help              print this text and exit\n";
 }
@@ -114,6 +115,18 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
           r.error = "--frame-dt needs seconds greater than 0 and at most 1, got '" + *v + "'";
         else
           o.frameDt = s;
+      }
+    } else if (name == "--screen") {
+      if (auto v = value()) {
+        const size_t x = v->find('x');
+        uint64_t w = 0, h = 0;
+        if (x == std::string::npos || !ParseUnsigned(v->substr(0, x), 8192, w) ||
+            !ParseUnsigned(v->substr(x + 1), 8192, h) || w < 16 || h < 16)
+          r.error = "--screen needs WIDTHxHEIGHT in pixels, each 16 to 8192, got '" + *v + "'";
+        else {
+          o.screenWidth = static_cast<int>(w);
+          o.screenHeight = static_cast<int>(h);
+        }
       }
     } else {
       r.error = "unknown option '" + args[i] + "'";

@@ -3,7 +3,7 @@
 //
 //   dichroma [--headless] [--data-dir DIR] [--scene NAME|INDEX] [--frames N]
 //            [--input FILE] [--screenshot FILE] [--state FILE] [--log-stdout]
-//            [--random-seed N] [--frame-dt S] [--autoplay] [--help]
+//            [--random-seed N] [--frame-dt S] [--screen WxH] [--autoplay] [--help]
 //
 // Values follow their option as the next word or after '=' (--frames=120).
 #include <cstdint>
@@ -25,6 +25,7 @@ struct AppOptions {
   bool logStdout = false;
   std::optional<uint32_t> randomSeed;
   double frameDt = 1.0 / 60.0;  // headless frame length in seconds
+  int screenWidth = 0, screenHeight = 0;  // --screen: picture (headless) or window size; 0: default
   bool autoplay = false;
   bool help = false;
 };

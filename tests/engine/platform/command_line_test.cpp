@@ -20,7 +20,7 @@ TEST(CommandLine, EveryOptionIsRead) {
   const char* argv[] = {"dichroma",      "--headless",     "--data-dir",   "/tmp/d", "--scene",   "L1_x",
                         "--frames",      "120",            "--input",      "in.txt", "--screenshot", "s.png",
                         "--state",       "st.json",        "--log-stdout", "--random-seed", "4294967295",
-                        "--frame-dt=0.02", "--autoplay",   "--help"};
+                        "--frame-dt=0.02", "--autoplay",   "--help", "--screen", "844x390"};
   auto r = CommandLine::Parse(static_cast<int>(std::size(argv)), argv);
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& o = r.options;
@@ -37,6 +37,8 @@ TEST(CommandLine, EveryOptionIsRead) {
   EXPECT_DOUBLE_EQ(o.frameDt, 0.02);
   EXPECT_TRUE(o.autoplay);
   EXPECT_TRUE(o.help);
+  EXPECT_EQ(o.screenWidth, 844);
+  EXPECT_EQ(o.screenHeight, 390);
 }
 
 TEST(CommandLine, SceneMayBeAnIndexAndLaterOptionsWin) {
@@ -72,6 +74,9 @@ TEST(CommandLine, BadArgumentsAreRejectedWithAReason) {
       {{"--frame-dt", "nan"}, "got 'nan'"},
       {{"--frame-dt", "inf"}, "got 'inf'"},
       {{"--frame-dt", "2"}, "at most 1"},
+      {{"--screen", "844"}, "--screen needs WIDTHxHEIGHT"},
+      {{"--screen", "8x390"}, "got '8x390'"},
+      {{"--screen", "844x-390"}, "got '844x-390'"},
       {{"--headless=yes"}, "--headless takes no value"},
   };
   for (const auto& c : cases) {
