@@ -3,6 +3,7 @@
 
 #include "engine/platform/app_runner.hpp"
 #include "engine/platform/command_line.hpp"
+#include "engine/platform/content_location.hpp"
 #include "game/game.hpp"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     return eng::kExitOk;
   }
   eng::AppOptions opts = parsed.options;
-  if (opts.contentDir.empty()) opts.contentDir = DICHROMA_SOURCE_DIR "/content";
+  if (opts.contentDir.empty())
+    opts.contentDir = eng::FindContentDir(
+        eng::ContentCandidates(eng::ExecutableDir(), DICHROMA_CONTENT_FROM_BIN, DICHROMA_SOURCE_DIR "/content"));
   return eng::RunApp(opts, [](eng::Runtime& rt) { dichroma::SetupGame(rt); });
 }

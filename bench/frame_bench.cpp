@@ -5,6 +5,8 @@
 //   bench_frame draw [LEVEL]      the same for one level (default: the heaviest, L_5) with
 //                                 every frame drawn into the software renderer at 1280x720
 //   bench_frame endless [MIN]     the endless mode for MIN minutes of game time (default 10)
+//   bench_frame day [HOURS [SEED...]]  the endless mode for HOURS (default 24) per seed
+//                                 (default 1 2 3): deaths, x range, memory, log size
 //   bench_frame soak [MIN]        the endless mode for MIN minutes (default 60): resident
 //                                 memory and frame cost per 5-minute window
 //   bench_frame shot LEVEL FILE [WxH] [FRAME...]   PNGs of what draw mode draws (at
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <numeric>
@@ -24,6 +27,7 @@
 
 #include "engine/assets/asset_catalogue.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/engine.hpp"
 #include "engine/platform/headless_platform.hpp"
@@ -55,11 +59,11 @@ struct Game {
   Autoplayer* autoplayer = nullptr;
   eng::HeadlessPlatform* platform = nullptr;
 
-  explicit Game(bool draw, int width = 1280, int height = 720) {
+  explicit Game(bool draw, int width = 1280, int height = 720, uint32_t seed = 7) {
     eng::RuntimeOptions o;
     o.headless = true;
     o.contentDir = DICHROMA_SOURCE_DIR "/content";
-    o.randomSeed = 7;
+    o.randomSeed = seed;
     o.hasRandomSeed = true;
     rt = std::make_unique<eng::Runtime>(o);
     eng::HeadlessPlatform::Options ho;
@@ -222,6 +226,47 @@ int Endless(double minutes, double window) {
   return 0;
 }
 
+// A day (or `hours`) of the endless mode per seed, untimed: deaths, how far the character's
+// x strays from the origin while the world recentres, resident memory and the log's size.
+int Day(double hours, const std::vector<uint32_t>& seeds) {
+  int failures = 0;
+  for (uint32_t seed : seeds) {
+    Game g(false, 1280, 720, seed);
+    g.rt->scenes().LoadSceneNow("endless1");
+    const long frames = static_cast<long>(hours * 3600 * 60);
+    float minX = 1e30f, maxX = -1e30f;
+    int deaths = 0;
+    const auto t0 = Clock::now();
+    for (long i = 0; i < frames; ++i) {
+      g.rt->Frame(kDt);
+      PlayerMovement* p = Player();
+      if (!p) continue;
+      if (p->isDead) {
+        ++deaths;
+        std::printf("seed %u: died after %.1f h at x %.1f\n", seed, i / 216000.0, p->transform().position().x);
+        break;
+      }
+      const float x = p->transform().position().x;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+    }
+    auto* e = g.rt->FindObjectOfType<CreatEndlessMap>();
+    std::uintmax_t logBytes = 0;
+    for (const char* f : {"MyLogs.txt", "MyLogs.old.txt"}) {
+      std::error_code ec;
+      const auto n = std::filesystem::file_size(eng::files::Join(g.rt->dataDir(), f), ec);
+      if (!ec) logBytes += n;
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::printf("seed %u: %.1f h of game time in %.0f s, deaths %d, score %d m, true distance %.0f, x %.1f..%.1f, "
+                "moved back %.0f, resident %ld kB (peak %ld kB), log %ju bytes\n",
+                seed, hours, wall, deaths, e ? e->score : -1, e ? maxX - e->shifted : 0.0, minX, maxX,
+                e ? -e->shifted : 0.0, StatusKb("VmRSS:"), StatusKb("VmHWM:"), logBytes);
+    if (deaths) ++failures;
+  }
+  return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,8 +289,14 @@ int main(int argc, char** argv) {
     return Shots(argv[2], argv[3], w, h, frames);
   }
   if (mode == "soak") return Endless(argc > 2 ? std::atof(argv[2]) : 60, 5);
+  if (mode == "day") {
+    std::vector<uint32_t> seeds;
+    for (int i = 3; i < argc; ++i) seeds.push_back(static_cast<uint32_t>(std::strtoul(argv[i], nullptr, 10)));
+    if (seeds.empty()) seeds = {1, 2, 3};
+    return Day(argc > 2 ? std::atof(argv[2]) : 24, seeds);
+  }
   std::fprintf(stderr,
-               "usage: bench_frame levels | draw [LEVEL] | endless [MIN] | soak [MIN] | shot LEVEL FILE [WxH] "
-               "[FRAME...]\n");
+               "usage: bench_frame levels | draw [LEVEL] | endless [MIN] | soak [MIN] | day [HOURS [SEED...]] | "
+               "shot LEVEL FILE [WxH] [FRAME...]\n");
   return 2;
 }

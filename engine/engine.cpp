@@ -111,7 +111,9 @@ bool ReadBinding(const json& j, InputBinding& b, std::string& err) {
 }
 
 // {"Jump": {"keys": [...], "pads": [...]}, ...}
-bool ReadBindings(Runtime& rt, const json& j, const std::string& file, const std::string& at) {
+// knownOnly: the player's own file rebinds the game's buttons; a name the game has no
+// button for ("Jupm") is a typo to point out, not a new button.
+bool ReadBindings(Runtime& rt, const json& j, const std::string& file, const std::string& at, bool knownOnly = false) {
   if (!j.is_object()) {
     rt.log().Error(file + ": " + at + ": expected an object of virtual buttons");
     return false;
@@ -119,11 +121,25 @@ bool ReadBindings(Runtime& rt, const json& j, const std::string& file, const std
   for (auto it = j.begin(); it != j.end(); ++it) {
     InputBinding b;
     auto existing = rt.input().bindings().find(it.key());
-    if (existing != rt.input().bindings().end()) b = existing->second;
+    if (existing != rt.input().bindings().end()) {
+      b = existing->second;
+    } else if (knownOnly) {
+      std::string names;
+      for (const auto& [name, _] : rt.input().bindings()) names += (names.empty() ? "" : ", ") + name;
+      rt.log().Warning(file + ": " + at + "/" + it.key() + ": the game has no button of this name (it has " + names +
+                       "); ignored");
+      continue;
+    }
     std::string err;
     if (!ReadBinding(it.value(), b, err)) {
       rt.log().Error(file + ": " + at + "/" + it.key() + err);
       return false;
+    }
+    if (b.keys.empty() && b.pads.empty()) {
+      // nothing would ever press it: a tutorial waiting for it could never be passed
+      rt.log().Warning(file + ": " + at + "/" + it.key() + ": no key and no gamepad button left; keeping " +
+                       (existing != rt.input().bindings().end() ? "the bindings it had" : "it unbound"));
+      continue;
     }
     rt.input().Bind(it.key(), b);
   }
@@ -248,7 +264,7 @@ bool LoadProject(Runtime& rt, const std::string& projectFile) {
     else if (uj.is_discarded())
       rt.log().Error(user + ": the input settings are not valid JSON (truncated or damaged); using the defaults");
     else
-      ReadBindings(rt, uj, user, "");
+      ReadBindings(rt, uj, user, "", /*known only=*/true);
   }
   return true;
 }

@@ -28,5 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(PlayerData::FromJson(saved, again, err2), err2.c_str());
   FUZZ_CHECK(PlayerData::ToJson(again) == saved, "the written record reads back unchanged");
   (void)d.ToString();
+  // Out-of-range values are brought into range once, for good.
+  (void)PlayerData::BringIntoRange(d, 20);
+  FUZZ_CHECK(PlayerData::BringIntoRange(d, 20).empty(), "a record brought into range stays there");
+  FUZZ_CHECK(d.currentLevel >= 0 && d.currentLevel < 20 && d.deathCount >= 0, "levels and counts in range");
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.hpp"
+#include "engine/core/json_text.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng {
@@ -17,8 +18,12 @@ bool AdsSettings::ApplyFile(const std::string& path, Log& log) {
     return false;
   }
   json doc = json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    log.Error("ads settings " + path + ": expected a JSON object of settings");
+  if (doc.is_discarded()) {
+    log.Error("ads settings " + path + ": not valid JSON (" + JsonSyntaxProblem(*text) + ")");
+    return false;
+  }
+  if (!doc.is_object()) {
+    log.Error("ads settings " + path + ": expected a JSON object of settings, got " + doc.type_name());
     return false;
   }
   auto fault = [&](const std::string& key, const std::string& what) {

@@ -18,6 +18,7 @@ std::string TypeName(const json& v) { return v.type_name(); }
 
 bool ReadVec3(const json& v, Vec3& out, bool allowNumber, std::string& why) {
   if (allowNumber && v.is_number()) {
+    if (why = ContentNumberProblem(v.get<double>()); !why.empty()) return false;
     float f = v.get<float>();
     out = {f, f, f};
     return true;
@@ -29,6 +30,7 @@ bool ReadVec3(const json& v, Vec3& out, bool allowNumber, std::string& why) {
   float f[3] = {out.x, out.y, out.z};
   for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number()) { why = "expected numbers in the array"; return false; }
+    if (why = ContentNumberProblem(v[i].get<double>()); !why.empty()) { why = "/" + std::to_string(i) + ": " + why; return false; }
     f[i] = v[i].get<float>();
   }
   out = {f[0], f[1], f[2]};
@@ -216,6 +218,7 @@ bool TemplateReader::ReadObject(const json& j, const std::string& pointer, const
           if (!ReadVec3(*t, out.position, false, why)) { err = Fail(file, tp, why); return false; }
         } else if (t.key() == "rotation") {
           if (!t->is_number()) { err = Fail(file, tp, "expected degrees as a number, got " + TypeName(*t)); return false; }
+          if (why = ContentNumberProblem(t->get<double>()); !why.empty()) { err = Fail(file, tp, why); return false; }
           out.rotation = t->get<float>();
         } else if (t.key() == "scale") {
           Vec3 s{1, 1, 1};

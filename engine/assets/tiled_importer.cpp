@@ -10,6 +10,7 @@
 #include "engine/assets/template_reader.hpp"
 #include "engine/assets/template_validator.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/json_text.hpp"
 #include "engine/core/registry.hpp"
 
 namespace eng {
@@ -61,7 +62,7 @@ bool GetNumber(const json& j, const char* key, double& out, double fallback) {
   if (it == j.end()) { out = fallback; return true; }
   if (!it->is_number()) return false;
   out = it->get<double>();
-  return true;
+  return ContentNumberProblem(out).empty();
 }
 
 // Optional members of one type: absent keeps `out`; present with another type fails with
@@ -153,6 +154,7 @@ bool ReadProps(Ctx& c, const json& owner, const std::string& pointer, std::vecto
       if (!v.is_number_integer()) return c.Fail(pp + "/value", "expected an integer");
     } else if (type == "float") {
       if (!v.is_number()) return c.Fail(pp + "/value", "expected a number");
+      if (const std::string why = ContentNumberProblem(v.get<double>()); !why.empty()) return c.Fail(pp + "/value", why);
     } else if (type == "bool") {
       if (!v.is_boolean()) return c.Fail(pp + "/value", "expected true or false");
     } else if (type == "color") {
@@ -497,7 +499,7 @@ bool MapObject(Ctx& c, const json& J, const std::string& pointer, float offX, fl
   double x, y, w, h, rot;
   if (!GetNumber(J, "x", x, 0) || !GetNumber(J, "y", y, 0) || !GetNumber(J, "width", w, 0) ||
       !GetNumber(J, "height", h, 0) || !GetNumber(J, "rotation", rot, 0))
-    return c.Fail(pointer, "expected numbers for x, y, width, height and rotation");
+    return c.Fail(pointer, "expected numbers within -1e+06..1e+06 for x, y, width, height and rotation");
   // A rectangle sits at its centre (rotated about its top-left corner as Tiled does); a
   // point or tile object at its x, y.
   double px = x, py = y;
@@ -671,7 +673,8 @@ bool ImportMap(const std::string& text, const std::string& file, const TiledImpo
   Prop holder;
   c.ppu = c.th;
   if (const Prop* p = TakeProp(props, "pixelsPerUnit", holder)) {
-    if (!p->value.is_number() || p->value.get<double>() <= 0) return fail(p->pointer, "expected a positive number");
+    if (!p->value.is_number() || !(p->value.get<double>() >= kMinPixelsPerUnit && p->value.get<double>() <= kMaxPixelsPerUnit))
+      return fail(p->pointer, "expected a number of pixels per unit from 0.001 to 100000");
     c.ppu = p->value.get<float>();
   }
   out.pixelsPerUnit = c.ppu;

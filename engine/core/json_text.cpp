@@ -1,6 +1,9 @@
 #include "engine/core/json_text.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -22,6 +25,29 @@ size_t JsonTooDeep(const std::string& text, int maxDepth) {
     }
   }
   return std::string::npos;
+}
+
+std::string ContentNumberProblem(double d) {
+  if (std::isfinite(d) && std::fabs(d) <= kMaxContentNumber) return "";
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%g is outside %g..%g", d, -kMaxContentNumber, kMaxContentNumber);
+  return buf;
+}
+
+std::string JsonSyntaxProblem(const std::string& text) {
+  if (JsonTooDeep(text) != std::string::npos)
+    return "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+  try {
+    const auto parsed = nlohmann::json::parse(text);
+    if (parsed.is_discarded()) return "not valid JSON";
+  } catch (const nlohmann::json::exception& e) {
+    // drop the library's "[json.exception.parse_error.101] " tag
+    std::string what = e.what();
+    if (const size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+      what.erase(0, close + 2);
+    return what;
+  }
+  return "";
 }
 
 void LineColumn(const std::string& text, size_t offset, size_t& line, size_t& column) {

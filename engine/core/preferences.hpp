@@ -14,6 +14,9 @@ class Preferences {
   Preferences(std::string file, Log* log);
   int GetInt(const std::string& key, int def = 0) const;
   void SetInt(const std::string& key, int value);
+  // SetInt(key, GetInt(key) + delta), saturating at the ends of int: a counter of years
+  // stops at 2147483647 instead of wrapping to a negative count.
+  void AddInt(const std::string& key, int delta);
   bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
   void DeleteKey(const std::string& key);
   void Save();
@@ -21,6 +24,8 @@ class Preferences {
   // background, where the system may end it without warning); otherwise does nothing.
   void Flush();
   bool pending() const { return dirty_; }
+  // Keeps changes in memory only (another copy of the game owns the data folder).
+  void SetReadOnly(bool on) { readOnly_ = on; }
   const std::string& file() const { return file_; }
 
  private:
@@ -29,6 +34,7 @@ class Preferences {
   Log* log_;
   std::map<std::string, int> values_;
   bool dirty_ = false;
+  bool readOnly_ = false;
 };
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 // std::shared_ptr<SomeAsset> (catalogue address as a string), and any type with a
 // FieldTraits specialisation.
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/asset.hpp"
+#include "engine/core/json_text.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
@@ -155,7 +157,8 @@ namespace detail {
 inline bool ReadNumber(const json& v, double& out, std::string& err) {
   if (!v.is_number()) { err = "expected a number, got " + std::string(v.type_name()); return false; }
   out = v.get<double>();
-  return true;
+  err = ContentNumberProblem(out);
+  return err.empty();
 }
 inline bool ReadFloats(const json& v, float* out, size_t n, size_t minN, std::string& err) {
   // [x, y, ...] or {"x":..,"y":..}
@@ -164,6 +167,7 @@ inline bool ReadFloats(const json& v, float* out, size_t n, size_t minN, std::st
     if (v.size() < minN || v.size() > n) { err = "expected an array of " + std::to_string(n) + " numbers"; return false; }
     for (size_t i = 0; i < v.size(); ++i) {
       if (!v[i].is_number()) { err = "expected numbers in the array"; return false; }
+      if (err = ContentNumberProblem(v[i].get<double>()); !err.empty()) { err = "/" + std::to_string(i) + ": " + err; return false; }
       out[i] = v[i].get<float>();
     }
     return true;
@@ -173,6 +177,7 @@ inline bool ReadFloats(const json& v, float* out, size_t n, size_t minN, std::st
       auto it = v.find(keys[i]);
       if (it == v.end()) { if (i < minN) { err = std::string("missing member ") + keys[i]; return false; } continue; }
       if (!it->is_number()) { err = std::string("member ") + keys[i] + " is not a number"; return false; }
+      if (err = ContentNumberProblem(it->get<double>()); !err.empty()) { err = std::string("/") + keys[i] + ": " + err; return false; }
       out[i] = it->get<float>();
     }
     return true;
@@ -198,6 +203,12 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static const char* Name() { return "int"; }
   static bool Read(const json& v, T& o, LoadContext&, std::string& err) {
     if (!v.is_number_integer()) { err = "expected an integer, got " + std::string(v.type_name()); return false; }
+    // get<T>() would wrap 4294967297 to 1
+    const bool fits = v.is_number_unsigned()
+                          ? v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<T>::max())
+                          : v.get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+                                (std::is_unsigned_v<T> || v.get<long long>() <= static_cast<long long>(std::numeric_limits<T>::max()));
+    if (!fits) { err = v.dump() + " does not fit a " + (std::is_unsigned_v<T> ? "non-negative " : "") + "integer of this field"; return false; }
     o = v.get<T>();
     return true;
   }

@@ -91,6 +91,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)), scheduler_(time_
   }
   log_.SetMirrorToStdout(opts_.logStdout);
   prefs_ = std::make_unique<Preferences>(files::Join(dataDir_, "prefs.json"), &log_);
+  prefs_->SetReadOnly(opts_.readOnlyData);
   random_.InitState(opts_.hasRandomSeed ? opts_.randomSeed : std::random_device{}());
   scheduler_.onError = [this](const std::string& what) { log_.Exception(what); };
   scenes_ = std::make_unique<SceneManager>(*this);

@@ -33,6 +33,9 @@ struct RuntimeOptions {
   uint32_t randomSeed = 0;
   bool hasRandomSeed = false;
   bool logStdout = false;
+  // Another copy of the game holds the data folder: nothing is written there (saves,
+  // preferences and the log file stay in memory), so neither copy loses the other's progress.
+  bool readOnlyData = false;
 };
 
 class Runtime {

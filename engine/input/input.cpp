@@ -15,6 +15,7 @@ void Input::BeginFrame(uint64_t frame, Vec2 screenSizePixels) {
   screen_ = screenSizePixels;
   keysDown_.clear();
   keysUp_.clear();
+  keysRepeat_.clear();
   padsDown_.clear();
   padsUp_.clear();
   // scripted presses last one frame
@@ -23,6 +24,7 @@ void Input::BeginFrame(uint64_t frame, Vec2 screenSizePixels) {
   scriptedDown_.clear();
   for (int i = 0; i < 3; ++i) mouseDown_[i] = mouseUp_[i] = false;
   anyDown_ = false;
+  wheel_ = 0;
   // ended/cancelled touches leave; the rest turn stationary until they move
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
@@ -61,7 +63,10 @@ uint64_t Input::ButtonDownFrame(const std::string& button) const {
 }
 
 void Input::KeyDown(SDL_Keycode k, bool repeat) {
-  if (repeat) return;
+  if (repeat) {
+    if (keysHeld_.count(k)) keysRepeat_.insert(k);
+    return;
+  }
   keysDown_.insert(k);
   keysHeld_.insert(k);
   anyDown_ = true;

@@ -40,8 +40,17 @@ class Input {
   bool GetKeyDown(SDL_Keycode k) const { return keysDown_.count(k) != 0; }
   bool GetKey(SDL_Keycode k) const { return keysHeld_.count(k) != 0; }
   bool GetKeyUp(SDL_Keycode k) const { return keysUp_.count(k) != 0; }
-  // Escape or the platform's back button went down this frame.
-  bool GetBackDown() const { return GetKeyDown(SDLK_ESCAPE) || GetKeyDown(SDLK_AC_BACK); }
+  // The key went down this frame, or the system repeated it while held (menus walk a
+  // long list with a held arrow; game actions never act on repeats).
+  bool GetKeyDownOrRepeat(SDL_Keycode k) const { return GetKeyDown(k) || keysRepeat_.count(k) != 0; }
+  // Escape, the platform's back button or the gamepad's Back or Start went down this frame.
+  bool GetBackDown() const {
+    return GetKeyDown(SDLK_ESCAPE) || GetKeyDown(SDLK_AC_BACK) || GetPadDown(SDL_CONTROLLER_BUTTON_BACK) ||
+           GetPadDown(SDL_CONTROLLER_BUTTON_START);
+  }
+  bool GetPadDown(SDL_GameControllerButton b) const { return padsDown_.count(b) != 0; }
+  // Wheel notches this frame, positive away from the user (scrolls a list up).
+  float mouseWheel() const { return wheel_; }
   bool anyKeyDown() const { return anyDown_; }  // any key, mouse button, pad button or touch
   bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
   bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
@@ -69,6 +78,14 @@ class Input {
   void MouseDown(int button, Vec2 pos);
   void MouseUp(int button, Vec2 pos);
   void MouseMove(Vec2 pos);
+  void MouseWheel(float notches) { wheel_ += notches; }
+  // A press the interface acted on: it no longer counts as down this frame for anyone
+  // else (the Space that resumes from the pause menu does not also jump).
+  void ConsumeKey(SDL_Keycode k) {
+    keysDown_.erase(k);
+    keysRepeat_.erase(k);
+  }
+  void ConsumePad(SDL_GameControllerButton b) { padsDown_.erase(b); }
   void TouchDown(int finger, Vec2 pos);
   void TouchMove(int finger, Vec2 pos);
   void TouchUp(int finger, Vec2 pos);
@@ -86,12 +103,13 @@ class Input {
              const std::set<int>& pads) const;
   Touch* FindTouch(int finger);
   std::map<std::string, InputBinding> bindings_;
-  std::set<SDL_Keycode> keysDown_, keysHeld_, keysUp_;
+  std::set<SDL_Keycode> keysDown_, keysHeld_, keysUp_, keysRepeat_;
   std::set<int> padsDown_, padsHeld_, padsUp_;
   std::set<std::string> scriptedDown_, scriptedHeld_, scriptedRelease_;
   std::map<std::string, uint64_t> buttonDownFrame_;
   bool mouseDown_[3] = {}, mouseHeld_[3] = {}, mouseUp_[3] = {};
   Vec2 mousePos_;
+  float wheel_ = 0;
   std::vector<Touch> touches_;
   bool anyDown_ = false;
   uint64_t frame_ = 0;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/core/data_lock.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/platform/dev_scene.hpp"
@@ -81,7 +82,15 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   ro.headless = opts.headless;
   ro.dataDir = opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir;
   const char* envContent = std::getenv(kContentEnv);
-  ro.contentDir = envContent && *envContent ? envContent : opts.contentDir;
+  ro.contentDir = !opts.contentDirOption.empty() ? opts.contentDirOption
+                  : envContent && *envContent  ? envContent
+                                               : opts.contentDir;
+  if (!opts.contentDirOption.empty() && !files::Exists(files::Join(opts.contentDirOption, "project.json"))) {
+    Fail("--content-dir '" + opts.contentDirOption + "' holds no project.json: " +
+         (files::FolderProblem(opts.contentDirOption).empty() ? "not the game's content"
+                                                               : files::FolderProblem(opts.contentDirOption)));
+    return kExitUsage;
+  }
   ro.logStdout = opts.logStdout;
   if (opts.randomSeed) {
     ro.randomSeed = *opts.randomSeed;
@@ -91,7 +100,41 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
     Fail("no data folder: pass --data-dir DIR");
     return kExitFailure;
   }
-  files::MakeDirs(ro.dataDir);
+  {
+    // a data folder that cannot hold the save would fail every save of the run unseen
+    std::string why;
+    if (!files::MakeDirs(ro.dataDir, &why) || !(why = files::FolderProblem(ro.dataDir)).empty()) {
+      Fail("cannot use the data folder '" + ro.dataDir + "': " + why);
+      return opts.dataDir.empty() ? kExitFailure : kExitUsage;
+    }
+  }
+  // Output paths are checked before anything starts: a run of minutes must not end in a
+  // file that cannot be written.
+  if (!opts.stateFile.empty()) {
+    const std::string why = files::OutputProblem(opts.stateFile);
+    if (!why.empty()) {
+      Fail("cannot write state file '" + opts.stateFile + "': " + why);
+      return kExitUsage;
+    }
+  }
+  if (!opts.screenshotFile.empty()) {
+    const std::string dir = files::DirName(opts.screenshotFile);
+    std::string why;
+    if (!dir.empty() && !files::MakeDirs(dir, &why))
+      why = "folder '" + dir + "': " + why;
+    else
+      why = files::OutputProblem(opts.screenshotFile);
+    if (!why.empty()) {
+      Fail("cannot write screenshot '" + opts.screenshotFile + "': " + why);
+      return kExitUsage;
+    }
+  }
+  // One copy of the game per data folder writes it; a second one plays without saving.
+  DataLock lock(ro.dataDir);
+  if (!lock.held()) {
+    Fail(lock.problem() + "; this copy runs without saving");
+    ro.readOnlyData = true;
+  }
 
   // The platform comes first: the window's video system must be up before the engine
   // makes textures or fonts.
@@ -101,21 +144,14 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   if (opts.headless) {
     HeadlessPlatform::Options ho;
     ho.frameDt = opts.frameDt;
-    if (opts.screenWidth > 0) {
-      ho.width = opts.screenWidth;
-      ho.height = opts.screenHeight;
-    }
+    ho.width = opts.size.w;
+    ho.height = opts.size.h;
     auto h = std::make_unique<HeadlessPlatform>(ho);
     headless = h.get();
     platform = std::move(h);
   } else {
     std::string err;
-    SdlPlatform::Options so;
-    if (opts.screenWidth > 0) {
-      so.windowWidth = opts.screenWidth;
-      so.windowHeight = opts.screenHeight;
-    }
-    auto w = SdlPlatform::Create(so, &err);
+    auto w = SdlPlatform::Create({}, &err);
     if (!w) {
       Fail(err);
       return kExitFailure;

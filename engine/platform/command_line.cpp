@@ -28,6 +28,7 @@ std::string CommandLine::Usage() {
   return "usage: dichroma [options]\n"
          "  --headless          no window and no audio device; fixed frame time\n"
          "  --data-dir DIR      folder for the save file, preferences and log\n"
+         "  --content-dir DIR   the game's content (project.json, scenes, art, sound)\n"
          "  --scene NAME|INDEX  start scene by name or build index (default: index 0)\n"
          "  --frames N          stop after N frames (N >= 1)\n"
          "  --input FILE        input script: one 'FRAME ACTION [ARGS]' per line\n"
@@ -36,8 +37,9 @@ std::string CommandLine::Usage() {
          "  --log-stdout        mirror the log to stdout\n"
          "  --random-seed N     seed the shared random generator (0..4294967295)\n"
          "  --frame-dt S        headless frame length in seconds (default 0.0166667)\n"
-         "  --screen WxH        picture size headless (default 1920x1080), window size otherwise\n"
          "  --autoplay          let the game play itself\n"
+         "  --size WxH          headless picture size in pixels (default 1920x1080); the\n"
+         "                      1920x1080 frame is fitted in it as a window that size shows it\n"
          "  --help              print this text and exit\n";
 }
 
@@ -85,6 +87,7 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     else if (name == "--autoplay") flag(o.autoplay);
     else if (name == "--help" || name == "-h") flag(o.help);
     else if (name == "--data-dir") { if (auto v = value()) o.dataDir = *v; }
+    else if (name == "--content-dir") { if (auto v = value()) o.contentDirOption = *v; }
     else if (name == "--scene") { if (auto v = value()) o.scene = *v; }
     else if (name == "--input") { if (auto v = value()) o.inputFile = *v; }
     else if (name == "--screenshot") { if (auto v = value()) o.screenshotFile = *v; }
@@ -116,17 +119,15 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         else
           o.frameDt = s;
       }
-    } else if (name == "--screen") {
+    } else if (name == "--size") {
       if (auto v = value()) {
         const size_t x = v->find('x');
         uint64_t w = 0, h = 0;
-        if (x == std::string::npos || !ParseUnsigned(v->substr(0, x), 8192, w) ||
-            !ParseUnsigned(v->substr(x + 1), 8192, h) || w < 16 || h < 16)
-          r.error = "--screen needs WIDTHxHEIGHT in pixels, each 16 to 8192, got '" + *v + "'";
-        else {
-          o.screenWidth = static_cast<int>(w);
-          o.screenHeight = static_cast<int>(h);
-        }
+        if (x == std::string::npos || !ParseUnsigned(v->substr(0, x), kMaxSize, w) ||
+            !ParseUnsigned(v->substr(x + 1), kMaxSize, h) || w < kMinSize || h < kMinSize)
+          r.error = "--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192, got '" + *v + "'";
+        else
+          o.size = {static_cast<int>(w), static_cast<int>(h)};
       }
     } else {
       r.error = "unknown option '" + args[i] + "'";

@@ -1,9 +1,9 @@
 #pragma once
 // The program's command line: argv -> options, or an error text for stderr.
 //
-//   dichroma [--headless] [--data-dir DIR] [--scene NAME|INDEX] [--frames N]
+//   dichroma [--headless] [--data-dir DIR] [--content-dir DIR] [--scene NAME|INDEX] [--frames N]
 //            [--input FILE] [--screenshot FILE] [--state FILE] [--log-stdout]
-//            [--random-seed N] [--frame-dt S] [--screen WxH] [--autoplay] [--help]
+//            [--random-seed N] [--frame-dt S] [--autoplay] [--size WxH] [--help]
 //
 // Values follow their option as the next word or after '=' (--frames=120).
 #include <cstdint>
@@ -16,7 +16,8 @@ namespace eng {
 struct AppOptions {
   bool headless = false;
   std::string dataDir;         // empty: SDL_GetPrefPath("Dichroma", "Dichroma")
-  std::string contentDir;      // content root; env DICHROMA_CONTENT overrides it
+  std::string contentDir;      // default content root; env DICHROMA_CONTENT overrides it
+  std::string contentDirOption;  // --content-dir: overrides both
   std::string scene;           // name or build index; empty: build index 0
   int frames = -1;             // frames to run; -1: until quit
   std::string inputFile;       // input script
@@ -25,8 +26,11 @@ struct AppOptions {
   bool logStdout = false;
   std::optional<uint32_t> randomSeed;
   double frameDt = 1.0 / 60.0;  // headless frame length in seconds
-  int screenWidth = 0, screenHeight = 0;  // --screen: picture (headless) or window size; 0: default
   bool autoplay = false;
+  // Headless picture size in pixels; the logical 1920x1080 frame is letterboxed into it.
+  struct Size {
+    int w = 1920, h = 1080;
+  } size;
   bool help = false;
 };
 
@@ -43,6 +47,8 @@ class CommandLine {
   static std::string Usage();
   // Longest accepted --frame-dt, seconds.
   static constexpr double kMaxFrameDt = 1.0;
+  // Accepted --size sides, pixels.
+  static constexpr uint64_t kMinSize = 16, kMaxSize = 8192;
 };
 
 }  // namespace eng

@@ -50,8 +50,12 @@ bool FrameCapture::Save(const std::string& path, std::string* err) const {
 }
 
 bool FrameCapture::SavePng(SDL_Surface* s, const std::string& path, std::string* err) {
-  std::string dir = files::DirName(path);
-  if (!dir.empty() && !files::Exists(dir)) files::MakeDirs(dir);
+  const std::string dir = files::DirName(path);
+  std::string why;
+  if (!dir.empty() && !files::MakeDirs(dir, &why)) {
+    if (err) *err = "folder '" + dir + "': " + why;
+    return false;
+  }
   if (IMG_SavePNG(s, path.c_str()) != 0) {
     if (err) *err = std::string(IMG_GetError());
     return false;

@@ -3,6 +3,7 @@
 #include <SDL_keyboard.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -63,6 +64,8 @@ struct ActionInfo {
 constexpr ActionInfo kActions[] = {
     {"button", InputScript::Action::Button, 0, true},
     {"key", InputScript::Action::Key, 0, true},
+    {"pad", InputScript::Action::Pad, 0, true},
+    {"wheel", InputScript::Action::Wheel, 0, true},
     {"touch-down", InputScript::Action::TouchDown, 1, false},
     {"touch-move", InputScript::Action::TouchMove, 1, false},
     {"touch-up", InputScript::Action::TouchUp, 0, false},
@@ -87,7 +90,7 @@ std::string ParseLine(std::string_view line, InputScript::Event& ev) {
     if (a.name == name) info = &a;
   if (!info)
     return "unknown action '" + std::string(name) +
-           "' (expected button, key, touch-down, touch-move, touch-up, touch-cancel, click, "
+           "' (expected button, key, pad, wheel, touch-down, touch-move, touch-up, touch-cancel, click, "
            "focus-lost, focus-gained, screenshot or quit)";
   ev.action = info->action;
 
@@ -100,6 +103,12 @@ std::string ParseLine(std::string_view line, InputScript::Event& ev) {
       ev.key = SDL_GetKeyFromName(ev.text.c_str());
       if (ev.key == SDLK_UNKNOWN) return "unknown key name '" + ev.text + "'";
     }
+    if (ev.action == InputScript::Action::Pad) {
+      ev.pad = SDL_GameControllerGetButtonFromString(ev.text.c_str());
+      if (ev.pad == SDL_CONTROLLER_BUTTON_INVALID) return "unknown gamepad button '" + ev.text + "'";
+    }
+    if (ev.action == InputScript::Action::Wheel && !ParseFraction(ev.text, ev.amount))
+      return "wheel '" + ev.text + "' is not a number";
     return "";
   }
   if (info->coords == 1) {
@@ -119,6 +128,29 @@ std::string ParseLine(std::string_view line, InputScript::Event& ev) {
   }
   if (!rest.empty()) return "extra argument '" + std::string(rest) + "' after " + std::string(name);
   return "";
+}
+
+// An error text that echoes the script fit for a terminal: control bytes (a NUL would end
+// the printed message) as \xNN, and cut after kMaxEcho bytes on a UTF-8 boundary (a 5 MB
+// line is not worth echoing whole).
+std::string Printable(const std::string& s) {
+  constexpr size_t kMaxEcho = 200;
+  std::string out;
+  size_t i = 0;
+  for (; i < s.size() && out.size() < kMaxEcho; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  // finish a multi-byte character begun before the cut
+  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) out += s[i++];
+  if (i < s.size()) out += "... (" + std::to_string(s.size() - i) + " more bytes)";
+  return out;
 }
 
 }  // namespace
@@ -146,7 +178,7 @@ InputScript::ParseResult InputScript::Parse(std::string_view text) {
     if (!err.empty()) {
       r.events.clear();
       r.errorLine = lineNo;
-      r.error = "line " + std::to_string(lineNo) + ": " + err;
+      r.error = "line " + std::to_string(lineNo) + ": " + Printable(err);
       return r;
     }
     lastFrame = ev.frame;
@@ -167,6 +199,8 @@ void InputScript::Apply(Runtime& rt, uint64_t frame) {
   }
   for (SDL_Keycode k : keyUps_) in.KeyUp(k);
   keyUps_.clear();
+  for (SDL_GameControllerButton b : padUps_) in.PadUp(b);
+  padUps_.clear();
   while (next_ < events_.size() && events_[next_].frame < frame) ++next_;
   for (; next_ < events_.size() && events_[next_].frame == frame; ++next_) {
     const Event& e = events_[next_];
@@ -176,6 +210,11 @@ void InputScript::Apply(Runtime& rt, uint64_t frame) {
         in.KeyDown(e.key);
         keyUps_.push_back(e.key);
         break;
+      case Action::Pad:
+        in.PadDown(e.pad);
+        padUps_.push_back(e.pad);
+        break;
+      case Action::Wheel: in.MouseWheel(e.amount); break;
       case Action::TouchDown:
         touchAt_ = pixels(e.at);
         in.TouchDown(kFinger, touchAt_);

@@ -9,6 +9,9 @@
 //   button Jump|Switch      press of a virtual button (down that frame)
 //   key NAME                key press by SDL key name (Escape, Space, 1 ...): down that
 //                           frame, up the next
+//   pad NAME                gamepad button by SDL name (a, b, dpup, dpdown, dpleft, dpright,
+//                           back, start ...): down that frame, up the next
+//   wheel N                 mouse wheel, N notches (positive away from the user)
 //   touch-down X Y          finger 0 down; X, Y are fractions 0..1 from the bottom-left
 //   touch-move X Y
 //   touch-up                finger 0 up where it last was
@@ -18,6 +21,7 @@
 //   focus-gained            focus comes back
 //   screenshot FILE         PNG of that frame
 //   quit                    end the run after that frame
+#include <SDL_gamecontroller.h>
 #include <SDL_keycode.h>
 
 #include <cstdint>
@@ -34,7 +38,7 @@ class Runtime;
 class InputScript {
  public:
   enum class Action {
-    Button, Key, TouchDown, TouchMove, TouchUp, TouchCancel, Click, FocusLost, FocusGained, Screenshot, Quit
+    Button, Key, Pad, Wheel, TouchDown, TouchMove, TouchUp, TouchCancel, Click, FocusLost, FocusGained, Screenshot, Quit
   };
 
   struct Event {
@@ -42,6 +46,8 @@ class InputScript {
     Action action = Action::Quit;
     std::string text;         // button name, key name or screenshot file
     SDL_Keycode key = SDLK_UNKNOWN;
+    SDL_GameControllerButton pad = SDL_CONTROLLER_BUTTON_INVALID;
+    float amount = 0;         // wheel notches
     Vec2 at;                  // fractions of the screen from the bottom-left
     int line = 0;             // 1-based line in the script
   };
@@ -71,6 +77,7 @@ class InputScript {
   std::vector<Event> events_;
   size_t next_ = 0;
   std::vector<SDL_Keycode> keyUps_;  // keys pressed last frame, released this one
+  std::vector<SDL_GameControllerButton> padUps_;
   bool clickUpPending_ = false;
   Vec2 clickAt_;      // pixels
   Vec2 touchAt_;      // pixels, last scripted touch position

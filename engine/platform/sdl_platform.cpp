@@ -107,6 +107,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Input& input, bool& quit) {
       else input.MouseUp(b, at);
       break;
     }
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      input.MouseWheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+      break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       input.MouseMove(FromTopLeft(e.motion.x, e.motion.y));

@@ -32,6 +32,7 @@ nlohmann::json StateReport::Build(Runtime& rt, uint64_t frames) {
   j["frames"] = frames;
   j["gameTime"] = rt.time().time();
   j["realTime"] = rt.time().unscaledTime();
+  j["contentDir"] = rt.contentDir();
   nlohmann::json game = nlohmann::json::object();
   // A copy: a writer may add or remove writers.
   auto list = writers();
@@ -55,9 +56,8 @@ bool StateReport::Write(const std::string& path, Runtime& rt, uint64_t frames, s
     if (err) *err = std::string("cannot encode the state: ") + e.what();
     return false;
   }
-  std::string dir = files::DirName(path);
-  if (!dir.empty()) files::MakeDirs(dir);
-  return files::WriteAtomic(path, text + "\n", err);
+  // never makes folders; a pipe or /dev/stdout is written straight through
+  return files::WriteOutput(path, text + "\n", err);
 }
 
 }  // namespace eng

@@ -1,3 +1,4 @@
+#include "engine/core/json_text.hpp"
 #include "engine/render/sprite_sheet.hpp"
 
 #include "engine/core/files.hpp"
@@ -48,8 +49,9 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(std::shared_ptr<Texture> t, c
   if (!t) return Fail(err, where("/texture", "no texture")), nullptr;
   float ppu = 100;
   if (j.contains("pixelsPerUnit")) {
-    if (!j["pixelsPerUnit"].is_number() || j["pixelsPerUnit"].get<float>() <= 0)
-      return Fail(err, where("/pixelsPerUnit", "expected a positive number")), nullptr;
+    const nlohmann::json& v = j["pixelsPerUnit"];
+    if (!v.is_number() || !(v.get<double>() >= kMinPixelsPerUnit && v.get<double>() <= kMaxPixelsPerUnit))
+      return Fail(err, where("/pixelsPerUnit", "expected a number of pixels per unit from 0.001 to 100000")), nullptr;
     ppu = j["pixelsPerUnit"].get<float>();
   }
   float pv[2] = {0.5f, 0.5f};

@@ -36,15 +36,22 @@ bool EndsWithSvg(const std::string& p) {
   return ext == ".svg";
 }
 
+// Largest side of a picture in pixels. SDL_image leaks on SVGs of zero or negative size
+// and a 100,000 x 100,000 one asks for 40 GB; the game's pictures stay under 4096.
+constexpr double kMaxPictureSide = 8192;
+
+enum class HeaderSize { Found, Unknown, OutOfRange };
+
 // Natural size of an SVG from its root element: width and height in px (or unitless),
-// else the viewBox. Only what the rasteriser would use; false when unsure.
-bool SvgSize(const std::string& path, int& w, int& h) {
+// else the viewBox. Only what the rasteriser would use; Unknown when unsure, OutOfRange
+// (dw, dh say what) when the file names a size no picture may have.
+HeaderSize SvgSize(const std::string& path, int& w, int& h, double& dw, double& dh) {
   auto text = files::Read(path);
-  if (!text) return false;
+  if (!text) return HeaderSize::Unknown;
   const size_t at = text->find("<svg");
-  if (at == std::string::npos) return false;
+  if (at == std::string::npos) return HeaderSize::Unknown;
   const size_t end = text->find('>', at);
-  if (end == std::string::npos) return false;
+  if (end == std::string::npos) return HeaderSize::Unknown;
   const std::string tag = text->substr(at, end - at);
   auto attr = [&](const char* name, std::string& out) {
     const std::string key = std::string(" ") + name + "=";
@@ -57,26 +64,34 @@ bool SvgSize(const std::string& path, int& w, int& h) {
     out = tag.substr(p + 1, q - p - 1);
     return true;
   };
+  // a number in px or without a unit; other units are left to the rasteriser
   auto number = [](const std::string& v, double& out) {
     char* stop = nullptr;
     out = std::strtod(v.c_str(), &stop);
     const std::string unit = stop ? stop : "";
-    return stop != v.c_str() && (unit.empty() || unit == "px") && out > 0 && out < 1e5;
+    return stop != v.c_str() && (unit.empty() || unit == "px");
   };
   std::string ws, hs;
-  double dw = 0, dh = 0;
+  dw = 0;
+  dh = 0;
   if (attr("width", ws) && attr("height", hs)) {
-    if (!number(ws, dw) || !number(hs, dh)) return false;
+    if (!number(ws, dw) || !number(hs, dh)) return HeaderSize::Unknown;
   } else {
     std::string vb;
-    if (!attr("viewBox", vb)) return false;
+    if (!attr("viewBox", vb)) return HeaderSize::Unknown;
     double x, y;
-    if (std::sscanf(vb.c_str(), "%lf %lf %lf %lf", &x, &y, &dw, &dh) != 4 || dw <= 0 || dh <= 0 || dw > 1e5 || dh > 1e5)
-      return false;
+    if (std::sscanf(vb.c_str(), "%lf %lf %lf %lf", &x, &y, &dw, &dh) != 4) return HeaderSize::Unknown;
   }
+  if (!(dw >= 1 && dh >= 1 && dw <= kMaxPictureSide && dh <= kMaxPictureSide)) return HeaderSize::OutOfRange;
   w = static_cast<int>(dw);
   h = static_cast<int>(dh);
-  return w > 0 && h > 0;
+  return HeaderSize::Found;
+}
+
+std::string SizeText(double w, double h) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%g x %g", w, h);
+  return buf;
 }
 
 // Size from a PNG's IHDR chunk.
@@ -90,7 +105,7 @@ bool PngSize(const std::string& path, int& w, int& h) {
   if (n < sizeof b || std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
   auto be = [&](int i) { return (uint32_t(b[i]) << 24) | (uint32_t(b[i + 1]) << 16) | (uint32_t(b[i + 2]) << 8) | b[i + 3]; };
   const uint32_t uw = be(16), uh = be(20);
-  if (uw == 0 || uh == 0 || uw > 65535 || uh > 65535) return false;
+  if (uw == 0 || uh == 0 || uw > kMaxPictureSide || uh > kMaxPictureSide) return false;
   w = int(uw);
   h = int(uh);
   return true;
@@ -248,10 +263,20 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, float svgScale, 
   if (!files::Exists(path)) return Fail("Texture: cannot open \"" + path + "\": no such file", err);
   const bool svg = EndsWithSvg(path);
   int w = 0, h = 0;
-  if (svg ? SvgSize(path, w, h) : PngSize(path, w, h)) {
+  double dw = 0, dh = 0;
+  const HeaderSize found = svg ? SvgSize(path, w, h, dw, dh) : PngSize(path, w, h) ? HeaderSize::Found : HeaderSize::Unknown;
+  auto outOfRange = [&](double sw, double sh) {
+    return Fail("Texture: \"" + path + "\" is " + SizeText(sw, sh) + " pixels; a picture must be 1 to " +
+                    std::to_string(static_cast<int>(kMaxPictureSide)) + " pixels on each side",
+                err);
+  };
+  if (found == HeaderSize::OutOfRange) return outOfRange(dw, dh);
+  if (found == HeaderSize::Found) {
     if (svg && svgScale > 0 && svgScale != 1.0f) {
-      w = std::max(1, static_cast<int>(w * svgScale + 0.5f));
-      h = std::max(1, static_cast<int>(h * svgScale + 0.5f));
+      const double sw = w * static_cast<double>(svgScale), sh = h * static_cast<double>(svgScale);
+      if (sw > kMaxPictureSide || sh > kMaxPictureSide) return outOfRange(sw, sh);
+      w = std::max(1, static_cast<int>(sw + 0.5));
+      h = std::max(1, static_cast<int>(sh + 0.5));
     }
     auto t = std::make_shared<Texture>();
     t->w_ = w;
@@ -266,6 +291,12 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, float svgScale, 
   if (svg) {
     // Rasterise at the natural size first to learn it, then again when scaled.
     s = IMG_Load(path.c_str());
+    if (s && svgScale > 0 && svgScale != 1.0f &&
+        std::max(s->w, s->h) * static_cast<double>(svgScale) > kMaxPictureSide) {
+      const double sw = s->w * static_cast<double>(svgScale), sh = s->h * static_cast<double>(svgScale);
+      SDL_FreeSurface(s);
+      return outOfRange(sw, sh);
+    }
     if (s && svgScale > 0 && svgScale != 1.0f) {
       w = std::max(1, static_cast<int>(s->w * svgScale + 0.5f));
       h = std::max(1, static_cast<int>(s->h * svgScale + 0.5f));
@@ -280,6 +311,11 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, float svgScale, 
   if (!s)
     return Fail("Texture: \"" + path + "\" is not a readable PNG or SVG picture (" + IMG_GetError() + ")",
                 err);
+  if (s->w > kMaxPictureSide || s->h > kMaxPictureSide) {
+    const int sw = s->w, sh = s->h;
+    SDL_FreeSurface(s);
+    return outOfRange(sw, sh);
+  }
   auto t = FromSurface(s);
   if (!t) return Fail("Texture: \"" + path + "\" could not be converted to RGBA", err);
   t->path = path;

@@ -6,9 +6,11 @@
 #include "engine/core/runtime.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/focus_scope.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/pointer_down_trigger.hpp"
+#include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
@@ -56,6 +58,8 @@ void RegisterTypes(TypeRegistry& reg) {
   Slider::Register(reg);
   PointerDownTrigger::Register(reg);
   VerticalLayoutGroup::Register(reg);
+  FocusScope::Register(reg);
+  ScrollRect::Register(reg);
 }
 
 void Install(Runtime& rt) {

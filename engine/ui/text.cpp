@@ -1,5 +1,6 @@
 #include "engine/ui/text.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/registry.hpp"
@@ -47,6 +48,63 @@ void Text::SetFont(std::string file, int faceIndex) {
   Touch();
 }
 
+void Text::SetOutline(Color c, float width) {
+  if (c == outlineColor_ && width == outlineWidth_) return;
+  outlineColor_ = c;
+  outlineWidth_ = width;
+  Touch();
+}
+
+namespace {
+// The picture grown by `radius` pixels on every side, the glyphs over a rim of colour c
+// (the alpha of the glyphs spread over a disk). Takes and returns ownership.
+SDL_Surface* WithOutline(SDL_Surface* src, int radius, Color c) {
+  if (!src || radius <= 0) return src;
+  SDL_Surface* in = src->format->format == SDL_PIXELFORMAT_RGBA32 ? src : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+  if (in != src) SDL_FreeSurface(src);
+  if (!in) return nullptr;
+  const int w = in->w + 2 * radius, h = in->h + 2 * radius;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return in;
+  auto px = [](SDL_Surface* s, int x, int y) { return static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4; };
+  const float cr = Clamp01(c.r) * 255, cg = Clamp01(c.g) * 255, cb = Clamp01(c.b) * 255, ca = Clamp01(c.a);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // rim: the strongest glyph alpha within the disk
+      int rim = 0;
+      for (int dy = -radius; dy <= radius && rim < 255; ++dy) {
+        const int sy = y - radius + dy;
+        if (sy < 0 || sy >= in->h) continue;
+        for (int dx = -radius; dx <= radius; ++dx) {
+          const int sx = x - radius + dx;
+          if (sx < 0 || sx >= in->w || dx * dx + dy * dy > radius * radius) continue;
+          rim = std::max<int>(rim, px(in, sx, sy)[3]);
+        }
+      }
+      const int sx = x - radius, sy = y - radius;
+      const Uint8* g = sx >= 0 && sx < in->w && sy >= 0 && sy < in->h ? px(in, sx, sy) : nullptr;
+      const float ga = g ? g[3] / 255.0f : 0, ra = rim / 255.0f * ca;
+      // the glyph over the rim
+      const float a = ga + ra * (1 - ga);
+      Uint8* o = px(out, x, y);
+      if (a <= 0) {
+        o[0] = o[1] = o[2] = o[3] = 0;
+        continue;
+      }
+      auto mix = [&](int ch, float rimC) {
+        const float gc = g ? g[ch] : 0;
+        return static_cast<Uint8>(std::lround((gc * ga + rimC * ra * (1 - ga)) / a));
+      };
+      o[0] = mix(0, cr);
+      o[1] = mix(1, cg);
+      o[2] = mix(2, cb);
+      o[3] = static_cast<Uint8>(std::lround(a * 255));
+    }
+  SDL_FreeSurface(in);
+  return out;
+}
+}  // namespace
+
 void Text::Refresh(float scale, int rectWidthPixels) {
   const int px = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
   const int wrapW = wrap_ ? std::max(1, rectWidthPixels) : 0;
@@ -65,7 +123,9 @@ void Text::Refresh(float scale, int rectWidthPixels) {
   st.lineSpacing = lineSpacing_;
   st.richText = richText_;
   st.wrapWidth = wrapW;
-  pic_ = Texture::FromSurface(TextRenderer::Render(text_, st));
+  SDL_Surface* surf = TextRenderer::Render(text_, st);
+  if (outlineWidth_ > 0) surf = WithOutline(surf, std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))), outlineColor_);
+  pic_ = Texture::FromSurface(surf);
   ++renderCount_;
 }
 
@@ -98,6 +158,8 @@ void Text::Register(TypeRegistry& reg) {
       .Field("font", &Text::font_)
       .Field("fontIndex", &Text::fontIndex_)
       .Field<Color>("color", &Text::color)
+      .Field<Color>("outlineColor", &Text::outlineColor_)
+      .Field("outlineWidth", &Text::outlineWidth_)
       .Field<bool>("raycastTarget", &Text::raycastTarget);
 }
 

@@ -32,6 +32,12 @@ class Text : public Graphic {
   const std::string& font() const { return font_; }
   void SetFont(std::string file, int faceIndex = 0);
 
+  // A rim of outlineColor, outlineWidth canvas units wide, around every glyph (0: none):
+  // text with no backing that must read over any background (a light sky, clouds).
+  Color outlineColor() const { return outlineColor_; }
+  float outlineWidth() const { return outlineWidth_; }
+  void SetOutline(Color c, float width);
+
   // Times the picture was rendered (cache check), and its size in pixels.
   int renderCount() const { return renderCount_; }
   int renderedWidth() const { return pic_ ? pic_->width() : 0; }
@@ -55,6 +61,8 @@ class Text : public Graphic {
   bool richText_ = true;
   std::string font_;
   int fontIndex_ = 0;
+  Color outlineColor_{0, 0, 0, 1};
+  float outlineWidth_ = 0;
 
   unsigned version_ = 1;
   // What the current picture was rendered from.

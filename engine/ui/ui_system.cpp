@@ -6,9 +6,12 @@
 #include "engine/core/runtime.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/focus_scope.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/pointer_handlers.hpp"
+#include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/selectable.hpp"
+#include "engine/ui/slider.hpp"
 #include "engine/ui/text_renderer.hpp"
 #include "engine/ui/toggle.hpp"
 #include "engine/ui/ui_rect.hpp"
@@ -20,12 +23,29 @@ namespace {
 
 // Labels not drawn for this many frames give back their texture.
 constexpr uint64_t kLabelKeepFrames = 120;
+// A press that moves this far (a fraction of the screen height: 22 px at 1080) before it
+// lifts is a drag, not a click, where something other than the pressed control scrolls.
+constexpr float kDragThreshold = 0.02f;
+// The focus frame, canvas units: its line and how far it stands off the control.
+constexpr float kFocusLine = 5;
+constexpr float kFocusGap = 4;
+// A slider moves this fraction of its range per arrow press.
+constexpr float kSliderKeyStep = 0.05f;
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
 
 // Where laid-out rects (canvas units) are drawn: the transform scales of an element and
 // its parents, each about its own pivot. A point p lands at offset + scale * p.
+// Under a scrolling list everything is also clipped to its viewport (drawn units).
 struct Zoom {
   Vec2 offset{0, 0};
   Vec2 scale{1, 1};
+  bool clipped = false;
+  Rect clip;
   bool Empty() const { return scale.x == 0 || scale.y == 0; }
   Rect Apply(const Rect& r) const {
     const float x0 = offset.x + scale.x * r.x, x1 = offset.x + scale.x * (r.x + r.w);
@@ -57,8 +77,15 @@ void Walk(Object* o, const Rect& parent, const Zoom& parentZoom, bool isRoot, F&
     }
   }
   visit(o, r, z);
+  Zoom inner = z;
+  if (auto* sr = o->GetComponent<ScrollRect>(); sr && sr->isActiveAndEnabled()) {
+    sr->Place(r);
+    const Rect view = z.Apply(r);
+    inner.clip = z.clipped ? Intersect(z.clip, view) : view;
+    inner.clipped = true;
+  }
   if (auto* g = o->GetComponent<VerticalLayoutGroup>(); g && g->isActiveAndEnabled()) g->LayoutIn(r);
-  for (size_t i = 0; i < o->childCount(); ++i) Walk(o->GetChild(i), r, z, false, visit);
+  for (size_t i = 0; i < o->childCount(); ++i) Walk(o->GetChild(i), r, inner, false, visit);
 }
 
 template <class I>
@@ -143,7 +170,9 @@ void UISystem::BuildTargets() const {
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     const float s = c->ScaleFactor(screen_);
     auto visit = [&](Object* o, const Rect& r, const Zoom& z) {
-      if (TakesPointers(o)) targets_.push_back({o, z.Apply(r), s});
+      if (!TakesPointers(o)) return;
+      const Rect drawn = z.clipped ? Intersect(z.Apply(r), z.clip) : z.Apply(r);
+      if (drawn.w > 0 && drawn.h > 0) targets_.push_back({o, drawn, s});
     };
     Walk(&c->object(), c->rect(), Zoom{}, true, visit);
   }
@@ -211,8 +240,12 @@ void UISystem::Pointer(int id, Vec2 pos, TouchPhase phase) {
       if (!press) press = HandlerUp<IPointerClickHandler>(hit);
       f.press = press;
       f.drag = HandlerUp<IDragHandler>(hit);
+      f.dragged = false;
       Selectable* sel = press ? press->GetComponent<Selectable>() : nullptr;
       selected_ = (sel && sel->IsInteractable()) ? sel : nullptr;
+      // the keyboard focus follows the pointer within a panel
+      if (Selectable* s = selected_.Get())
+        if (FocusScope* scope = ScopeOf(&s->object())) scope->Focus(s);
       break;
     }
     case TouchPhase::Moved:
@@ -220,6 +253,7 @@ void UISystem::Pointer(int id, Vec2 pos, TouchPhase phase) {
       if (!f.down) break;
       f.over = HitTest(pos) != nullptr;
       if (pos == f.lastPos) break;
+      if (f.drag && (pos - f.pressPos).Length() > kDragThreshold * screen_.y) f.dragged = true;
       PointerEventData e = MakeEvent(f, pos);
       Send<IDragHandler>(f.drag.Get(), [&](IDragHandler& h) { h.OnDrag(e); });
       f.lastPos = pos;
@@ -245,6 +279,8 @@ void UISystem::Release(Finger& f, Vec2 pos, bool click) {
   Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
   Object* hit = HitTest(pos);
   f.over = hit != nullptr;
+  // a list dragged by a press on one of its entries clicks nothing
+  if (f.dragged && f.drag.Get() != press) click = false;
   if (click && press && HandlerUp<IPointerClickHandler>(hit) == press)
     Send<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
   f.down = false;
@@ -299,14 +335,175 @@ void UISystem::AfterInput() {
 
   UpdateHover(in.mousePosition());
 
-  // Enter submits the selected control. Not Space: it is the jump key.
-  if (in.GetKeyDown(SDLK_RETURN) || in.GetKeyDown(SDLK_KP_ENTER)) {
-    if (Selectable* s = selected_.Get(); s && s->IsInteractable()) {
-      if (auto* b = dynamic_cast<Button*>(s)) b->Press();
-      else if (auto* t = dynamic_cast<Toggle*>(s)) t->SetIsOn(!t->isOn());
+  // The wheel scrolls the list under the mouse.
+  if (const float wheel = in.mouseWheel(); wheel != 0)
+    for (Object* o = HitTest(in.mousePosition()); o; o = o->parent())
+      if (auto* sr = o->GetComponent<ScrollRect>(); sr && sr->isActiveAndEnabled()) {
+        sr->Scroll(-wheel * sr->wheelStep);
+        break;
+      }
+
+  Navigate(in);
+}
+
+// ---------------- keyboard and gamepad focus ----------------
+
+FocusScope* UISystem::ScopeOf(Object* o) {
+  for (; o; o = o->parent())
+    if (auto* s = o->GetComponent<FocusScope>(); s && s->isActiveAndEnabled()) return s;
+  return nullptr;
+}
+
+FocusScope* UISystem::CollectFocus(std::vector<FocusItem>& items) const {
+  items.clear();
+  FocusScope* top = nullptr;
+  const_cast<UISystem*>(this)->SortCanvases();
+  for (Canvas* c : canvases_) {
+    if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+    auto visit = [&](Object* o, const Rect& r, const Zoom& z) {
+      if (auto* s = o->GetComponent<FocusScope>(); s && s->isActiveAndEnabled()) top = s;
+      auto* sel = o->GetComponent<Selectable>();
+      if (!sel || !sel->IsInteractable()) return;
+      FocusItem it{sel, ScopeOf(o), z.Apply(r), z.clipped, z.clip};
+      if (it.scope) items.push_back(it);
+    };
+    Walk(&c->object(), c->rect(), Zoom{}, true, visit);
+  }
+  std::erase_if(items, [top](const FocusItem& it) { return it.scope != top; });
+  return top;
+}
+
+namespace {
+
+bool AnyKey(Input& in, std::initializer_list<SDL_Keycode> keys, std::initializer_list<SDL_GameControllerButton> pads,
+            bool consume, bool repeats = false) {
+  bool hit = false;
+  for (SDL_Keycode k : keys)
+    if (repeats ? in.GetKeyDownOrRepeat(k) : in.GetKeyDown(k)) {
+      hit = true;
+      if (consume) in.ConsumeKey(k);
     }
+  for (SDL_GameControllerButton b : pads)
+    if (in.GetPadDown(b)) {
+      hit = true;
+      if (consume) in.ConsumePad(b);
+    }
+  return hit;
+}
+
+Vec2 Centre(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+// Reading order: top row first, then left to right.
+bool Before(const Rect& a, const Rect& b) {
+  const float ta = a.y + a.h, tb = b.y + b.h;
+  if (std::abs(ta - tb) > 1) return ta > tb;
+  return a.x < b.x;
+}
+
+}  // namespace
+
+// Outside any open panel the keys press nothing here: Enter no longer presses the control
+// last tapped (that was often an on-screen jump half, pressed a second time).
+void UISystem::Navigate(Input& in) {
+  FocusScope* scope = FocusScope::AnyEnabled(rt_) ? CollectFocus(focusItems_) : nullptr;
+  focusShown_.Reset();
+  if (!scope) return;
+  const auto find = [this](const Selectable* s) -> const FocusItem* {
+    for (const auto& it : focusItems_)
+      if (it.selectable == s) return &it;
+    return nullptr;
+  };
+  const FocusItem* cur = find(scope->focused());
+  if (!cur) cur = find(scope->firstSelected.Get());
+  if (!cur && !focusItems_.empty()) {
+    cur = &focusItems_.front();
+    for (const auto& it : focusItems_)
+      if (Before(it.rect, cur->rect)) cur = &it;
+  }
+  if (!cur) return;
+  Selectable* focus = cur->selectable;
+  scope->Focus(focus);
+  focusShown_ = focus;
+
+  // One action a frame, and each key the panel acts on is spent: the Space that resumes
+  // the game does not also jump, the Escape that closes a panel does not also pause.
+  Button* back = scope->backButton.Get();
+  if (back && back->IsInteractable() &&
+      (AnyKey(in, {}, {SDL_CONTROLLER_BUTTON_B}, true) ||
+       (scope->escapeIsBack &&
+        AnyKey(in, {SDLK_ESCAPE, SDLK_AC_BACK}, {SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START}, true)))) {
+    back->Press();
+    return;
+  }
+  for (const auto& it : focusItems_) {
+    auto* b = dynamic_cast<Button*>(it.selectable);
+    if (!b) continue;
+    for (SDL_Keycode k : b->shortcutCodes())
+      if (in.GetKeyDown(k)) {
+        in.ConsumeKey(k);
+        b->Press();
+        return;
+      }
+  }
+  if (AnyKey(in, {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE}, {SDL_CONTROLLER_BUTTON_A}, true)) {
+    if (auto* b = dynamic_cast<Button*>(focus)) b->Press();
+    else if (auto* t = dynamic_cast<Toggle*>(focus)) t->SetIsOn(!t->isOn());
+    return;
+  }
+  Vec2 dir{0, 0};
+  if (AnyKey(in, {SDLK_UP, SDLK_w}, {SDL_CONTROLLER_BUTTON_DPAD_UP}, true, true)) dir = {0, 1};
+  else if (AnyKey(in, {SDLK_DOWN, SDLK_s}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN}, true, true)) dir = {0, -1};
+  else if (AnyKey(in, {SDLK_LEFT, SDLK_a}, {SDL_CONTROLLER_BUTTON_DPAD_LEFT}, true, true)) dir = {-1, 0};
+  else if (AnyKey(in, {SDLK_RIGHT, SDLK_d}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, true, true)) dir = {1, 0};
+  if (dir.x == 0 && dir.y == 0) return;
+
+  // A horizontal slider takes left and right for its value.
+  if (auto* sl = dynamic_cast<Slider*>(focus);
+      sl && dir.y == 0 &&
+      (sl->direction == Slider::Direction::LeftToRight || sl->direction == Slider::Direction::RightToLeft)) {
+    float step = (sl->maxValue - sl->minValue) * kSliderKeyStep;
+    if (sl->wholeNumbers) step = std::max(1.0f, std::round(step));
+    const float sign = (sl->direction == Slider::Direction::LeftToRight ? 1.0f : -1.0f) * dir.x;
+    sl->SetValue(sl->value() + sign * step);
+    return;
+  }
+  if (const FocusItem* next = Nearest(*cur, dir)) {
+    scope->Focus(next->selectable);
+    focusShown_ = next->selectable;
+    ScrollIntoView(next->selectable->object());
   }
 }
+
+const UISystem::FocusItem* UISystem::Nearest(const FocusItem& from, Vec2 dir) const {
+  const Vec2 c = Centre(from.rect);
+  const FocusItem* best = nullptr;
+  float bestScore = 0;
+  for (const auto& it : focusItems_) {
+    if (it.selectable == from.selectable) continue;
+    // a list's hidden entries are reached by walking the list, not from beside it
+    if (it.clipped && Intersect(it.rect, it.clip).h <= 0 && !(from.clipped && from.clip == it.clip)) continue;
+    const Vec2 d = Centre(it.rect) - c;
+    const float along = d.x * dir.x + d.y * dir.y;
+    if (along <= 1) continue;
+    const float across = std::abs(d.x * dir.y - d.y * dir.x);
+    // straight ahead wins over nearer but off to the side
+    const float score = along + 2 * across;
+    if (!best || score < bestScore) {
+      best = &it;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+void UISystem::ScrollIntoView(Object& o) {
+  auto* ur = o.GetComponent<UIRect>();
+  if (!ur) return;
+  for (Object* p = o.parent(); p; p = p->parent())
+    if (auto* sr = p->GetComponent<ScrollRect>(); sr && sr->isActiveAndEnabled()) sr->ScrollToShow(*ur);
+}
+
+Selectable* UISystem::focused() const { return focusShown_.Get(); }
 
 bool UISystem::IsPointerOverElement(int fingerId) const {
   for (auto& f : fingers_)
@@ -324,16 +521,47 @@ void UISystem::Draw(DrawContext& ctx) {
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     const float s = c->ScaleFactor(screen);
     const Vec2 size = screen / s;
+    const auto pixels = [&](const Rect& r) {
+      return SDL_FRect{r.x * s, screen.y - (r.y + r.h) * s, r.w * s, r.h * s};
+    };
+    bool clipping = false;
     auto visit = [&](Object* o, const Rect& laidOut, const Zoom& z) {
       const Rect r = z.Apply(laidOut);
-      const SDL_FRect dst{r.x * s, screen.y - (r.y + r.h) * s, r.w * s, r.h * s};
+      const SDL_FRect dst = pixels(r);
+      if (z.clipped) {
+        if (Intersect(r, z.clip).h <= 0 || Intersect(r, z.clip).w <= 0) return;
+        const SDL_FRect c = pixels(z.clip);
+        const SDL_Rect ci{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
+                          static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
+        SDL_RenderSetClipRect(ctx.renderer, &ci);
+        clipping = true;
+      } else if (clipping) {
+        SDL_RenderSetClipRect(ctx.renderer, nullptr);
+        clipping = false;
+      }
       for (size_t i = 0; i < o->components().size(); ++i) {
         auto* g = dynamic_cast<Graphic*>(o->components()[i].get());
         if (g && g->isActiveAndEnabled()) g->DrawGraphic(ctx.renderer, dst, s, z.scale);
       }
+      if (focusShown_ && o == &focusShown_->object()) DrawFocusFrame(ctx.renderer, dst, s);
     };
     Walk(&c->object(), Rect{0, 0, size.x, size.y}, Zoom{}, true, visit);
+    if (clipping) SDL_RenderSetClipRect(ctx.renderer, nullptr);
   }
+}
+
+void UISystem::DrawFocusFrame(SDL_Renderer* r, const SDL_FRect& at, float scale) {
+  // A gold frame with a dark rim, so it reads on light and dark art alike.
+  const float line = std::max(2.0f, kFocusLine * scale), gap = kFocusGap * scale, rim = std::max(1.0f, 2 * scale);
+  const auto frame = [r](SDL_FRect o, float w) {
+    const SDL_FRect sides[4] = {{o.x, o.y, o.w, w}, {o.x, o.y + o.h - w, o.w, w}, {o.x, o.y, w, o.h}, {o.x + o.w - w, o.y, w, o.h}};
+    SDL_RenderFillRectsF(r, sides, 4);
+  };
+  const SDL_FRect outer{at.x - gap - line - rim, at.y - gap - line - rim, at.w + 2 * (gap + line + rim), at.h + 2 * (gap + line + rim)};
+  SDL_SetRenderDrawColor(r, 20, 14, 40, 200);
+  frame(outer, line + 2 * rim);
+  SDL_SetRenderDrawColor(r, 255, 214, 74, 255);
+  frame({outer.x + rim, outer.y + rim, outer.w - 2 * rim, outer.h - 2 * rim}, line);
 }
 
 void UISystem::Label(const Rect& r, std::string_view text, int fontSize, Color color, TextAnchor alignment) {

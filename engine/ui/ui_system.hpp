@@ -13,7 +13,10 @@
 // element scaled to nothing takes none. The event goes to the nearest handler from the
 // hit element up its parents. A finger that went down on an element belongs to it until
 // it lifts: drags and the pointer-up go there, and a click follows when it lifts over the
-// same element.
+// same element, unless the press became a drag of a scrolling list.
+//
+// Keys and gamepad: the topmost open FocusScope (a panel) has a focused control, shown by
+// a frame; Navigate moves it, activates it and answers the back keys (focus_scope.hpp).
 #include <SDL_render.h>
 
 #include <cstdint>
@@ -33,6 +36,7 @@
 namespace eng {
 
 class Canvas;
+class FocusScope;
 class Object;
 class Runtime;
 class Selectable;
@@ -68,9 +72,11 @@ class UISystem : public System {
   // Screen size (pixels) of the current frame's input.
   Vec2 screenSize() const { return screen_; }
   FontCache& fonts() { return fonts_; }
-  // Control that Enter submits: the last one pressed.
+  // The control last pressed by a pointer.
   Selectable* selected() const { return selected_.Get(); }
   void Select(Selectable* s);
+  // The control with the keyboard focus in the topmost open panel this frame, or nullptr.
+  Selectable* focused() const;
 
   // Canvas bookkeeping (Canvas calls these on enable/disable).
   void AddCanvas(Canvas* c);
@@ -88,6 +94,7 @@ class UISystem : public System {
     bool down = false;
     bool over = false;
     bool seen = false;
+    bool dragged = false;  // moved past the drag threshold while down
     Handle<Object> press, drag;
     Vec2 pressPos, lastPos;
   };
@@ -106,6 +113,21 @@ class UISystem : public System {
     TextTexture tex;
     uint64_t lastUsed;
   };
+
+  struct FocusItem {
+    Selectable* selectable;
+    FocusScope* scope;
+    Rect rect;  // canvas units, where it is drawn
+    bool clipped;
+    Rect clip;
+  };
+  // The topmost open scope and its usable controls (items), or nullptr.
+  FocusScope* CollectFocus(std::vector<FocusItem>& items) const;
+  static FocusScope* ScopeOf(Object* o);
+  void Navigate(Input& in);
+  const FocusItem* Nearest(const FocusItem& from, Vec2 dir) const;
+  static void ScrollIntoView(Object& o);
+  static void DrawFocusFrame(SDL_Renderer* r, const SDL_FRect& at, float scale);
 
   void SortCanvases();
   // The hit targets of this frame, built on first use (a frame without pointer input
@@ -131,6 +153,8 @@ class UISystem : public System {
   Handle<Object> hover_;
   mutable bool mouseOver_ = false;
   Handle<Selectable> selected_;
+  Handle<Selectable> focusShown_;
+  std::vector<FocusItem> focusItems_;
   Vec2 screen_{1920, 1080};
   std::vector<QueuedLabel> labels_;
   size_t labelCount_ = 0;

@@ -35,6 +35,14 @@ void Autoplayer::OnSceneLoaded(eng::Scene&) {
   dialogWaitSince_ = -1;
 }
 
+void Autoplayer::ShiftWorld(float dx) {
+  if (lastX_) *lastX_ += dx;
+  if (jump_) jump_->x += dx;
+  if (colour_) colour_->x += dx;
+  if (steps_)
+    for (Step& s : *steps_) s.x += dx;
+}
+
 void Autoplayer::Collect(float from, float to, float baseSpeed, std::vector<Step>& out) const {
   if (steps_) {
     for (const Step& s : *steps_)
@@ -92,13 +100,24 @@ void Autoplayer::AfterInput() {
 
 void Autoplayer::Act(PlayerMovement& p, float x, bool airJump) {
   auto& in = rt_.input();
+  // A press while a line waits would continue it instead of acting: a step that needs a
+  // press taps the line on first, as a player who knows the level would.
+  auto press = [&](const char* action) {
+    GameManager* gm = GameManager::Instance();
+    if (gm->DialogWaits()) {
+      gm->ResumeTimeline();
+      dialogWaitSince_ = -1;
+      ++counts_.dialogTaps;
+    }
+    in.PressButton(action);
+  };
   if (colour_) {
     const bool wantRed = colour_->action == AutoplayCue::Action::BeRed;
     if (PlayerMovement::IsRed() == wantRed || x > colour_->x + kColourWindow) {
       colour_.reset();
     } else {
       // The press is taken in this frame's first step; the flag is checked again next frame.
-      in.PressButton("Switch");
+      press("Switch");
       ++counts_.switches;
     }
   }
@@ -106,7 +125,7 @@ void Autoplayer::Act(PlayerMovement& p, float x, bool airJump) {
   // that jumps "as soon as it lands" must not depend on where exactly that is.
   if (jump_) {
     if (p.isGround && !p.isJump) {
-      in.PressButton("Jump");
+      press("Jump");
       ++counts_.jumps;
       jump_.reset();
     }
@@ -117,7 +136,7 @@ void Autoplayer::Act(PlayerMovement& p, float x, bool airJump) {
   if (p.isGround) airJumped_ = false;
   if (airJump) {
     if (!p.isGround && (p.isJump || p.isSpring) && p.DoubleJumpTimes() >= 1 && !airJumped_) {
-      in.PressButton("Jump");
+      press("Jump");
       ++counts_.airJumps;
       airJumped_ = true;
     } else {

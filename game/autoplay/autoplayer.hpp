@@ -48,6 +48,9 @@ class Autoplayer : public eng::System {
   };
   const Counts& counts() const { return counts_; }
 
+  // The world moved by dx along x (the endless mode keeping near the origin): what the
+  // player has passed and is waiting for moves with it.
+  void ShiftWorld(float dx);
   void AfterInput() override;
   void OnSceneLoaded(eng::Scene& s) override;
 

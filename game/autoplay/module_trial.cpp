@@ -107,8 +107,6 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
   // The base speed and the list position the character reads when it is made.
   GameManager::_index = spec.configIndex;
   SpeedController::Instance()->SetSpeed(speed);
-  // The character's creation inverts the flag.
-  PlayerMovement::SetColourFlag(!spec.enterRed);
   if (!rt.scenes().LoadSceneNow(kTrialScene)) {
     r.why = "the trial scene did not load";
     return r;
@@ -119,10 +117,8 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
     r.why = "no character";
     return r;
   }
-  if (PlayerMovement::IsRed() != spec.enterRed) {
-    r.why = "the character did not start in the asked colour";
-    return r;
-  }
+  // Every character starts red; a module is entered in whatever colour the link room left.
+  PlayerMovement::SetColourFlag(spec.enterRed);
 
   p->SetDoubleJumpTimes(spec.doubleJumps);
   const float start = kZeroX + linkLength;  // the module's start

@@ -1,5 +1,11 @@
 #include "game/diag/logger.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 
@@ -19,11 +25,42 @@ void Logger::Writer::Write(const std::string& s) {
   if (buffer_.size() >= kBufferBytes) Flush();
 }
 
+namespace {
+// Opens the log for writing, emptied; a symlink planted in its place is not followed, so
+// the game never truncates a file it was pointed at.
+std::FILE* OpenLogFile(const std::string& path, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+  if (!f) {
+    why = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return nullptr;
+  }
+  // the writer holds the buffer; the stream itself writes straight through
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  return f;
+}
+}  // namespace
+
 void Logger::Writer::Flush() {
   if (!file_ || buffer_.empty()) return;
-  std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  if (!path_.empty() && written_ > 0 && written_ + buffer_.size() > kMaxFileBytes) Rotate();
+  if (!file_) return;
+  written_ += std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
   std::fflush(file_);
   buffer_.clear();
+}
+
+// The full file becomes the old one (replacing an older), and a new file begins: the log
+// never takes more than twice kMaxFileBytes.
+void Logger::Writer::Rotate() {
+  std::fclose(file_);
+  file_ = nullptr;
+  const std::string old = eng::files::Join(eng::files::DirName(path_), kOldFileName);
+  std::rename(path_.c_str(), old.c_str());
+  std::string why;
+  file_ = OpenLogFile(path_, why);
+  written_ = 0;
 }
 
 void Logger::Writer::Close() {
@@ -40,16 +77,17 @@ void Logger::Awake() {
   subscribedLog = &runtime().log();
   subscription = subscribedLog->Subscribe(
       [this](const std::string& text, const std::string& trace, eng::LogType type) { LogHandle(text, trace, type); });
+  // another copy of the game writes this folder's log
+  if (runtime().options().readOnlyData) return;
   // created, or emptied when it exists; read and write
   const std::string path = FilePath();
-  fs = std::fopen(path.c_str(), "w+b");
+  std::string why;
+  fs = OpenLogFile(path, why);
   if (!fs) {
-    runtime().log().Warning("Logger: cannot open " + path);
+    runtime().log().Warning("Logger: cannot open " + path + ": " + why);
     return;
   }
-  // the writer holds the buffer; the stream itself writes straight through
-  std::setvbuf(fs, nullptr, _IONBF, 0);
-  sw = std::make_unique<Writer>(fs);
+  sw = std::make_unique<Writer>(fs, path);
 }
 
 void Logger::Start() {

@@ -21,6 +21,10 @@ class Logger : public eng::Component {
   static constexpr const char* kFileName = "MyLogs.txt";
   // Bytes held before the writer goes to the file.
   static constexpr size_t kBufferBytes = 4096;
+  // Size at which the file is renamed to kOldFileName and a new one begun: an hour of
+  // endless play must not fill a phone's disk, nor crowd out the save.
+  static constexpr size_t kMaxFileBytes = 1u << 20;
+  static constexpr const char* kOldFileName = "MyLogs.old.txt";
 
   // Full path of the log file of this runtime's data folder.
   static std::string FilePath();
@@ -40,14 +44,18 @@ class Logger : public eng::Component {
   // Buffered UTF-8 writer over the open file (no byte-order mark).
   class Writer {
    public:
-    explicit Writer(std::FILE* f) : file_(f) { buffer_.reserve(kBufferBytes); }
+    // path: the file's name, for starting a new file at kMaxFileBytes ("" never does).
+    Writer(std::FILE* f, std::string path) : file_(f), path_(std::move(path)) { buffer_.reserve(kBufferBytes); }
     void Write(const std::string& s);
     void Flush();
     void Close();
 
    private:
+    void Rotate();
     std::FILE* file_;
+    std::string path_;
     std::string buffer_;
+    size_t written_ = 0;  // bytes in the current file
   };
 
   void LogHandle(const std::string& condition, const std::string& stackTrace, eng::LogType type);

@@ -12,6 +12,7 @@
 #include "engine/ui/button.hpp"
 #include "game/ads/ads_manager.hpp"
 #include "game/audio/audio_manager.hpp"
+#include "game/core/focus_hook.hpp"
 #include "game/diag/logger.hpp"
 #include "game/flow/player_data.hpp"
 #include "game/flow/speed_controller.hpp"
@@ -30,17 +31,6 @@ constexpr float kRebornSeconds = 3.0f;
 // "Tutorial", "Tutorial_1": never frozen; "tutorial_1" is not a tutorial.
 bool IsTutorialScene(const std::string& name) { return name.size() > 7 && name.compare(0, 8, "Tutorial") == 0; }
 
-// Chained in front of the platform's focus callback for the life of one game manager;
-// whoever was there before (the program's own flush) still hears every change first.
-struct FocusHook {
-  std::function<void(bool)> previous;
-  const GameManager* owner;
-  eng::Handle<GameManager> manager;
-  void operator()(bool focused) const {
-    if (previous) previous(focused);
-    if (GameManager* gm = manager.Get()) gm->OnFocusChanged(focused);
-  }
-};
 }  // namespace
 
 PlayerMovement* GameManager::Player() const { return player.Get(); }
@@ -130,8 +120,7 @@ void GameManager::Awake() {
     rt.log().Error("GameManager: no asset catalogue; no speed list and no character");
   }
 
-  if (eng::Platform* platform = rt.platform(); platform && Instance() == this)
-    platform->onFocusChanged = FocusHook{std::move(platform->onFocusChanged), this, this};
+  if (Instance() == this) FocusHook<GameManager>::Chain(rt.platform(), this);
 
   // a scene loaded from an open pause menu starts unpaused
   rt.time().SetTimeScale(1);
@@ -140,13 +129,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnDestroy() {
-  // unhook when ours is still the front of the chain; a hook of a gone manager that
-  // someone chained after is inert (its handle is dead)
-  if (eng::Platform* platform = runtime().platform())
-    if (auto* hook = platform->onFocusChanged.target<FocusHook>(); hook && hook->owner == this) {
-      auto previous = std::move(hook->previous);
-      platform->onFocusChanged = std::move(previous);
-    }
+  FocusHook<GameManager>::Unchain(runtime().platform(), this);
   Singleton::OnDestroy();
 }
 
@@ -200,6 +183,11 @@ void GameManager::Update() {
   if (ui->Btn_Resume)
     if (auto* b = ui->Btn_Resume->GetComponent<eng::Button>()) b->SetEnabled(!p->isDead);
 
+  // A death while the pause menu opens (game time runs for its first 0.21 s) closes the
+  // menu: Escape and resume do nothing while dead, so left open it would hold the player
+  // there for good. The death panel follows in this same frame.
+  if (isPauseShow && gameOver && !isGoalShow && !showDeath) StartCoroutine(ui->ClosePauseMenu());
+
   if (!isPauseShow && gameOver && !isGoalShow && !showDeath) {
     AudioManager::Instance()->StopBgm();
     AudioManager::Instance()->PlayDeadAFX();
@@ -209,11 +197,13 @@ void GameManager::Update() {
     showDeath = true;
     auto& prefs = rt.prefs();
     if (rt.scenes().activeScene().name() == "endless1") {
-      prefs.SetInt(PlayerData::kEndLessDeathNumber, prefs.GetInt(PlayerData::kEndLessDeathNumber) + 1);
+      prefs.AddInt(PlayerData::kEndLessDeathNumber, 1);
       isAddDeathNumber = true;
     } else if (!isAddDeathNumber) {
       // once per load of the scene: revivals do not count again
-      prefs.SetInt(PlayerData::kDeathNumber, prefs.GetInt(PlayerData::kDeathNumber) + 1);
+      prefs.AddInt(PlayerData::kDeathNumber, 1);
+      // and the record's story deaths, which the final screen shows, count the same way
+      PlayerData::AddDeathCount();
       isAddDeathNumber = true;
     }
   }
@@ -228,9 +218,19 @@ void GameManager::Update() {
     }
   }
 
-  // a held touch counts in every frame it lasts
-  if (in.GetMouseButtonDown(0) || in.touchCount() > 0)
-    if (gameState == GameState::DialogWait) ResumeTimeline();
+  // Taps on the screen's halves and the jump and switch keys reach a waiting line through
+  // the character (ContinueDialog); Enter has no other use in a running level.
+  if (in.GetKeyDown(SDLK_RETURN) || in.GetKeyDown(SDLK_KP_ENTER)) ContinueDialog();
+}
+
+bool GameManager::DialogWaits() const {
+  return gameState == GameState::DialogWait && !isPauseShow && !gameOver && !isGoalShow;
+}
+
+bool GameManager::ContinueDialog() {
+  if (!DialogWaits()) return false;
+  ResumeTimeline();
+  return true;
 }
 
 void GameManager::NewGame() {
@@ -281,6 +281,9 @@ void GameManager::PauseTimeline(eng::PlayableDirector* director) {
 void GameManager::ResumeTimeline() {
   if (auto* d = CurrentDirector.Get()) d->Resume();
   if (auto* panel = UIManager::Instance()->DialogPanel.Get()) panel->ToggleWaitTip(false);
+  // The line waits no longer: the next tap is the character's again. (Left at DialogWait,
+  // every later tap of the scene would be taken for the dialog.)
+  if (gameState == GameState::DialogWait) gameState = GameState::Playing;
 }
 
 void GameManager::FinishDialog() {
@@ -288,6 +291,8 @@ void GameManager::FinishDialog() {
     panel->ToggleDialogueBox(false);
     panel->ToggleWaitTip(false);
   }
+  // no line waits any more: presses go to the character again
+  if (gameState == GameState::DialogWait) gameState = GameState::Playing;
 }
 
 }  // namespace dichroma

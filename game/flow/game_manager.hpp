@@ -43,6 +43,12 @@ class GameManager : public Singleton<GameManager> {
   void Reborn();
   // Revival countdown: "3", "2", "1", "" on physics steps, then the character runs again.
   eng::Routine RebornRoutine();
+  // A dialog line waits for the player (the level runs: no pause menu, alive, before the
+  // goal).
+  bool DialogWaits() const;
+  // A tap or key meant for the character continues a waiting line instead: true when it
+  // did, and the press is then the dialog's alone (no jump, no switch).
+  bool ContinueDialog();
   void PauseTimeline(eng::PlayableDirector* director);
   void ResumeTimeline();
   void FinishDialog();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -197,6 +198,70 @@ bool PlayerData::FromJson(const std::string& text, Data& out, std::string& err, 
   return true;
 }
 
+std::vector<std::string> PlayerData::BringIntoRange(Data& d, int sceneCount) {
+  std::vector<std::string> said;
+  auto tell = [&](const std::string& member, const std::string& value, const std::string& now) {
+    said.push_back("/" + member + ": " + value + " is out of range; " + now);
+  };
+  auto atLeastZero = [&](const char* member, int& v) {
+    if (v >= 0) return;
+    tell(member, std::to_string(v), "using 0");
+    v = 0;
+  };
+  atLeastZero("deathCount", d.deathCount);
+  atLeastZero("currentModuel", d.currentModuel);
+  atLeastZero("TotalCollections", d.TotalCollections);
+  atLeastZero("currentLevel", d.currentLevel);
+  // the highest level a record can name is the last scene of the build ("continue" keeps
+  // the endless mode behind its lock on its own)
+  const int lastLevel = sceneCount >= 1 ? sceneCount - 1 : INT_MAX;
+  if (d.currentLevel > lastLevel) {
+    tell("currentLevel", std::to_string(d.currentLevel), "using " + std::to_string(lastLevel));
+    d.currentLevel = lastLevel;
+  }
+  // a stored speed outside what any speed list holds: 1e-30 stands still, 1000 dies at once
+  if (!(d.currentSpeed == 0 || (d.currentSpeed >= kMinStoredSpeed && d.currentSpeed <= kMaxStoredSpeed))) {
+    tell("currentSpeed", General(d.currentSpeed), "using the first speed of the list");
+    d.currentSpeed = 0;
+  }
+  auto volume = [&](const char* member, float& v) {
+    if (std::isfinite(v) && v >= kMinVolume && v <= kMaxVolume) return;
+    const float now = std::isfinite(v) ? std::clamp(v, kMinVolume, kMaxVolume) : 0.0f;
+    tell(member, General(v), "using " + General(now));
+    v = now;
+  };
+  volume("SFXVolume", d.SFXVolume);
+  volume("BGMVolume", d.BGMVolume);
+  // keys are build indices of levels (the menu is 0 and has none)
+  auto levelKey = [&](int k) { return k >= 1 && k < (sceneCount > 0 ? sceneCount : INT_MAX); };
+  for (auto it = d.Evaluation.begin(); it != d.Evaluation.end();) {
+    const std::string member = "Evaluation/" + std::to_string(it->first);
+    if (!levelKey(it->first)) {
+      said.push_back("/" + member + ": no level has this index; dropped");
+      it = d.Evaluation.erase(it);
+    } else if (!(it->second >= 0 && it->second <= kMaxStoredSpeed)) {
+      said.push_back("/" + member + ": " + General(it->second) + " is not a speed; dropped");
+      it = d.Evaluation.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = d.CollectionCount.begin(); it != d.CollectionCount.end();) {
+    const std::string member = "CollectionCount/" + std::to_string(it->first);
+    if (!levelKey(it->first)) {
+      said.push_back("/" + member + ": no level has this index; dropped");
+      it = d.CollectionCount.erase(it);
+      continue;
+    }
+    if (it->second < 0) {
+      tell(member, std::to_string(it->second), "using 0");
+      it->second = 0;
+    }
+    ++it;
+  }
+  return said;
+}
+
 const std::string& PlayerData::Path() {
   if (path.empty()) path = eng::files::Join(eng::Runtime::Current().dataDir(), kFileName);
   return path;
@@ -240,21 +305,29 @@ void PlayerData::ReadFile() {
   if (!text || !FromJson(*text, loaded, err, &unknown)) {
     // keep the defaults, and keep the player's file for recovery: the next save
     // must not silently overwrite it
-    const std::string aside = p + ".bad";
-    const bool moved = eng::files::Rename(p, aside);
+    std::string moveErr;
+    const std::string aside = eng::files::MoveAside(p, &moveErr);
     rt.log().Error(p + ": the save file cannot be read (" + err + "); starting from a new record" +
-                   (moved ? "; the unreadable file was moved to " + aside : ""));
+                   (aside.empty() ? "; it could not be moved aside (" + moveErr + ")"
+                                  : "; the unreadable file was moved to " + aside));
     return;
   }
-  *data = std::move(loaded);
   // a save of a newer build, or edited by hand: kept out of the record, but said
   for (const auto& k : unknown) rt.log().Warning(p + ": /" + k + ": unknown member of the save file, ignored");
+  for (const auto& w : BringIntoRange(loaded, rt.scenes().sceneCountInBuildSettings()))
+    rt.log().Warning(p + ": " + w);
+  *data = std::move(loaded);
   rt.log().Message("存档信息:" + data->ToString());
 }
 
 void PlayerData::SaveData() {
   auto& rt = eng::Runtime::Current();
   const std::string& p = Path();
+  if (rt.options().readOnlyData) {
+    // another copy of the game owns the folder; its progress must not be overwritten
+    written = ToJson(TempData());
+    return;
+  }
   rt.log().Message(std::string("保存数据") + (eng::files::Exists(p) ? "True" : "False"));
   std::string err;
   std::string text = ToJson(TempData());
@@ -269,7 +342,8 @@ void PlayerData::Flush() {
 }
 
 void PlayerData::AddDeathCount() {
-  TempData().deathCount += 1;
+  int& n = TempData().deathCount;
+  if (n < INT_MAX) n += 1;
   SaveData();
 }
 

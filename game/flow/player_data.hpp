@@ -67,6 +67,16 @@ class PlayerData {
   // not a record.
   static bool FromJson(const std::string& text, Data& d, std::string& err,
                        std::vector<std::string>* unknown = nullptr);
+  // Stored values no play can produce (a file edited by hand or damaged yet parseable),
+  // each brought into range or dropped; returns one line per change ("/member: ...").
+  // sceneCount 0: the build list is not known, indices are not checked against it.
+  static std::vector<std::string> BringIntoRange(Data& d, int sceneCount);
+  // Bounds of stored values: run speeds in world units a second (the speed lists hold
+  // 6 to 10), volume slider readings in dB.
+  static constexpr float kMinStoredSpeed = 0.5f;
+  static constexpr float kMaxStoredSpeed = 100.0f;
+  static constexpr float kMinVolume = -80.0f;
+  static constexpr float kMaxVolume = 0.0f;
   // Shortest text that reads back as the same float, always with a decimal point.
   static std::string FloatText(float v);
 

@@ -1,8 +1,12 @@
 #include "game/maps/creat_endless_map.hpp"
 
+#include <cmath>
+
 #include "engine/assets/asset_catalogue.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/text.hpp"
+#include "game/autoplay/autoplayer.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/player_data.hpp"
 #include "game/flow/speed_controller.hpp"
@@ -105,8 +109,10 @@ void CreatEndlessMap::FixedUpdate() {
   auto& rt = runtime();
   class PlayerMovement* p = PlayerMovement();
   if (!p) return;
-  if (!p->isAnimDone) timer += rt.time().deltaTime();
-  score = static_cast<int>(static_cast<double>(timer) * kMetresPerSecond);
+  if (!p->isAnimDone) ++steps;
+  const double seconds = static_cast<double>(steps) * rt.time().fixedDeltaTime();
+  timer = static_cast<float>(seconds);
+  score = static_cast<int>(seconds * kMetresPerSecond);
   if (distance) distance->SetText(std::to_string(score) + "m");
 
   eng::Object* runner = Runner();
@@ -114,8 +120,31 @@ void CreatEndlessMap::FixedUpdate() {
     if (currentDestory[1]) DestoryTheOld();
     Creat();
   }
+  // keep the world near the origin: back by whole batches, so the layout and the room
+  // pattern stay where they would have been
+  const float batch = 3 * ((linkRoom ? linklen : 0.0f) + (grids.empty() ? 0.0f : roomlen));
+  if (runner && batch > 0 && recentreAt > batch && runner->transform().position().x > recentreAt) {
+    const float whole = std::floor((runner->transform().position().x - batch) / batch);
+    if (whole >= 1) ShiftWorld(-whole * batch);
+  }
   if (p->isAnimDone && rt.prefs().GetInt(PlayerData::kFarthestDistance, 0) < score)
     rt.prefs().SetInt(PlayerData::kFarthestDistance, score);
+}
+
+void CreatEndlessMap::ShiftWorld(float dx) {
+  auto& rt = runtime();
+  // the world: every root of the scene but the interface's canvases, which are laid out
+  // on the screen
+  for (eng::Object* o : rt.scenes().activeScene().roots()) {
+    if (o->destroyed() || o->GetComponent<eng::Canvas>()) continue;
+    eng::Vec3 p = o->transform().position();
+    p.x += dx;
+    o->transform().SetPosition(p);
+  }
+  nowPosition.x += dx;
+  shifted += dx;
+  if (auto* a = rt.Get<Autoplayer>()) a->ShiftWorld(dx);
+  rt.log().Message("CreatEndlessMap: the world moved by " + std::to_string(dx) + " to stay near the origin");
 }
 
 bool CreatEndlessMap::RebornPointFor(float x, eng::Vec3& out) const {

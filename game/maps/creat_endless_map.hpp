@@ -3,6 +3,7 @@
 // laid ahead of the character without end; the batch before the character's is destroyed.
 // Also turns the run's game time into the distance score (5.21 m per second) and keeps
 // the best one under the preference key "farthestDistance".
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,7 +40,15 @@ class CreatEndlessMap : public eng::Component {
   eng::Vec3 nowPosition{};
   eng::Handle<eng::Text> distance;              // running score, "123m"
   eng::Handle<eng::Text> showFarthestDistance;  // stored best score
-  float timer = 0;  // game seconds the run has lasted
+  float timer = 0;  // game seconds the run has lasted (steps times the step length)
+  // Physics steps the run has lasted: counted whole, so the score does not drift as a
+  // float sum of 0.02 s would (-2.3 % after two hours).
+  uint64_t steps = 0;
+  // Once the character passes this x, the whole world moves back by whole batches
+  // (floats are spaced 0.031 units at x = 262,144, and Box2D misses contacts there).
+  float recentreAt = 4096;
+  // x the world has moved by in all (negative: moved back); the run's true x is x - this.
+  double shifted = 0;
   int score = 0;    // metres
   // The object whose x decides when the next batch is laid (editor).
   eng::Handle<eng::Object> player;
@@ -53,6 +62,11 @@ class CreatEndlessMap : public eng::Component {
   // Revival point in this scene: the start (first link room) of the batch that holds x,
   // at y -0.5. False when no batch is laid.
   bool RebornPointFor(float x, eng::Vec3& out) const;
+
+  // Moves every object of the scene's world (not its interface) by dx along x, and what
+  // remembers world positions with it. Invisible: everything keeps its place relative to
+  // everything else, the camera included.
+  void ShiftWorld(float dx);
 
  protected:
   void Awake() override;

@@ -30,6 +30,7 @@ void RegisterMapsTypes(eng::TypeRegistry& reg) {
       .Field("linkRoom", &CreatEndlessMap::linkRoom)
       .Field("roomlen", &CreatEndlessMap::roomlen)
       .Field("linklen", &CreatEndlessMap::linklen)
+      .Field("recentreAt", &CreatEndlessMap::recentreAt)
       .Field("distance", &CreatEndlessMap::distance)
       .Field("showFarthestDistance", &CreatEndlessMap::showFarthestDistance)
       .Field("player", &CreatEndlessMap::player);
@@ -66,7 +67,8 @@ void RegisterMapsState() {
     game["map"] = std::move(m);
     if (auto* rt = eng::Runtime::CurrentOrNull())
       if (auto* e = rt->FindObjectOfType<CreatEndlessMap>(true))
-        game["endless"] = {{"timer", e->timer}, {"score", e->score}, {"cursorX", e->nowPosition.x}};
+        game["endless"] = {{"timer", e->timer}, {"steps", e->steps}, {"score", e->score},
+                           {"cursorX", e->nowPosition.x}, {"shifted", e->shifted}};
   });
 }
 

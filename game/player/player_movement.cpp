@@ -67,11 +67,12 @@ void PlayerMovement::Awake() {
         }
       handler->onClick = std::move(fn);
     };
+    // a tap that continues a waiting dialog line is the dialog's alone
     wire("switch", [self] {
-      if (self) self->SwitchState();
+      if (self && !GameManager::Instance()->ContinueDialog()) self->SwitchState();
     });
     wire("jump", [self] {
-      if (self) self->SetJump();
+      if (self && !GameManager::Instance()->ContinueDialog()) self->SetJump();
     });
   }
 
@@ -83,7 +84,11 @@ void PlayerMovement::Awake() {
   // Presses made before the character existed are not its own.
   jumpPressTaken = switchPressTaken = timersFrame = rt.time().frameCount();
 
-  // The first character of a run starts red; each later one starts opposite to the flag.
+  // Every character starts red, with the switch sound. Flipping the flag left by the last
+  // scene made a restart or the next level start in whatever colour the player ended in,
+  // so a tutorial hint saying "switch to blue" could turn a blue arrival red and drop it
+  // through the blue bridge on every retry.
+  isRed = false;
   SetAlphaAndCollision(isRed);
 }
 
@@ -121,13 +126,14 @@ void PlayerMovement::CheckInput() {
   auto& rt = runtime();
   const uint64_t frame = rt.time().frameCount();
   auto& in = rt.input();
+  // a press that continues a waiting dialog line is the dialog's alone
   if (in.GetButtonDown("Jump") && jumpPressTaken != frame) {
     jumpPressTaken = frame;
-    SetJump();
+    if (!GameManager::Instance()->ContinueDialog()) SetJump();
   }
   if (in.GetButtonDown("Switch") && switchPressTaken != frame) {
     switchPressTaken = frame;
-    SwitchState();
+    if (!GameManager::Instance()->ContinueDialog()) SwitchState();
   }
 }
 

@@ -58,8 +58,8 @@ class PlayerMovement : public eng::Component {
 
   // Back to the process-start state of the colour flag (false): a fresh test runtime.
   static void ResetColourFlag() { isRed = false; }
-  // Sets the flag without sound or animation (tests and tools: the next character made
-  // inverts it, so pass the opposite of the colour it should start in).
+  // Sets the flag without sound (tests and tools: a character made red, turned blue to
+  // enter a trial in that colour, or a scene that ended in the given colour).
   static void SetColourFlag(bool red) { isRed = red; }
 
   // ---- fields ----

@@ -10,6 +10,8 @@
 #include "game/player/fx_change.hpp"
 #include "game/player/player_animation.hpp"
 #include "game/player/player_movement.hpp"
+#include "game/player/step_bump.hpp"
+#include "game/audio/audio_event.hpp"
 
 namespace dichroma {
 
@@ -43,6 +45,14 @@ void RegisterPlayerTypes(eng::TypeRegistry& reg) {
       .Field("turnBlueFX", &FXChange::turnBlueFX)
       .Field("turnRedFX", &FXChange::turnRedFX);
   reg.Component<ColorChangeFX>("ColorChangeFX");
+  reg.Component<StepBump>("StepBump")
+      .Field("effect", &StepBump::effect)
+      .Field("sound", &StepBump::sound)
+      .Field("offsetX", &StepBump::offsetX)
+      .Field("offsetY", &StepBump::offsetY)
+      .Field("blockedShare", &StepBump::blockedShare)
+      .Field("showSeconds", &StepBump::showSeconds)
+      .Field("rearmSeconds", &StepBump::rearmSeconds);
 
   eng::AnimationEvents::Register<PlayerMovement>("SetDustFX", &PlayerMovement::SetDustFX);
   eng::AnimationEvents::Register<PlayerMovement>("AnimDone", &PlayerMovement::AnimDone);
@@ -62,6 +72,7 @@ void RegisterPlayerState() {
                             {"isSpring", p->isSpring},
                             {"isAnimDone", p->isAnimDone},
                             {"enabled", p->enabled()}};
+    if (auto* b = p->GetComponent<StepBump>()) game["playerMotion"]["bumps"] = b->bumps();
   });
 }
 

@@ -56,7 +56,9 @@ void LevelDisplay::Build() {
   auto& rt = runtime();
   const auto& build = rt.scenes().buildList();
   const PlayerData::Data& data = PlayerData::TempData();
-  const int n = std::min(data.currentLevel + 1, static_cast<int>(build.size()) - 2);
+  // in 64 bits: the stored level may be INT_MAX
+  const int n = static_cast<int>(
+      std::min<long long>(static_cast<long long>(data.currentLevel) + 1, static_cast<long long>(build.size()) - 2));
   for (int i = 1; i <= n; ++i) {
     const auto& entry = build[static_cast<size_t>(i)];
     // scenes built in code have no file: their name stands for it

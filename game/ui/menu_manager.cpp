@@ -1,5 +1,7 @@
 #include "game/ui/menu_manager.hpp"
 
+#include <algorithm>
+
 #include "engine/core/runtime.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/audio/audio_manager.hpp"
@@ -20,8 +22,16 @@ void menuManager::Start() {
   rt.time().SetTargetFrameRate(kMenuFrameRate);
   if (auto* s = rt.FindObjectOfType<Setting>(true)) s->Init();
   AudioManager::Instance()->PlayBgm();
-  // greyed until the final level has unlocked the endless mode
-  if (eng::Button* b = endlessButton.Get()) b->SetInteractable(PlayerData::TempData().endlessActive);
+  // Dimmed with a padlock until the final level has unlocked the endless mode, but still
+  // pressable: a press says what unlocks it.
+  const bool unlocked = PlayerData::TempData().endlessActive;
+  if (eng::Button* b = endlessButton.Get()) {
+    // the look of a disabled button
+    if (!unlocked) b->normalColor = b->highlightedColor = b->pressedColor = b->disabledColor;
+    b->SetInteractable(true);
+  }
+  if (eng::Object* lock = endlessLock.Get()) lock->SetActive(!unlocked);
+  if (eng::Object* hint = endlessHint.Get()) hint->SetActive(false);
 }
 
 void menuManager::OnEnable() {
@@ -48,7 +58,22 @@ void menuManager::DrawVersion() {
 }
 
 void menuManager::NewGameForEndless() {
-  if (PlayerData::TempData().endlessActive) runtime().scenes().LoadScene(std::string("endless1"));
+  if (PlayerData::TempData().endlessActive) {
+    runtime().scenes().LoadScene(std::string(kEndlessScene));
+    return;
+  }
+  eng::Object* hint = endlessHint.Get();
+  if (!hint) return;
+  hint->SetActive(true);
+  // a second press keeps the hint up for the full time again
+  if (hintRoutine_) StopCoroutine(hintRoutine_);
+  hintRoutine_ = StartCoroutine(HideHint());
+}
+
+eng::Routine menuManager::HideHint() {
+  co_await eng::WaitForSecondsRealtime(kHintSeconds);
+  hintRoutine_ = {};
+  if (eng::Object* hint = endlessHint.Get()) hint->SetActive(false);
 }
 
 void menuManager::Level0() { runtime().scenes().LoadScene(0); }
@@ -57,12 +82,13 @@ void menuManager::QuitGame() { runtime().RequestQuit(); }
 
 void menuManager::continueGame() {
   auto& scenes = runtime().scenes();
-  const int want = PlayerData::TempData().currentLevel + 1;
+  const auto& d = PlayerData::TempData();
   const int last = scenes.sceneCountInBuildSettings() - 1;
-  // clamp to the level scenes: never the menu, never past the last scene
-  int index = want;
-  if (index < 1) index = 1;
-  else if (index > last) index = last;
+  // clamp to the level scenes: never the menu, never past the last scene (in 64 bits:
+  // the stored level may be INT_MAX)
+  int index = static_cast<int>(std::clamp<long long>(static_cast<long long>(d.currentLevel) + 1, 1, std::max(1, last)));
+  // the endless mode stays behind its lock, whatever the record says
+  if (!d.endlessActive && index > 1 && scenes.buildList()[static_cast<size_t>(index)].name == kEndlessScene) index -= 1;
   scenes.LoadScene(index);
 }
 

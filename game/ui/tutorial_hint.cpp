@@ -1,13 +1,12 @@
 #include "game/ui/tutorial_hint.hpp"
 
-#include <memory>
-
 #include "engine/core/runtime.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "game/flow/speed_controller.hpp"
 #include "game/player/player_movement.hpp"
+#include "game/ui/hint_tick.hpp"
 
 namespace dichroma {
 
@@ -30,10 +29,7 @@ void TutorialHint::Update() {
   auto& input = runtime().input();
   for (size_t i = 0; i < KindCount(); ++i) {
     const Kind k = KindAt(i);
-    if (*k.flag && input.GetButtonDown(k.action)) {
-      keepOn();
-      *k.flag = false;
-    }
+    if (*k.flag && input.GetButtonDown(k.action)) Done(i);
   }
 }
 
@@ -51,8 +47,19 @@ void TutorialHint::OnTriggerEnter2D(eng::Collider2D& other) {
     const Kind k = KindAt(i);
     if (object().name() != k.name) continue;
     *k.flag = true;
-    AddButtonHandler(k);
+    AddButtonHandler(i, k);
   }
+}
+
+void TutorialHint::OnDestroy() {
+  for (size_t i = 0; i < handlers_.size(); ++i) RemoveButtonHandler(i);
+}
+
+void TutorialHint::Done(size_t i) {
+  keepOn();
+  *KindAt(i).flag = false;
+  RemoveButtonHandler(i);
+  if (auto* t = tick.Get()) t->Show();
 }
 
 void TutorialHint::showHint() {
@@ -68,25 +75,27 @@ void TutorialHint::keepOn() {
   if (auto* o = image.Get()) o->SetActive(false);
 }
 
-void TutorialHint::AddButtonHandler(const Kind& kind) {
+void TutorialHint::AddButtonHandler(size_t i, const Kind& kind) {
+  // entered again while still waiting (after a revival): one handler, not two
+  RemoveButtonHandler(i);
   eng::Object* o = runtime().Find(kind.button);
   eng::Button* b = o ? o->GetComponent<eng::Button>() : nullptr;
   if (!b) {
     runtime().log().Warning(std::string("TutorialHint: no button at \"") + kind.button + "\"");
     return;
   }
-  // One-shot: the handler removes itself from the click event while the click runs.
-  auto id = std::make_shared<int>(0);
   eng::Handle<TutorialHint> self(this);
-  eng::Handle<eng::Button> button(b);
-  bool* flag = kind.flag;
-  *id = b->onClick.Add([self, button, flag, id] {
-    if (auto* s = self.Get()) {
-      s->keepOn();
-      *flag = false;
-    }
-    if (auto* bt = button.Get()) bt->onClick.Remove(*id);
-  });
+  // Done removes the handler while the click runs (the click event allows it).
+  handlers_[i] = {eng::Handle<eng::Button>(b), b->onClick.Add([self, i] {
+                    if (auto* s = self.Get()) s->Done(i);
+                  })};
+}
+
+void TutorialHint::RemoveButtonHandler(size_t i) {
+  ButtonHandler& h = handlers_[i];
+  if (h.id != 0)
+    if (auto* b = h.button.Get()) b->onClick.Remove(h.id);
+  h = {};
 }
 
 }  // namespace dichroma

@@ -66,6 +66,12 @@ int UIManager::GradeImageFor(float s) {
   return 2;
 }
 
+int UIManager::StarsFor(float s) {
+  if (s >= 10) return 3;
+  if (s >= 8) return 2;
+  return 1;
+}
+
 std::string UIManager::GetSubtitle() {
   const float s = SpeedController::Instance()->StableSpeed();
   // no draw at the top speed: the shared generator's sequence stays as it was
@@ -81,6 +87,9 @@ void UIManager::Awake() {
   selectDiff = dead ? dead->FindChild("selectDiff") : nullptr;
 
   eng::Handle<eng::Object> diff = selectDiff;
+  // The panel's main action (Enter, or R from anywhere on it): the same level again at
+  // the speed in force, in one press; "difficulty" opens the choice of another speed.
+  Wire(dead, "retry", [] { GameManager::Instance()->NewGame(); });
   Wire(dead, "difficulty", [diff] { SetActive(diff, true); });
   Wire(dead, "back", [] { GameManager::Instance()->MainMenu(); });
   Wire(dead, "reborn", [] { AdsManager::Instance()->ShowAds(); });
@@ -118,7 +127,10 @@ void UIManager::Awake() {
 
   if (eng::Object* d = object().FindChild("Dialog")) DialogPanel = d->GetComponent<dichroma::DialogPanel>();
 
-  if (auto* director = rt.FindObjectOfType<eng::PlayableDirector>(false)) director->Play();
+  if (auto* director = rt.FindObjectOfType<eng::PlayableDirector>(false)) {
+    director->Play();
+    story_ = director;
+  }
 
   if (auto* cat = rt.Get<eng::AssetCatalogue>()) {
     completeLoad_ = cat->LoadAssetsAsync<eng::Sprite>("Complete");
@@ -147,11 +159,22 @@ void UIManager::SetOverrideSprite(const char* resource) {
 }
 
 // The pause routines may be run by the game manager: after each wait they check that
-// this interface still exists before touching it.
+// this interface still exists before touching it. Each opening or closing takes a new
+// pause generation; a routine whose generation was overtaken during its wait (Escape
+// twice within the 0.21 s, resume then Escape) leaves its last step to the newer one, so
+// the pause flag, the menu and the time scale always end up agreeing.
 eng::Routine UIManager::OpenPauseMenu() {
   eng::Handle<UIManager> self(this);
+  const int generation = ++pauseGeneration_;
   GameManager::Instance()->isPauseShow = true;
+  // a menu opens on its own panel: a staff or level panel left open by an Escape, or
+  // the panel of a menu that was closing, does not show through
+  SetActive(PausePanel, false);
+  SetActive(LevelPanel, false);
+  SetActive(StaffPanel, false);
   if (eng::Object* m = PauseMenu.Get()) {
+    // the authored background, not the staff list's
+    if (auto* img = m->GetComponent<eng::Image>()) img->overrideSprite = nullptr;
     m->SetActive(true);
     if (auto* a = m->GetComponent<eng::Animator>()) {
       a->SetEnabled(true);
@@ -159,13 +182,14 @@ eng::Routine UIManager::OpenPauseMenu() {
     }
   }
   co_await eng::WaitForSecondsRealtime(kPauseAnimSeconds);
-  if (!self) co_return;
+  if (!self || generation != pauseGeneration_) co_return;
   SetActive(PausePanel, true);
   runtime().time().SetTimeScale(0);
 }
 
 eng::Routine UIManager::ClosePauseMenu() {
   eng::Handle<UIManager> self(this);
+  const int generation = ++pauseGeneration_;
   runtime().time().SetTimeScale(1);
   auto* gm = GameManager::Instance();
   gm->isPauseShow = false;
@@ -173,30 +197,34 @@ eng::Routine UIManager::ClosePauseMenu() {
   if (eng::Object* m = PauseMenu.Get())
     if (auto* a = m->GetComponent<eng::Animator>()) a->Play("PauseClose", 0, 0);
   co_await eng::WaitForSecondsRealtime(kPauseAnimSeconds);
-  if (!self) co_return;
+  if (!self || generation != pauseGeneration_) co_return;
   SetActive(PauseMenu, false);
   // the level list closes with the menu (the back key leaves it open otherwise), so the
   // next opening shows the pause panel alone
   SetActive(LevelPanel, false);
+  SetActive(StaffPanel, false);
 }
 
 eng::Routine UIManager::OpenLevelMenu() {
   eng::Handle<UIManager> self(this);
+  const int generation = pauseGeneration_;
   SetActive(PausePanel, false);
   GameManager::Instance()->isLevelShow = true;
   SetOverrideSprite("UI/Menu_Loading");
   co_await eng::WaitForSecondsRealtime(kPanelSwapSeconds);
-  if (!self) co_return;
+  if (!self || generation != pauseGeneration_) co_return;
   SetOverrideSprite("UI/Menu_Space");
 }
 
 eng::Routine UIManager::OpenStaffMenu() {
   eng::Handle<UIManager> self(this);
+  const int generation = pauseGeneration_;
   SetActive(PausePanel, false);
   GameManager::Instance()->isLevelShow = true;
   SetOverrideSprite("UI/Menu_Loading");
   co_await eng::WaitForSecondsRealtime(kPanelSwapSeconds);
-  if (!self) co_return;
+  // the menu closed (or opened anew) meanwhile: the staff list does not pop up over it
+  if (!self || generation != pauseGeneration_) co_return;
   SetOverrideSprite("UI/Menu_StaffName");
   SetActive(StaffPanel, true);
 }
@@ -248,7 +276,25 @@ eng::Routine UIManager::ShowDeadPanelLater(unsigned token) {
   deadUI(true);
 }
 
+// The story's last line would otherwise stay on screen for the rest of the level: nothing
+// in the timeline content hides it.
+void UIManager::Update() {
+  if (story_.Empty()) return;
+  eng::PlayableDirector* d = story_.Get();
+  if (d && d->state() != eng::PlayState::Stopped) return;
+  story_ = nullptr;
+  if (GameManager::HasInstance()) GameManager::Instance()->FinishDialog();
+}
+
+void UIManager::EndStory() {
+  // stopped first: a pausing line cut short by the stop shows its box and tip once more
+  if (eng::PlayableDirector* d = story_.Get()) d->Stop();
+  story_ = nullptr;
+  if (GameManager::HasInstance()) GameManager::Instance()->FinishDialog();
+}
+
 void UIManager::Complete() {
+  EndStory();
   const int n = GradeImageFor(SpeedController::Instance()->StableSpeed());
   if (eng::Object* lc = LevelComplete.Get()) {
     eng::Object* io = lc->FindChild("Image");
@@ -258,6 +304,12 @@ void UIManager::Complete() {
       runtime().log().Warning("UIManager: grade image " + std::to_string(n) + " is not loaded");
     else if (img)
       img->sprite = it->second;
+    // the header's stars: as many as the medal shows, the other slots stay dim
+    if (eng::Object* stars = lc->FindChild("Stars")) {
+      const int earned = StarsFor(SpeedController::Instance()->StableSpeed());
+      for (int i = 1; i <= 3; ++i)
+        if (eng::Object* star = stars->FindChild(std::to_string(i))) star->SetActive(i <= earned);
+    }
     lc->SetActive(true);
   }
 }

@@ -14,6 +14,7 @@
 
 namespace eng {
 class Object;
+class PlayableDirector;
 class Sprite;
 class Text;
 class TypeRegistry;
@@ -30,7 +31,7 @@ class UIManager : public Singleton<UIManager> {
   // override sprite is the menu background.
   eng::Handle<eng::Object> PauseMenu;
   eng::Handle<eng::Object> PausePanel;
-  // Children used: "difficulty", "back", "reborn" (buttons), "selectDiff" (panel).
+  // Children used: "retry", "difficulty", "back", "reborn" (buttons), "selectDiff" (panel).
   eng::Handle<eng::Object> deadPanel;
   eng::Handle<eng::Object> pauseButton;
   // The game manager enables its Button only while the character is alive.
@@ -67,8 +68,11 @@ class UIManager : public Singleton<UIManager> {
   static constexpr float kDeathPanelDelay = 0.6f;
   // The death panel has been asked for and is about to come up.
   bool deathPanelPending() const { return deadShowToken_ != 0; }
-  // Show the level-complete panel with the grade image of the base speed.
+  // Show the level-complete panel with the grade image of the base speed; the story's
+  // timeline stops and its dialog box closes.
   void Complete();
+  // Stop the story's timeline and close the dialog box (the level is over).
+  void EndStory();
   // Replace the subtitle; showing it again restarts whatever plays when it appears.
   void SetSubtitle(const std::string& text);
 
@@ -76,12 +80,16 @@ class UIManager : public Singleton<UIManager> {
   static std::string SubtitleFor(float s, float r);
   // Grade image number for a base speed: 10+ -> 1, 8+ -> 3, below -> 2.
   static int GradeImageFor(float s);
+  // Stars in the completion panel's header, as the grade image shows: 3, 2 or 1.
+  static int StarsFor(float s);
 
   // Grade images loaded so far (by number).
   const std::map<int, std::shared_ptr<eng::Sprite>>& gradeImages() const { return LevelCompleteImage; }
 
  protected:
   void Awake() override;
+  // Closes the dialog box once the story's timeline has run to its end.
+  void Update() override;
 
  private:
   friend void RegisterUiTypes(eng::TypeRegistry& reg);
@@ -92,6 +100,10 @@ class UIManager : public Singleton<UIManager> {
   std::map<int, std::shared_ptr<eng::Sprite>> LevelCompleteImage;
   eng::Handle<eng::Object> selectDiff;
   eng::Handle<eng::Text> subtitle;
+  // The story timeline started at creation, until it ends or the level is completed.
+  eng::Handle<eng::PlayableDirector> story_;
+  // Bumped by each opening and closing of the pause menu (see OpenPauseMenu).
+  int pauseGeneration_ = 0;
   // The grade images' load: held so it is delivered (and the images kept) with the scene.
   eng::AsyncHandle<std::vector<std::shared_ptr<eng::Sprite>>> completeLoad_;
   // Non-zero while a death panel waits to come up; a newer call replaces the waiting one.

@@ -4,8 +4,11 @@
 #include "engine/platform/state_report.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/timeline/timeline_registry.hpp"
+#include "engine/ui/selectable.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_calls.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "game/audio/audio_event.hpp"
 #include "game/flow/game_manager.hpp"
 #include "engine/ui/toggle.hpp"
 #include "game/ui/assist_setting.hpp"
@@ -15,6 +18,7 @@
 #include "game/ui/assist_setting.hpp"
 #include "game/ui/dialog_panel.hpp"
 #include "game/ui/dialog_track.hpp"
+#include "game/ui/hint_tick.hpp"
 #include "game/ui/level_button.hpp"
 #include "game/ui/level_display.hpp"
 #include "game/ui/menu_manager.hpp"
@@ -35,7 +39,8 @@ void HintFields(eng::TypeBuilder<T> t) {
   t.template Field<eng::Handle<eng::Text>>("txt_Tutorial", &T::txt_Tutorial)
       .template Field<std::string>("text", &T::text)
       .template Field<eng::Handle<eng::Object>>("image", &T::image)
-      .template Field<eng::Handle<eng::Object>>("pauseButton", &T::pauseButton);
+      .template Field<eng::Handle<eng::Object>>("pauseButton", &T::pauseButton)
+      .template Field<eng::Handle<HintTick>>("tick", &T::tick);
 }
 
 }  // namespace
@@ -73,7 +78,10 @@ void RegisterUiTypes(eng::TypeRegistry& reg) {
       .Field("LevelComplete", &UIManager::LevelComplete)
       .Field("StaffPanel", &UIManager::StaffPanel);
 
-  reg.Component<menuManager>("menuManager").Field("endlessButton", &menuManager::endlessButton);
+  reg.Component<menuManager>("menuManager")
+      .Field("endlessButton", &menuManager::endlessButton)
+      .Field("endlessLock", &menuManager::endlessLock)
+      .Field("endlessHint", &menuManager::endlessHint);
   reg.Component<PressAnyKey>("PressAnyKey")
       .Field("isSet", &PressAnyKey::isSet)
       .Field("press", &PressAnyKey::press)
@@ -93,6 +101,11 @@ void RegisterUiTypes(eng::TypeRegistry& reg) {
   reg.Component<Setting>("Setting");
   reg.Component<AssistSetting>("AssistSetting").Field("coyoteTime", &AssistSetting::coyoteTime);
 
+  reg.Component<HintTick>("HintTick")
+      .Field("sound", &HintTick::sound)
+      .Field("showSeconds", &HintTick::showSeconds)
+      .Field("popSeconds", &HintTick::popSeconds)
+      .Field("popScale", &HintTick::popScale);
   HintFields(reg.Component<ShowText>("ShowText"));
   HintFields(reg.Component<textShow2>("textShow2"));
   HintFields(reg.Component<textShow3>("textShow3"));
@@ -114,6 +127,9 @@ void RegisterUiState() {
   done = true;
   eng::StateReport::AddWriter([](nlohmann::json& game) {
     nlohmann::json ui = nlohmann::json::object();
+    // the control with the keyboard focus in the open panel (its object's name), or null
+    if (auto* uis = eng::rt().Get<eng::UISystem>())
+      ui["focus"] = uis->focused() ? nlohmann::json(uis->focused()->object().name()) : nlohmann::json();
     if (UIManager::HasInstance()) {
       UIManager* m = UIManager::Instance();
       auto shown = [](const eng::Handle<eng::Object>& o) { return o && o->activeInHierarchy(); };

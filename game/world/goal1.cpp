@@ -8,6 +8,7 @@
 #include "game/flow/player_data.hpp"
 #include "game/player/player_animation.hpp"
 #include "game/player/player_movement.hpp"
+#include "game/ui/ui_manager.hpp"
 
 namespace dichroma {
 
@@ -28,6 +29,8 @@ void Goal1::OnTriggerEnter2D(eng::Collider2D& other) {
   if (Boy) Boy->SetActive(true);
   PlayerData::Completed();
   PlayerData::ActiveEndless();
+  // the story's last line does not stay over the final screen
+  if (UIManager::HasInstance()) UIManager::Instance()->EndStory();
   if (tips) tips->SetText(TipsText(PlayerData::TempData().deathCount));
   if (pauseButton) pauseButton->SetActive(false);
   StartCoroutine(keepon());

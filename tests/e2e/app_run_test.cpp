@@ -107,6 +107,7 @@ TEST_F(AppRun, BadArgumentsExitTwoWithAMessage) {
 }
 
 TEST_F(AppRun, HeadlessRunWritesTheStateAndExitsZero) {
+  fs::create_directories(Path("out"));
   Outcome r = Exec("--frames 45 --state out/state.json --random-seed 7 --autoplay");
   ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json s = State("out/state.json");
@@ -137,6 +138,10 @@ TEST_F(AppRun, ScreenshotsAreFullSizePngs) {
   EXPECT_EQ(PngSize("shots/mid.png"), std::make_pair(1920u, 1080u));
   // The square moved between frame 4 and the last frame.
   EXPECT_NE(Slurp(Path("last.png")), Slurp(Path("shots/mid.png")));
+  // a phone's screen: the frame is fitted in, as a window of that size shows it
+  r = Exec("--frames 3 --size 844x390 --screenshot phone.png");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(PngSize("phone.png"), std::make_pair(844u, 390u));
 }
 
 TEST_F(AppRun, ScriptedQuitEndsTheRunEarly) {

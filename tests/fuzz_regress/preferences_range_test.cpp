@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(PreferencesRange, KeepsIntsAndIgnoresWiderIntegers) {
+TEST(PreferencesRange, KeepsIntsAndKeepsAFileWithWiderIntegersAside) {
   eng::Runtime rt;
   const std::string file = eng::files::Join(rt.dataDir(), "range.json");
   ASSERT_TRUE(eng::files::WriteAtomic(
@@ -27,8 +27,13 @@ TEST(PreferencesRange, KeepsIntsAndIgnoresWiderIntegers) {
     EXPECT_FALSE(prefs.HasKey(key)) << key;
     EXPECT_TRUE(log.Contains(file + ": /" + key + ": not an integer")) << key;
   }
-  // The file was readable, so it stays where it is.
-  EXPECT_TRUE(eng::files::Exists(file));
+  // The values the store cannot hold are not dropped by the next write: the original is
+  // kept aside, the readable counters stay in use.
+  EXPECT_FALSE(eng::files::Exists(file));
+  auto aside = eng::files::Read(file + ".bad");
+  ASSERT_TRUE(aside.has_value());
+  EXPECT_NE(aside->find("4294967297"), std::string::npos);
+  EXPECT_TRUE(log.Contains(file + ": cannot read the preferences"));
 }
 
 }  // namespace

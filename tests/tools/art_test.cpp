@@ -172,6 +172,35 @@ TEST(ArtColours, RedAndBlueDifferByShapeNotOnlyHue) {
   }
 }
 
+// A ghost (the other colour's spike, drawn at the ghost opacity 0.4) must still be seen
+// on the darkest parts of the dusk scenery, where a dark blue tooth used to vanish.
+TEST(ArtColours, GhostSpikesStayVisibleOnTheDarkBackdrop) {
+  const double kGhost = 0.4;
+  struct Rgb {
+    double r, g, b;
+  };
+  // sky top, near hills, tree silhouettes
+  const Rgb backs[] = {{0x2B, 0x1B, 0x5A}, {0x2C, 0x21, 0x50}, {0x1E, 0x16, 0x38}};
+  for (const char* rel : {"art/tiles/spike_red.svg", "art/tiles/spike_blue.svg", "art/tiles/spike_metabolic_red.svg",
+                          "art/tiles/spike_metabolic_blue.svg"}) {
+    auto t = LoadArt(rel);
+    if (!t) continue;
+    for (const Rgb& bg : backs) {
+      const double bgLuma = 0.3 * bg.r + 0.59 * bg.g + 0.11 * bg.b;
+      int seen = 0;
+      for (int y = 0; y < t->height(); ++y)
+        for (int x = 0; x < t->width(); ++x) {
+          const Px p = At(*t, x, y);
+          const double a = kGhost * p.a / 255.0;
+          const double luma = (0.3 * p.r + 0.59 * p.g + 0.11 * p.b) * a + bgLuma * (1 - a);
+          seen += std::abs(luma - bgLuma) > 30;
+        }
+      EXPECT_GT(seen, t->width() * t->height() / 10)
+          << rel << " as a ghost on (" << bg.r << ", " << bg.g << ", " << bg.b << "): " << seen << " px stand out";
+    }
+  }
+}
+
 TEST(ArtAnimation, ConsecutiveFramesDiffer) {
   struct Anim {
     std::string prefix;
@@ -194,6 +223,48 @@ TEST(ArtAnimation, ConsecutiveFramesDiffer) {
         }
       EXPECT_GT(changed, p->width() * p->height() / 200) << a.prefix << i << " repeats the frame before";
     }
+}
+
+// Nothing behind the play field may look like a spike: no tip of a scenery picture's
+// outline (the topmost drawn pixel of each column) is a narrow wedge that widens below
+// it, as a tooth does (about 15 px wide 20 px under its top, 30 px at 40). Round crowns
+// are wide at once; a lamp's thin pole does not widen.
+TEST(ArtScenery, BackgroundSilhouettesHaveNoSpikeLikeTips) {
+  for (const char* rel : {"art/scenery/bg_far.svg", "art/scenery/bg_near.svg", "art/scenery/prop_bush.svg",
+                          "art/scenery/prop_lamp.svg", "art/scenery/prop_sign.svg", "art/scenery/prop_tree.svg"}) {
+    auto t = LoadArt(rel);
+    if (!t) continue;
+    const int w = t->width(), h = t->height();
+    std::vector<int> top(static_cast<size_t>(w), h);
+    for (int x = 0; x < w; ++x)
+      for (int y = 0; y < h; ++y)
+        if (At(*t, x, y).a > 128) {
+          top[static_cast<size_t>(x)] = y;
+          break;
+        }
+    // the width of the drawn run through column x at row y; the layers tile, so wrap
+    auto runWidth = [&](int x, int y) {
+      if (y >= h || At(*t, x, y).a <= 128) return 0;
+      int n = 1;
+      for (int d = 1; d < w && At(*t, (x - d + w) % w, y).a > 128; ++d) ++n;
+      for (int d = 1; d < w && At(*t, (x + d) % w, y).a > 128; ++d) ++n;
+      return n;
+    };
+    const int kWindow = 12;
+    for (int x = 0; x < w; ++x) {
+      const int y0 = top[static_cast<size_t>(x)];
+      if (y0 >= h) continue;
+      // a tip: the highest column of its neighbourhood
+      bool tip = true;
+      for (int d = -kWindow; d <= kWindow && tip; ++d)
+        if (top[static_cast<size_t>((x + d + w) % w)] < y0) tip = false;
+      if (!tip) continue;
+      const int w20 = runWidth(x, y0 + 20), w40 = runWidth(x, y0 + 40);
+      EXPECT_FALSE(w20 < 30 && w40 >= w20 + 8)
+          << rel << ": a spike-like tip at x " << x << ", y " << y0 << " (" << w20 << " px wide 20 px under it, " << w40
+          << " at 40)";
+    }
+  }
 }
 
 // The parallax layers repeat side by side: the left and right columns must match.

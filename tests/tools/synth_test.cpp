@@ -153,7 +153,7 @@ TEST_F(SynthOutput, WritesParsableWavsThatMatchTheList) {
   auto list = List();
   ASSERT_FALSE(list.empty());
   for (const char* need : {"sfx/jump.wav", "sfx/switch.wav", "sfx/death.wav", "sfx/collect.wav", "sfx/spring.wav",
-                           "sfx/click.wav", "sfx/countdown.wav", "music/menu.wav", "music/level.wav"})
+                           "sfx/click.wav", "sfx/bump.wav", "sfx/countdown.wav", "music/menu.wav", "music/level.wav"})
     EXPECT_TRUE(list.count(need)) << need << " missing from sounds.txt";
   size_t onDisk = 0;
   for (auto& e : fs::recursive_directory_iterator(dir_)) onDisk += e.path().extension() == ".wav";

@@ -239,6 +239,20 @@ Buf Click() {
   return b;
 }
 
+// Bump: a short soft thud when the run is blocked by a step; low, so it never sounds
+// like the death or a jump.
+Buf Bump() {
+  Buf b;
+  Rng rng(7);
+  Tone t;
+  t.f0 = 190; t.f1 = 70; t.dur = 0.13; t.wave = Wave::Sine; t.vol = 0.8; t.attack = 0.002; t.release = 0.06;
+  AddTone(b, 0, t);
+  Noise n;
+  n.dur = 0.06; n.vol = 0.35; n.decay = 0.03; n.lowpass = 1200;
+  AddNoise(b, 0, n, rng);
+  return b;
+}
+
 Buf Beep(double note, double dur) {
   Buf b;
   Tone t;
@@ -499,6 +513,7 @@ std::vector<Sound> RenderEffects() {
   out.push_back({"sfx/collect.wav", FinishShot(Collect()), false});
   out.push_back({"sfx/spring.wav", FinishShot(Spring()), false});
   out.push_back({"sfx/click.wav", FinishShot(Click(), 0.7), false});
+  out.push_back({"sfx/bump.wav", FinishShot(Bump(), 0.7), false});
   out.push_back({"sfx/countdown.wav", FinishShot(Beep(81, 0.14), 0.7), false});
   out.push_back({"sfx/countdown_go.wav", FinishShot(Beep(88, 0.38), 0.75), false});
   return out;

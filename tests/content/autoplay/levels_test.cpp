@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/runtime.hpp"
+#include "engine/render/camera.hpp"
 #include "game/maps/creat_endless_map.hpp"
 #include "game/maps/map_generator.hpp"
 #include "tests/content/autoplay/autoplay_fixture.hpp"
@@ -57,7 +58,7 @@ TEST_F(AutoplayContent, SeedsChangeTheModuleOrderButNeverMoveTheLastModule) {
 }
 
 TEST_F(AutoplayContent, TutorialsAreFinishedByDoingWhatTheirHintsSay) {
-  const std::pair<std::string, int> tutorials[] = {{"Tutorial_1", 2}, {"Tutorial_2", 2}, {"Tutorial_3", 3}};
+  const std::pair<std::string, int> tutorials[] = {{"Tutorial_1", 3}, {"Tutorial_2", 3}, {"Tutorial_3", 3}};
   for (const auto& [level, hints] : tutorials) {
     SCOPED_TRACE(level);
     StartLevel(level, 0, 0);
@@ -68,15 +69,26 @@ TEST_F(AutoplayContent, TutorialsAreFinishedByDoingWhatTheirHintsSay) {
   }
 }
 
-TEST_F(AutoplayContent, EndlessModeRunsTenMinutesWithoutDying) {
+// Ten minutes, with the world moved back to the origin every 1,000 units (a day's run
+// moves it every 4,096): no move is felt, the character keeps running and never dies.
+TEST_F(AutoplayContent, EndlessModeRunsTenMinutesWithoutDyingAsTheWorldRecentres) {
   ASSERT_TRUE(rt.scenes().LoadSceneNow("endless1"));
+  auto* endless = rt.FindObjectOfType<CreatEndlessMap>();
+  ASSERT_NE(endless, nullptr);
+  endless->recentreAt = 1000;
   Run r = Play(600);
   EXPECT_FALSE(r.dead) << "died at x " << r.x << " after " << r.seconds << " s";
   EXPECT_GE(r.seconds, 599.9);
-  auto* endless = rt.FindObjectOfType<CreatEndlessMap>();
-  ASSERT_NE(endless, nullptr);
   EXPECT_GT(endless->score, 3000);  // 5.21 m per second of running
-  EXPECT_GT(r.x, 4000.f);
+  EXPECT_EQ(endless->score, static_cast<int>(static_cast<double>(endless->steps) * rt.time().fixedDeltaTime() * 5.21))
+      << "whole steps, no float drift";
+  EXPECT_LE(endless->shifted, -3 * 240.0) << "the world moved back several times";
+  EXPECT_LE(r.x, 1000.f + 240.f) << "the character stays near the origin";
+  EXPECT_GT(r.x - endless->shifted, 4000.0) << "the run's true distance";
+  // the camera came along: the character is on screen
+  eng::Camera* cam = eng::Camera::main(rt);
+  ASSERT_NE(cam, nullptr);
+  EXPECT_NEAR(cam->transform().position().x, r.x, 20.f);
 }
 
 }  // namespace

@@ -2,9 +2,18 @@
 // offers the way on, to the endless mode or to the menu.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "engine/physics/collider2d.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/flow/player_data.hpp"
+#include "game/player/player_movement.hpp"
+#include "game/ui/dialog_panel.hpp"
+#include "game/ui/ui_manager.hpp"
 #include "game/world/goal1.hpp"
 #include "tests/content/interface/interface_fixture.hpp"
 
@@ -41,6 +50,30 @@ TEST_F(EndingTest, KeepOnOffersTheEndlessModeAndTheMenu) {
     EXPECT_EQ(rt.scenes().activeScene().name(), c.scene);
     EXPECT_EQ(Faults("control call"), std::vector<std::string>{});
   }
+}
+
+// Arriving ends the story: its last line does not stay over the final screen, which counts
+// the story's deaths as the record holds them.
+TEST_F(EndingTest, ArrivalClosesTheDialogBoxAndShowsTheStoryDeaths) {
+  PlayerData::TempData().deathCount = 4;
+  ASSERT_TRUE(rt.scenes().LoadSceneNow("F_1"));
+  DialogPanel* panel = UIManager::Instance()->DialogPanel.Get();
+  ASSERT_NE(panel, nullptr);
+  for (int i = 0; i < 5000 && !(GameManager::Instance()->Player() && panel->boxShown()); ++i) {
+    PlayerMovement::stableSpeed = 0;  // reading, not running into the first pit
+    rt.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  ASSERT_TRUE(panel->boxShown());
+  auto* goal = rt.FindObjectOfType<Goal1>();
+  ASSERT_NE(goal, nullptr);
+  auto* body = GameManager::Instance()->Player()->GetComponent<eng::Collider2D>();
+  ASSERT_NE(body, nullptr);
+  goal->OnTriggerEnter2D(*body);  // the character arrives
+  rt.RunFrames(3);
+  EXPECT_FALSE(panel->boxShown());
+  EXPECT_FALSE(panel->waitTipShown());
+  EXPECT_NE(goal->tips->text().find(">4<"), std::string::npos) << goal->tips->text();
 }
 
 }  // namespace

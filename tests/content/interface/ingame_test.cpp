@@ -8,6 +8,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/time.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/timeline/playable_director.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -39,11 +40,6 @@ class InGameTest : public ContentRuntime {
     o->GetComponent<eng::Button>()->Press();
   }
   // Screen point (pixels, bottom-left) of the middle of an element as laid out.
-  eng::Vec2 ScreenMiddle(const eng::Object& o) {
-    auto* ui = rt.Get<eng::UISystem>();
-    const eng::Rect r = o.GetComponent<eng::UIRect>()->rect();
-    return eng::Vec2{r.x + r.w / 2, r.y + r.h / 2} * ui->FirstCanvas()->ScaleFactor(ui->screenSize());
-  }
 };
 
 TEST_F(InGameTest, EveryElementTheCodeLooksUpIsThere) {
@@ -114,7 +110,7 @@ TEST_F(InGameTest, CompleteShowsTheGradeImageOfTheSpeedBand) {
   }
   ASSERT_EQ(ui->gradeImages().size(), 3u);
   auto* image = rt.Find("UIManager/LevelComplete/Image")->GetComponent<eng::Image>();
-  struct Case { float speed; const char* name; } cases[] = {{10, "1"}, {8, "3"}, {7.99f, "2"}, {6, "2"}};
+  struct Case { float speed; const char* name; int stars; } cases[] = {{10, "1", 3}, {8, "3", 2}, {7.99f, "2", 1}, {6, "2", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
     SpeedController::Instance()->SetSpeed(c.speed);
@@ -122,6 +118,9 @@ TEST_F(InGameTest, CompleteShowsTheGradeImageOfTheSpeedBand) {
     ASSERT_NE(image->sprite, nullptr);
     EXPECT_EQ(image->sprite->name, c.name);
     EXPECT_TRUE(ui->LevelComplete->activeSelf());
+    int stars = 0;
+    for (const char* n : {"1", "2", "3"}) stars += Need(std::string("UIManager/LevelComplete/Stars/") + n)->activeSelf();
+    EXPECT_EQ(stars, c.stars);
   }
   EXPECT_EQ(Faults("grade image"), std::vector<std::string>{});
 }
@@ -183,6 +182,48 @@ TEST_F(InGameTest, PauseMenuScalesAndFadesInAndOut) {
   EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
+// Texts keep clear of the art they sit on: the completion and death panels' buttons and
+// labels stay inside the frame picture's inner panel (48..852 x 140..630 of its 900x700
+// pixels, off the border) and apart, the credits stay below the wordmark drawn in the
+// credits background (its bottom at 300 of the picture's 800 pixels).
+TEST_F(InGameTest, PanelTextsKeepClearOfBordersAndArt) {
+  LoadBareLevel();
+  for (const char* panel : {"UIManager/LevelComplete", "UIManager/deadPanel"}) Need(panel)->SetActive(true);
+  Need("UIManager/PauseMenu")->SetActive(true);
+  Need("UIManager/PauseMenu/StaffPanel")->SetActive(true);
+  auto rectOf = [&](const std::string& path) { return Need(path)->GetComponent<eng::UIRect>()->rect(); };
+  const auto inside = [](const eng::Rect& r, const eng::Rect& area, float margin) {
+    return r.x >= area.x + margin && r.y >= area.y + margin && r.x + r.w <= area.x + area.w - margin &&
+           r.y + r.h <= area.y + area.h - margin;
+  };
+  const auto apart = [](const eng::Rect& a, const eng::Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  struct Panel { std::string root; std::vector<std::string> buttons; } panels[] = {
+      {"UIManager/LevelComplete", {"higher", "next"}},
+      {"UIManager/deadPanel", {"retry", "difficulty", "back", "reborn"}},
+  };
+  for (const auto& p : panels) {
+    const eng::Rect f = rectOf(p.root + "/Frame");
+    const float sx = f.w / 900, sy = f.h / 700;
+    const eng::Rect frame{f.x + 48 * sx, f.y + (700 - 630) * sy, 804 * sx, 490 * sy};
+    std::vector<eng::Rect> labels;
+    for (const auto& b : p.buttons) {
+      SCOPED_TRACE(p.root + "/" + b);
+      labels.push_back(rectOf(p.root + "/" + b + "/Label"));
+      EXPECT_TRUE(inside(labels.back(), frame, 0));
+      EXPECT_TRUE(inside(rectOf(p.root + "/" + b), frame, 0));
+    }
+    for (size_t i = 1; i < labels.size(); ++i) EXPECT_TRUE(apart(labels[i - 1], labels[i])) << p.root << " " << i;
+  }
+  const eng::Rect menu = rectOf("UIManager/PauseMenu");
+  const float wordmarkBottom = menu.y + menu.h - 300.0f * menu.h / 800.0f;
+  const eng::Rect names = rectOf("UIManager/PauseMenu/StaffPanel/Names");
+  EXPECT_LE(names.y + names.h, wordmarkBottom);
+  EXPECT_TRUE(apart(names, rectOf("UIManager/PauseMenu/StaffPanel/Close")));
+  EXPECT_TRUE(inside(rectOf("UIManager/PauseMenu/StaffPanel/Close/Label"), menu, 10));
+}
+
 // With every story level unlocked the list holds its header, nine entries and its footer,
 // stacked inside the menu; its back button returns to the pause panel.
 TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {
@@ -196,10 +237,15 @@ TEST_F(InGameTest, LevelListOpensStackedAndGoesBack) {
   EXPECT_FALSE(ui->PausePanel->activeSelf());
   ASSERT_TRUE(ui->LevelPanel->activeSelf());
   EXPECT_TRUE(GameManager::Instance()->isLevelShow);
-  eng::Object* list = Need("UIManager/PauseMenu/LevelPanel/List");
+  eng::Object* list = Need("UIManager/PauseMenu/LevelPanel/List/Content");
   ASSERT_EQ(list->childCount(), 11u);
   EXPECT_EQ(list->GetChild(9)->FindChild("Lable")->GetComponent<eng::Text>()->text(), "结局");
-  ExpectStackedInside(*list, ui->PauseMenu->GetComponent<eng::UIRect>()->rect());
+  ExpectStackedInside(*list, list->GetComponent<eng::UIRect>()->rect());
+  // the list's window lies inside the menu; what does not fit scrolls
+  const eng::Rect view = Need("UIManager/PauseMenu/LevelPanel/List")->GetComponent<eng::UIRect>()->rect();
+  const eng::Rect menu = ui->PauseMenu->GetComponent<eng::UIRect>()->rect();
+  EXPECT_TRUE(view.x >= menu.x && view.y >= menu.y && view.x + view.w <= menu.x + menu.w &&
+              view.y + view.h <= menu.y + menu.h);
   // an entry takes the tap where it is drawn
   auto* uis = rt.Get<eng::UISystem>();
   EXPECT_EQ(uis->HitTest(ScreenMiddle(*list->GetChild(4))), list->GetChild(4));
@@ -259,6 +305,44 @@ TEST_F(InGameTest, DialogBoxLeavesTheCharacterAndTheRoadAheadInSight) {
   // the subtitle line stays clear of the box
   const eng::Rect sub = Need("UIManager/Text-1")->GetComponent<eng::UIRect>()->rect();
   EXPECT_LE(sub.y + sub.h, r.y);
+}
+
+// A keyboard player reads the story of L_1 line by line: Space continues each waiting
+// line without jumping, and the box is gone once the story's timeline has ended.
+TEST_F(InGameTest, SpaceContinuesTheStoryOfL1AndTheLastLineCloses) {
+  ASSERT_TRUE(rt.scenes().LoadSceneNow("L_1"));
+  DialogPanel* panel = UIManager::Instance()->DialogPanel.Get();
+  ASSERT_NE(panel, nullptr);
+  GameManager* gm = GameManager::Instance();
+  int presses = 0;
+  bool down = false;
+  rt.onInput = [&](eng::Runtime& r) {
+    if (down) {
+      r.input().KeyUp(SDLK_SPACE);
+      down = false;
+    } else if (gm->DialogWaits()) {
+      r.input().KeyDown(SDLK_SPACE);
+      down = true;
+      ++presses;
+    }
+  };
+  auto* director = rt.FindObjectOfType<eng::PlayableDirector>();
+  ASSERT_NE(director, nullptr);
+  bool jumpedOnAPress = false;
+  for (int i = 0; i < 2000 && director->state() != eng::PlayState::Stopped; ++i) {
+    // standing at the start on the ground (no pits to fall into while reading)
+    PlayerMovement::stableSpeed = 0;
+    rt.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    if (down && gm->Player() && gm->Player()->isJump) jumpedOnAPress = true;
+  }
+  rt.onInput = nullptr;
+  EXPECT_EQ(director->state(), eng::PlayState::Stopped);
+  EXPECT_EQ(presses, 2);  // the two lines of L_1 that wait
+  EXPECT_FALSE(jumpedOnAPress);
+  rt.RunFrames(2);
+  EXPECT_FALSE(panel->boxShown());
+  EXPECT_FALSE(panel->waitTipShown());
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // The real content folder, project and catalogue in a fresh headless runtime.
 #include <gtest/gtest.h>
 
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_system.hpp"
+
 #include <string>
 #include <vector>
 
@@ -54,6 +58,13 @@ class ContentRuntime : public ::testing::Test {
       EXPECT_GE(r.y, area.y - 0.01f);
       above = r.y;
     }
+  }
+
+  // Screen pixels of an element's middle, where a tap on it lands.
+  eng::Vec2 ScreenMiddle(const eng::Object& o) {
+    auto* ui = rt.Get<eng::UISystem>();
+    const eng::Rect r = o.GetComponent<eng::UIRect>()->rect();
+    return eng::Vec2{r.x + r.w / 2, r.y + r.h / 2} * ui->FirstCanvas()->ScaleFactor(ui->screenSize());
   }
 
   eng::Object* Need(const std::string& path) {

@@ -3,6 +3,7 @@
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "game/demo/demo.hpp"
 #include "game/flow/player_data.hpp"
 #include "game/player/player_movement.hpp"
@@ -41,7 +43,7 @@ class MenuSceneTest : public ContentRuntime {
   // "name label grade" of each list element, in order.
   std::vector<std::string> List() {
     std::vector<std::string> out;
-    eng::Object* c = rt.Find("Menu/MenuPanel/LevelList/Container");
+    eng::Object* c = rt.Find("Menu/MenuPanel/LevelList/Container/Content");
     for (size_t i = 0; c && i < c->childCount(); ++i) {
       eng::Object* e = c->GetChild(i);
       std::string s = e->name();
@@ -63,8 +65,8 @@ TEST_F(MenuSceneTest, AnyKeyLeavesTheTitleForTheMenu) {
   EXPECT_FALSE(rt.Find("Menu/Press")->activeSelf());
   EXPECT_TRUE(rt.Find("Menu/MenuPanel")->activeSelf());
   EXPECT_EQ(Need("Menu/MenuPanel/Start/Caption")->GetComponent<eng::Text>()->text(), "新游戏");
-  // endless mode stays greyed for a new player
-  EXPECT_FALSE(Need("Menu/MenuPanel/Endless")->GetComponent<eng::Button>()->interactable());
+  // endless mode stays locked for a new player
+  EXPECT_TRUE(Need("Menu/MenuPanel/Endless/Lock")->activeSelf());
   EXPECT_EQ(Faults(), std::vector<std::string>{}) << "menu scene logged faults";
 }
 
@@ -91,6 +93,23 @@ TEST_F(MenuSceneTest, EndlessButtonWorksOnceUnlocked) {
   EXPECT_EQ(rt.scenes().activeScene().name(), "endless1");
 }
 
+TEST_F(MenuSceneTest, LockedEndlessButtonTellsWhatUnlocksIt) {
+  OpenMenu();
+  Tap(SDLK_SPACE);
+  EXPECT_TRUE(Need("Menu/MenuPanel/Endless/Lock")->activeSelf());
+  eng::Object* hint = Need("Menu/MenuPanel/EndlessHint");
+  EXPECT_FALSE(hint->activeInHierarchy());
+  Need("Menu/MenuPanel/Endless")->GetComponent<eng::Button>()->Press();
+  rt.RunFrames(2);
+  EXPECT_EQ(rt.scenes().activeScene().name(), "Menu");
+  EXPECT_TRUE(hint->activeInHierarchy());
+  EXPECT_EQ(hint->GetComponent<eng::Text>()->text(), "通关「结局」后解锁无尽模式");
+
+  PlayerData::TempData().endlessActive = true;
+  OpenMenu();
+  EXPECT_FALSE(Need("Menu/MenuPanel/Endless/Lock")->activeSelf());
+}
+
 TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
   struct Case { int currentLevel; std::vector<std::string> list; } cases[] = {
       {0, {"Cell", "Top 教程1 S", "Floor"}},
@@ -111,23 +130,66 @@ TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
   EXPECT_EQ(Need("Menu/MenuPanel/Start/Caption")->GetComponent<eng::Text>()->text(), "继续");
 }
 
-// The longest list (every story level) stacks inside its panel, and the panel keeps clear
-// of the wordmark, the menu buttons and the settings.
-TEST_F(MenuSceneTest, LevelListStacksInsideItsPanel) {
-  PlayerData::TempData().currentLevel = 10;
+// A campaign of any length: with 20 story levels unlocked the list scrolls inside its
+// panel, the keys walk it to the end with the list following the focus, and Enter on the
+// last entry loads that level. The panel keeps clear of the wordmark, the menu buttons
+// and the settings.
+TEST_F(MenuSceneTest, TheLevelListHoldsAnyNumberOfLevelsAndFollowsTheFocus) {
+  std::vector<eng::SceneEntry> build = rt.scenes().buildList();
+  const auto f1 = std::find_if(build.begin(), build.end(), [](const eng::SceneEntry& e) { return e.name == "F_1"; });
+  ASSERT_NE(f1, build.end());
+  std::vector<eng::SceneEntry> more;
+  for (int i = 6; i <= 20; ++i) more.push_back({"L_" + std::to_string(i), ""});
+  const int levels = static_cast<int>(f1 - build.begin()) + static_cast<int>(more.size());  // up to F_1
+  build.insert(f1, more.begin(), more.end());
+  rt.scenes().SetBuildList(build);
+  PlayerData::TempData().currentLevel = 99;
   OpenMenu();
   Tap(SDLK_SPACE);
   rt.RunFrames(2);
-  eng::Object* list = Need("Menu/MenuPanel/LevelList/Container");
-  ASSERT_EQ(list->childCount(), 11u);
+  eng::Object* list = Need("Menu/MenuPanel/LevelList/Container/Content");
+  ASSERT_EQ(list->childCount(), static_cast<size_t>(levels) + 2);  // and the header and footer
   auto rectOf = [&](const char* path) { return Need(path)->GetComponent<eng::UIRect>()->rect(); };
   const eng::Rect panel = rectOf("Menu/MenuPanel/LevelList");
-  ExpectStackedInside(*list, panel);
+  const eng::Rect view = rectOf("Menu/MenuPanel/LevelList/Container");
+  ExpectStackedInside(*list, list->GetComponent<eng::UIRect>()->rect());
+  ExpectStackedInside(*Need("Menu/MenuPanel/LevelList"), panel);
   for (const char* other : {"Menu/MenuPanel/Wordmark", "Menu/MenuPanel/Start", "Menu/MenuPanel/Settings"}) {
     SCOPED_TRACE(other);
     const eng::Rect o = rectOf(other);
     EXPECT_FALSE(panel.x < o.x + o.w && o.x < panel.x + panel.w && panel.y < o.y + o.h && o.y < panel.y + panel.h);
   }
+
+  auto* ui = rt.Get<eng::UISystem>();
+  ASSERT_NE(ui->focused(), nullptr);
+  EXPECT_EQ(ui->focused()->object().name(), "Start");
+  Tap(SDLK_RIGHT);
+  for (int i = 1; i < levels; ++i) Tap(SDLK_DOWN);
+  rt.RunFrames(1);
+  eng::Object* last = list->GetChild(static_cast<size_t>(levels));
+  ASSERT_EQ(ui->focused(), last->GetComponent<eng::Selectable>());
+  EXPECT_EQ(last->FindChild("Lable")->GetComponent<eng::Text>()->text(), "结局");
+  const eng::Rect r = last->GetComponent<eng::UIRect>()->rect();
+  EXPECT_GE(r.y, view.y - 0.01f);
+  EXPECT_LE(r.y + r.h, view.y + view.h + 0.01f);
+  // where it is drawn it takes the tap; the first entry, scrolled away, takes none
+  EXPECT_EQ(ui->HitTest(ScreenMiddle(*last)), last);
+  EXPECT_NE(ui->HitTest(ScreenMiddle(*list->GetChild(1))), list->GetChild(1));
+  Tap(SDLK_RETURN);
+  rt.RunFrames(2);
+  EXPECT_EQ(rt.scenes().activeScene().name(), "F_1");
+}
+
+// The padlock of the endless button sits beside its caption, not over 「式」.
+TEST_F(MenuSceneTest, TheEndlessCaptionKeepsClearOfItsPadlock) {
+  OpenMenu();
+  Tap(SDLK_SPACE);
+  const eng::Rect cap = Need("Menu/MenuPanel/Endless/Caption")->GetComponent<eng::UIRect>()->rect();
+  const eng::Rect lock = Need("Menu/MenuPanel/Endless/Lock")->GetComponent<eng::UIRect>()->rect();
+  EXPECT_LE(cap.x + cap.w, lock.x);
+  // and the caption's four characters fit its box at its font size
+  const auto* text = Need("Menu/MenuPanel/Endless/Caption")->GetComponent<eng::Text>();
+  EXPECT_GE(cap.w, 4.0f * static_cast<float>(text->fontSize()));
 }
 
 TEST_F(MenuSceneTest, AListEntryLoadsItsLevelAndLeavingSavesTheSettings) {
@@ -145,7 +207,7 @@ TEST_F(MenuSceneTest, AListEntryLoadsItsLevelAndLeavingSavesTheSettings) {
   vol->SetValue(-10);
 
   rt.log().ClearRecent();
-  eng::Object* c = Need("Menu/MenuPanel/LevelList/Container");
+  eng::Object* c = Need("Menu/MenuPanel/LevelList/Container/Content");
   ASSERT_GE(c->childCount(), 3u);
   c->GetChild(2)->GetComponent<eng::Button>()->Press();  // 教程2
   rt.RunFrames(2);
@@ -164,7 +226,7 @@ TEST_F(MenuSceneTest, CoyoteTimeSwitchStartsOffAndIsKeptOutsideTheSaveRecord) {
   EXPECT_TRUE(PlayerMovement::coyoteAssist);
   EXPECT_EQ(rt.prefs().GetInt(PlayerMovement::kCoyoteTimeKey), 1);
   // leaving the menu saves the audio settings; the record keeps its own members only
-  Need("Menu/MenuPanel/LevelList/Container")->GetChild(1)->GetComponent<eng::Button>()->Press();
+  Need("Menu/MenuPanel/LevelList/Container/Content")->GetChild(1)->GetComponent<eng::Button>()->Press();
   rt.RunFrames(2);
   std::ifstream in(rt.dataDir() + "/PlayerData.json");
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -5,6 +5,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game/player/step_bump.hpp"
 #include "tests/content/shared/shared_fixture.hpp"
 
 namespace dichroma::test {
@@ -88,6 +89,54 @@ TEST_F(SharedContent, AnimationsShowDustAndReportTheEndOfTheDeath) {
   EXPECT_TRUE(p->isDead) << "the spike at x 8 kills";
   EXPECT_TRUE(p->isAnimDone) << "the death clip calls AnimDone at its end";
   EXPECT_LT(p->transform().position().x, 9);
+}
+
+}  // namespace
+}  // namespace dichroma::test
+
+namespace dichroma::test {
+namespace {
+
+// A neutral block on the floor at x 4..6 whose top is `h` above the floor surface (y -1).
+nlohmann::json Step(float h) {
+  return {{"name", "Step"},
+          {"layer", 3},
+          {"transform", {{"position", {5, -1 + h / 2, 0}}}},
+          {"components", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {2, h}}, {"friction", 0}}}}}}};
+}
+
+// Which steps the character runs over and which stop it (content/shared/README.md says
+// the same): a stop shows the bump puff at its front and plays the thud, once.
+TEST_F(SharedContent, StepsItCannotClimbStopItWithOneBump) {
+  struct Case {
+    float h;
+    bool climbs;
+  };
+  for (const Case c : {Case{0.04f, true}, Case{0.07f, true}, Case{0.1f, false}, Case{0.15f, false}, Case{0.5f, false}, Case{1.0f, false}}) {
+    SCOPED_TRACE("step " + std::to_string(c.h));
+    PlayerMovement::ResetColourFlag();
+    LoadScene("Tutorial_Step", {Floor(60), Step(c.h)});
+    PlayerMovement* p = Player();
+    ASSERT_NE(p, nullptr);
+    auto* bump = p->GetComponent<StepBump>();
+    ASSERT_NE(bump, nullptr);
+    eng::Object* puff = bump->effect.Get();
+    ASSERT_NE(puff, nullptr);
+    const size_t sounds = BumpSounds();
+    bool puffSeen = false;
+    for (int i = 0; i < 120; ++i) {
+      rt.RunFrames(1);
+      puffSeen = puffSeen || puff->activeSelf();
+    }
+    EXPECT_EQ(p->transform().position().x > 7, c.climbs) << "x " << p->transform().position().x;
+    EXPECT_EQ(bump->bumps(), c.climbs ? 0 : 1);
+    EXPECT_EQ(puffSeen, !c.climbs);
+    EXPECT_EQ(BumpSounds() - sounds, c.climbs ? 0u : 1u);
+    if (!c.climbs) {
+      EXPECT_FALSE(puff->activeSelf()) << "the puff hides again while the character stays stopped";
+      EXPECT_FALSE(p->isDead);
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/assets/asset_catalogue.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
 #include "engine/engine.hpp"
@@ -107,6 +108,14 @@ class SharedContent : public ::testing::Test {
       rt.RunFrames(1);
     }
     return done();
+  }
+
+  // Bump sounds played so far (the character's thud).
+  size_t BumpSounds() {
+    size_t n = 0;
+    for (const auto& r : rt.Get<eng::AudioSystem>()->history())
+      if (r.clip.find("bump") != std::string::npos && r.kind != eng::AudioRecord::Kind::Stop) ++n;
+    return n;
   }
 
   GameManager* Manager() { return rt.FindObjectOfType<GameManager>(true); }

@@ -267,6 +267,12 @@ TEST_F(AdsTest, SettingsComeFromContentThenDataFolderAndBadKeysAreNamed) {
   EXPECT_TRUE(r.log().Contains(dataFile + ": /scriptedResult"));
   EXPECT_TRUE(r.log().Contains(dataFile + ": /colour: unknown setting"));
 
+  ASSERT_TRUE(eng::files::WriteAtomic(dataFile, R"({"countdownSeconds": 1e400})"));
+  r.log().ClearRecent();
+  (void)eng::AdsSettings::Load("", r.dataDir(), r.log());
+  EXPECT_TRUE(r.log().Contains(dataFile + ": not valid JSON")) << "a number too large is no JSON object fault";
+  EXPECT_TRUE(r.log().Contains("number overflow parsing '1e400'"));
+
   ASSERT_TRUE(eng::files::WriteAtomic(dataFile, "{not json"));
   r.log().ClearRecent();
   auto d = eng::AdsSettings::Load("", r.dataDir(), r.log());

@@ -115,6 +115,10 @@ const std::string kDuplicateId = WithSecond(R"({"name": "B", "id": "x", "childre
 const std::string kMissingAsset =
     WithSecond(R"({"name": "B", "components": [{"type": "Mover", "fields": {"config": "NoSuchAsset"}}]})");
 const std::string kBadTransform = WithSecond(R"({"name": "B", "transform": {"position": "here"}})");
+// 1e39 is a JSON number but infinity as a float
+const std::string kInfinitePosition = WithSecond(R"({"name": "B", "transform": {"position": [1e39, 0]}})");
+const std::string kHugeField = WithSecond(R"({"name": "B", "components": [{"type": "Mover", "fields": {"speed": 1e39}}]})");
+const std::string kHugeRotation = WithSecond(R"({"name": "B", "transform": {"rotation": -1e300}})");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSceneFiles,
@@ -129,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"duplicate id", kDuplicateId.c_str(), "/objects/1/children/0/id: id \"x\" is already used"},
         BadFile{"missing asset", kMissingAsset.c_str(), "/objects/1/components/0/fields/config: no asset at address \"NoSuchAsset\""},
         BadFile{"bad transform", kBadTransform.c_str(), "/objects/1/transform/position: expected [x, y]"},
+        BadFile{"infinite position", kInfinitePosition.c_str(), "/objects/1/transform/position: /0: 1e+39 is outside"},
+        BadFile{"huge field", kHugeField.c_str(), "/objects/1/components/0/fields/speed: 1e+39 is outside"},
+        BadFile{"huge rotation", kHugeRotation.c_str(), "/objects/1/transform/rotation: -1e+300 is outside"},
         BadFile{"bad JSON", R"({"objects": [{"name": }]})", "bad JSON at line 1, column 23"},
         BadFile{"truncated file", "{\"objects\": [\n  {\"name\": \"First\"", "bad JSON at line 2"},
         BadFile{"missing file", nullptr, "cannot read the file"}));

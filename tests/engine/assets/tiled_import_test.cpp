@@ -224,6 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
                  m["tilesets"][0] = {{"firstgid", 1}, {"name", "a"}, {"properties", json::array({Prop("address", "int", 3)})}};
                },
                "/tilesets/0/properties/0/value: expected the tileset's catalogue address"},
+        BadMap{"infinite object position", [](json& m) { m["layers"][2]["objects"][0]["x"] = 1e39; },
+               "/layers/2/objects/0: expected numbers within"},
+        BadMap{"pixels per unit of a denormal", [](json& m) {
+                 m["properties"] = json::array({Prop("pixelsPerUnit", "float", 1e-40)});
+               }, "/properties/0: expected a number of pixels per unit"},
+        BadMap{"infinite float property", [](json& m) { m["layers"][0]["properties"][0] = Prop("roomLength", "float", 1e39); },
+               "/layers/0/properties/0/value: 1e+39 is outside"},
         BadMap{"object template file", [](json& m) { m["layers"][2]["objects"][0]["template"] = "coin.tx"; },
                "/layers/2/objects/0/template"}));
 

@@ -112,6 +112,40 @@ TEST(Storage, PreferencesPersistAndDefaultToZero) {
   std::filesystem::remove_all(dir);
 }
 
+// Counters of years must survive any damage: a file that cannot be read whole, or holds a
+// value that is not a counter, is kept aside byte for byte before the next write.
+TEST(Storage, DamagedPreferencesAreKeptAsideNotOverwritten) {
+  const auto dir = std::filesystem::temp_directory_path() / ("prefs-damage-" + std::to_string(::getpid()));
+  const struct {
+    const char* name;
+    std::string text;
+    const char* fault;
+    int deathNumber;  // what the store reads afterwards
+  } cases[] = {
+      {"too big", std::string(2u << 20, ' ') + "{}", "larger than", 0},
+      {"wrong type", R"({"deathNumber":5,"farthestDistance":"far"})", "/farthestDistance: not an integer", 5},
+      {"fraction", R"({"deathNumber":2.5})", "/deathNumber: not an integer", 0},
+      {"not an object", "[1,2]", "expected a JSON object", 0},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "prefs.json").string();
+    ASSERT_TRUE(eng::files::WriteAtomic(file, c.text));
+    eng::Runtime rt(MakeOpts(dir.string()));
+    rt.log().SetQuiet(true);
+    EXPECT_EQ(rt.prefs().GetInt("deathNumber"), c.deathNumber) << c.name;
+    EXPECT_TRUE(rt.log().Contains(file + ": cannot read the preferences")) << c.name;
+    EXPECT_TRUE(rt.log().Contains(c.fault)) << c.name;
+    EXPECT_TRUE(rt.log().Contains("moved to " + file + ".bad")) << c.name;
+    rt.prefs().SetInt("EndLessDeathNumber", 1);
+    auto aside = eng::files::Read(file + ".bad", nullptr, 8u << 20);
+    ASSERT_TRUE(aside.has_value()) << c.name;
+    EXPECT_EQ(*aside, c.text) << c.name;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Storage, AtomicWriteReplacesWholeFileAndLeavesNoTemporaries) {
   const auto dir = std::filesystem::temp_directory_path() / ("atomic-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);

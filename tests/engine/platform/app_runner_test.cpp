@@ -102,7 +102,8 @@ TEST_F(AppRunner, EngineHooksRunAndAProjectFileIsRead) {
 TEST_F(AppRunner, UnwritableStateFileFailsTheRun) {
   ASSERT_TRUE(eng::files::WriteAtomic(eng::files::Join(dir_, "file"), "x"));
   opts_.stateFile = eng::files::Join(dir_, "file/state.json");
-  EXPECT_EQ(eng::RunApp(opts_, nullptr, {}), eng::kExitFailure);
+  // found before the run: a bad argument, and no frame is run for nothing
+  EXPECT_EQ(eng::RunApp(opts_, nullptr, {}), eng::kExitUsage);
 }
 
 TEST_F(AppRunner, FocusLossFlushesPreferencesNotYetOnDisk) {

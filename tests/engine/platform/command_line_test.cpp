@@ -20,7 +20,7 @@ TEST(CommandLine, EveryOptionIsRead) {
   const char* argv[] = {"dichroma",      "--headless",     "--data-dir",   "/tmp/d", "--scene",   "L1_x",
                         "--frames",      "120",            "--input",      "in.txt", "--screenshot", "s.png",
                         "--state",       "st.json",        "--log-stdout", "--random-seed", "4294967295",
-                        "--frame-dt=0.02", "--autoplay",   "--help", "--screen", "844x390"};
+                        "--frame-dt=0.02", "--autoplay",   "--size", "844x390", "--help"};
   auto r = CommandLine::Parse(static_cast<int>(std::size(argv)), argv);
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& o = r.options;
@@ -36,9 +36,9 @@ TEST(CommandLine, EveryOptionIsRead) {
   EXPECT_EQ(*o.randomSeed, 4294967295u);
   EXPECT_DOUBLE_EQ(o.frameDt, 0.02);
   EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.size.w, 844);
+  EXPECT_EQ(o.size.h, 390);
   EXPECT_TRUE(o.help);
-  EXPECT_EQ(o.screenWidth, 844);
-  EXPECT_EQ(o.screenHeight, 390);
 }
 
 TEST(CommandLine, SceneMayBeAnIndexAndLaterOptionsWin) {
@@ -74,9 +74,10 @@ TEST(CommandLine, BadArgumentsAreRejectedWithAReason) {
       {{"--frame-dt", "nan"}, "got 'nan'"},
       {{"--frame-dt", "inf"}, "got 'inf'"},
       {{"--frame-dt", "2"}, "at most 1"},
-      {{"--screen", "844"}, "--screen needs WIDTHxHEIGHT"},
-      {{"--screen", "8x390"}, "got '8x390'"},
-      {{"--screen", "844x-390"}, "got '844x-390'"},
+      {{"--size", "844"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "844x"}, "got '844x'"},
+      {{"--size", "8x390"}, "from 16 to 8192"},
+      {{"--size", "10000x390"}, "got '10000x390'"},
       {{"--headless=yes"}, "--headless takes no value"},
   };
   for (const auto& c : cases) {
@@ -90,6 +91,6 @@ TEST(CommandLine, BadArgumentsAreRejectedWithAReason) {
 TEST(CommandLine, UsageNamesEveryOption) {
   std::string u = CommandLine::Usage();
   for (const char* opt : {"--headless", "--data-dir", "--scene", "--frames", "--input", "--screenshot", "--state",
-                          "--log-stdout", "--random-seed", "--frame-dt", "--autoplay", "--help"})
+                          "--log-stdout", "--random-seed", "--frame-dt", "--autoplay", "--size", "--help"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
 }

@@ -74,6 +74,9 @@ TEST(InputScriptParse, BadLinesAreRejectedWithLineAndReason) {
       {"0 button Fly", 1, "unknown button 'Fly'"},
       {"0 key", 1, "key needs an argument"},
       {"0 key NoSuchKey", 1, "unknown key name 'NoSuchKey'"},
+      {"0 pad", 1, "pad needs an argument"},
+      {"0 pad z", 1, "unknown gamepad button 'z'"},
+      {"0 wheel up", 1, "wheel 'up' is not a number"},
       {"0 quit\n1 quit now", 2, "extra argument 'now'"},
       {"0 touch-up 0.5", 1, "extra argument '0.5'"},
       {"0 touch-down 0.5", 1, "needs X and Y"},
@@ -99,6 +102,24 @@ TEST(InputScriptParse, BadLinesAreRejectedWithLineAndReason) {
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.text << " -> " << r.error;
     EXPECT_TRUE(r.events.empty());
   }
+}
+
+TEST(InputScriptParse, ErrorsEchoScriptTextPrintablyAndCut) {
+  // a NUL would end the printed message; a 5 MB line is not echoed whole
+  auto nul = InputScript::Parse(std::string("0 button Ju\0mp\n", 16));
+  ASSERT_FALSE(nul.ok());
+  EXPECT_NE(nul.error.find("Ju\\x00mp"), std::string::npos) << nul.error;
+  EXPECT_EQ(nul.error.find('\0'), std::string::npos);
+  auto huge = InputScript::Parse("0 button " + std::string(5u << 20, 'x'));
+  ASSERT_FALSE(huge.ok());
+  EXPECT_LT(huge.error.size(), 400u);
+  EXPECT_NE(huge.error.find("more bytes)"), std::string::npos) << huge.error.substr(0, 300);
+  // a cut never splits a character
+  auto wide = InputScript::Parse("0 button " + [] { std::string s; for (int i = 0; i < 300; ++i) s += "跳"; return s; }());
+  ASSERT_FALSE(wide.ok());
+  const size_t cut = wide.error.find("...");
+  ASSERT_NE(cut, std::string::npos);
+  EXPECT_EQ((cut - wide.error.find("跳")) % 3, 0u);
 }
 
 TEST(InputScriptParse, SameFrameRepeatsAreAllowed) {
@@ -141,6 +162,20 @@ TEST_F(InputScriptRun, ButtonAndKeyPressesLandOnTheirFrame) {
   Step();
   EXPECT_FALSE(in.GetKey(SDLK_ESCAPE));
   EXPECT_TRUE(in.GetKeyUp(SDLK_ESCAPE));
+}
+
+TEST_F(InputScriptRun, PadButtonsAndTheWheelLandOnTheirFrame) {
+  Load("1 pad dpdown\n1 wheel -2\n2 pad back\n");
+  eng::Input& in = rt_.input();
+  Step();
+  EXPECT_FALSE(in.GetPadDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+  Step();
+  EXPECT_TRUE(in.GetPadDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+  EXPECT_EQ(in.mouseWheel(), -2);
+  Step();
+  EXPECT_FALSE(in.GetPadDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+  EXPECT_EQ(in.mouseWheel(), 0);
+  EXPECT_TRUE(in.GetBackDown());  // the gamepad's Back is a back key
 }
 
 TEST_F(InputScriptRun, ClickIsDownThenUpAtScreenPixels) {

@@ -56,9 +56,14 @@ TEST_F(StateReportTest, ThrowingWriterIsLoggedAndTheOthersStillRun) {
   EXPECT_TRUE(rt_.log().Contains("boom"));
 }
 
-TEST_F(StateReportTest, WriteMakesTheFolderAndAReadableFile) {
+TEST_F(StateReportTest, WriteMakesAReadableFileButNoFolder) {
   std::string path = eng::files::Join(rt_.dataDir(), "out/sub/state.json");
   std::string err;
+  // a missing folder is a mistyped path more often than a wish for new folders
+  EXPECT_FALSE(StateReport::Write(path, rt_, 5, &err));
+  EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(eng::files::Join(rt_.dataDir(), "out")));
+  ASSERT_TRUE(eng::files::MakeDirs(eng::files::DirName(path)));
   ASSERT_TRUE(StateReport::Write(path, rt_, 5, &err)) << err;
   auto text = eng::files::Read(path);
   ASSERT_TRUE(text.has_value());

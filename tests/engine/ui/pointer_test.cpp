@@ -192,15 +192,3 @@ TEST_F(PointerTest, HitTestingFollowsTheCanvasScale) {
   EXPECT_EQ(ui().HitTest({500, 100}), &r->object());
 }
 
-TEST_F(PointerTest, EnterSubmitsTheLastPressedButton) {
-  auto* b = MakeButton("b", {0, 0, 100, 100});
-  int clicks = 0;
-  b->onClick.Add([&] { ++clicks; });
-  Frame([](Input& in) { in.KeyDown(SDLK_RETURN); });
-  EXPECT_EQ(clicks, 0);  // nothing selected yet
-  Tap({50, 50});
-  EXPECT_EQ(ui().selected(), b);
-  Frame([](Input& in) { in.KeyDown(SDLK_RETURN); });
-  Frame([](Input& in) { in.KeyUp(SDLK_RETURN); in.KeyDown(SDLK_SPACE); });
-  EXPECT_EQ(clicks, 2);  // the tap and Enter; Space is the jump key, not submit
-}

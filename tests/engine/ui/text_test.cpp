@@ -184,6 +184,36 @@ TEST_F(UiTest, MarkupColoursThePixels) {
   EXPECT_EQ(redRight, 0);
 }
 
+// White text on a white backdrop vanishes; its outline makes a dark rim that reads, and
+// the picture grows by the rim on every side.
+TEST_F(UiTest, OutlineDrawsADarkRimAroundWhiteText) {
+  ImageElement("bg", {0, 0, 1920, 1080}, {1, 1, 1, 1});
+  auto* t = Element("t", {0, 0, 1920, 1080})->AddComponent<eng::Text>();
+  t->SetText("我累了吗？");
+  t->SetFontSize(100);
+  t->SetAlignment(eng::TextAnchor::MiddleCenter);
+  auto ctx = Canvas2D(1920, 1080);
+  auto dark = [&] {
+    int n = 0;
+    for (int x = 0; x < 1920; x += 2)
+      for (int y = 300; y < 780; y += 2) n += Red(Pixel(x, y)) < 80 && Blue(Pixel(x, y)) < 80;
+    return n;
+  };
+  ui().Draw(ctx);
+  const int w0 = t->renderedWidth(), h0 = t->renderedHeight();
+  EXPECT_EQ(dark(), 0);
+  t->SetOutline({0.1f, 0.1f, 0.2f, 1}, 4);
+  ui().Draw(ctx);
+  EXPECT_EQ(t->renderedWidth(), w0 + 8);
+  EXPECT_EQ(t->renderedHeight(), h0 + 8);
+  EXPECT_GT(dark(), 500);
+  // the glyphs stay white inside their rim
+  int white = 0;
+  for (int x = 0; x < 1920; x += 2)
+    for (int y = 300; y < 780; y += 2) white += Red(Pixel(x, y)) > 250 && Green(Pixel(x, y)) > 250;
+  EXPECT_GT(white, 500);
+}
+
 TEST_F(UiTest, TextAlignmentPlacesThePicture) {
   auto* t = Element("t", {0, 0, 1920, 1080})->AddComponent<eng::Text>();
   t->SetText("继续");

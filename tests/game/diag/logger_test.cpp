@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/audio/audio_mixer.hpp"
+#include "engine/core/files.hpp"
 #include "engine/ui/clipboard.hpp"
 #include "engine/ui/text.hpp"
 #include "game/diag/copy_text.hpp"
@@ -108,6 +109,44 @@ TEST(Logger, BufferedUntilFullOrDestroyedThenDeaf) {
   r.g.rt.log().Message("after");
   r.g.rt.Frame(1.0 / 60);
   EXPECT_EQ(ReadLog().size(), afterDestroy);
+}
+
+TEST(Logger, AFullFileBecomesTheOldOneAndTheLogStaysBounded) {
+  LogRig r;
+  r.g.rt.log().SetQuiet(true);
+  eng::Object* logger = r.AddLogger();
+  r.g.rt.Frame(1.0 / 60);
+  const std::string filler(1000, 'y');
+  const size_t records = 3 * Logger::kMaxFileBytes / filler.size();  // three files' worth
+  for (size_t i = 0; i < records; ++i) r.g.rt.log().Message(filler + std::to_string(i));
+  r.g.rt.log().Message("the last words");
+  r.DestroyAndFlush(logger);
+  const std::string old = eng::files::Join(r.g.rt.dataDir(), Logger::kOldFileName);
+  std::error_code ec;
+  EXPECT_LE(LogSize(), Logger::kMaxFileBytes);
+  EXPECT_LE(std::filesystem::file_size(old, ec), Logger::kMaxFileBytes);
+  EXPECT_FALSE(ec) << "the old file is kept";
+  // whole records in both files, the newest at the end of the current one
+  const std::string text = ReadLog();
+  EXPECT_NE(text.find("the last words"), std::string::npos);
+  EXPECT_FALSE(Records(text).empty());
+  std::ifstream f(old, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  EXPECT_FALSE(Records(s.str()).empty());
+}
+
+TEST(Logger, ASymlinkInTheLogsPlaceIsNotFollowed) {
+  LogRig r;
+  r.g.rt.log().SetQuiet(true);
+  const std::string victim = eng::files::Join(r.g.rt.dataDir(), "elsewhere.txt");
+  ASSERT_TRUE(eng::files::WriteAtomic(victim, "keep me"));
+  std::filesystem::create_symlink(victim, Logger::FilePath());
+  eng::Object* logger = r.AddLogger();
+  r.g.rt.log().Message("abc");
+  r.DestroyAndFlush(logger);
+  EXPECT_EQ(*eng::files::Read(victim), "keep me");
+  EXPECT_TRUE(r.g.rt.log().Contains("Logger: cannot open " + Logger::FilePath()));
 }
 
 TEST(Logger, EachNewLoggerEmptiesTheFile) {

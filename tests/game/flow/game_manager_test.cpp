@@ -160,6 +160,12 @@ TEST(GameManagerDeath, TwoDeathsWithARevivalCountOncePerLoadOutsideEndless) {
     EXPECT_TRUE(w.gm()->showDeath) << c.scene;
     EXPECT_EQ(w.pref(PlayerData::kDeathNumber), c.deathNumber) << c.scene;
     EXPECT_EQ(w.pref(PlayerData::kEndLessDeathNumber), c.endlessDeaths) << c.scene;
+    // the story deaths of the final screen count as "deathNumber" does, and are saved
+    EXPECT_EQ(PlayerData::TempData().deathCount, c.deathNumber) << c.scene;
+    PlayerData::Data saved;
+    std::string err;
+    PlayerData::FromJson(eng::files::Read(PlayerData::Path()).value_or("{}"), saved, err);
+    EXPECT_EQ(saved.deathCount, c.deathNumber) << c.scene;
   }
 }
 
@@ -173,9 +179,11 @@ TEST(GameManagerDeath, ARestartCountsAgain) {
   ASSERT_FALSE(w.player()->isDead);
   Die(w);
   EXPECT_EQ(w.pref(PlayerData::kDeathNumber), 2);
+  EXPECT_EQ(PlayerData::TempData().deathCount, 2);
 }
 
-TEST(GameManagerDeath, DeathWhilePauseMenuIsOpenWaitsUntilItCloses) {
+// Escape and resume do nothing while dead: the menu closes itself and the death follows.
+TEST(GameManagerDeath, DeathWithThePauseMenuUpClosesItAndShowsTheDeathPanel) {
   FlowWorld w;
   w.AddLevel("L_1", {.mapReady = true});
   w.Load("L_1");
@@ -186,14 +194,9 @@ TEST(GameManagerDeath, DeathWhilePauseMenuIsOpenWaitsUntilItCloses) {
   EXPECT_FLOAT_EQ(w.g.rt.time().timeScale(), 0);
 
   w.player()->isDead = true;
-  w.Frames(10);
-  EXPECT_TRUE(w.gm()->gameOver);
-  EXPECT_FALSE(w.gm()->showDeath);
-  EXPECT_FALSE(w.deadPanel()->activeSelf());
-  EXPECT_EQ(w.pref(PlayerData::kDeathNumber), 0);
-
-  w.gm()->StartCoroutine(w.ui()->ClosePauseMenu());
   w.Frame();
+  EXPECT_FALSE(w.gm()->isPauseShow);
+  EXPECT_FLOAT_EQ(w.g.rt.time().timeScale(), 1);
   EXPECT_TRUE(w.gm()->showDeath);
   w.Frames(37);
   EXPECT_TRUE(w.deadPanel()->activeSelf());
@@ -233,7 +236,9 @@ TEST(GameManagerInput, BackKeyOpensClosesAndIsIgnoredWhenDeadOrAfterTheGoal) {
   }
 }
 
-TEST(GameManagerInput, TapsResumeAWaitingDialogEveryFrameATouchIsHeld) {
+// Taps and the jump and switch keys reach a waiting line through the character (see the
+// interface's dialog tests); Enter goes to it here.
+TEST(GameManagerInput, EnterContinuesAWaitingLineOnceAndOnlyWhileTheLevelRuns) {
   FlowWorld w;
   w.AddLevel("L_1", {.mapReady = true, .extra = [](eng::Runtime& rt) {
                        auto* d = rt.CreateObject("Timeline")->AddComponent<eng::PlayableDirector>();
@@ -248,31 +253,29 @@ TEST(GameManagerInput, TapsResumeAWaitingDialogEveryFrameATouchIsHeld) {
   auto* director = w.g.rt.FindObjectOfType<eng::PlayableDirector>();
   director->Play();
   w.Frame();
+  auto enter = [&w] {
+    w.FrameWith([](eng::Input& in) { in.KeyDown(SDLK_RETURN); });
+    w.FrameWith([](eng::Input& in) { in.KeyUp(SDLK_RETURN); });
+  };
 
-  // paused on a line, but not waiting: a tap does nothing
+  // paused on a line, but not waiting: Enter does nothing
   gm->PauseTimeline(director);
-  EXPECT_EQ(gm->CurrentDirector.Get(), director);
-  EXPECT_EQ(director->state(), eng::PlayState::Paused);
-  w.FrameWith([](eng::Input& in) { in.MouseDown(0, {5, 5}); });
+  enter();
   EXPECT_EQ(director->state(), eng::PlayState::Paused);
 
   gm->gameState = GameManager::GameState::DialogWait;
-  w.Frame();  // the mouse is still held down (a touch): resumes
-  EXPECT_EQ(director->state(), eng::PlayState::Playing);
-  for (int i = 0; i < 3; ++i) {
-    gm->PauseTimeline(director);
-    w.Frame();
-    EXPECT_EQ(director->state(), eng::PlayState::Playing) << "held frame " << i;
+  // with the pause menu up or after the goal, Enter belongs to the panels
+  for (bool GameManager::*flag : {&GameManager::isPauseShow, &GameManager::isGoalShow}) {
+    gm->*flag = true;
+    enter();
+    EXPECT_EQ(director->state(), eng::PlayState::Paused);
+    gm->*flag = false;
   }
-  w.FrameWith([](eng::Input& in) { in.MouseUp(0, {5, 5}); });
-  w.Frame();
-  gm->PauseTimeline(director);
-  w.Frames(3);
-  EXPECT_EQ(director->state(), eng::PlayState::Paused);
-  // a fresh press resumes again: the state never goes back to Playing in the scene
-  w.FrameWith([](eng::Input& in) { in.MouseDown(0, {5, 5}); });
+  enter();
   EXPECT_EQ(director->state(), eng::PlayState::Playing);
-  EXPECT_EQ(gm->gameState, GameManager::GameState::DialogWait);
+  // the line no longer waits: the next tap is the character's
+  EXPECT_EQ(gm->gameState, GameManager::GameState::Playing);
+  EXPECT_FALSE(gm->ContinueDialog());
 }
 
 // Counts physics steps and records each change of the subtitle with its step.

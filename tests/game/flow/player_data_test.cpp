@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
@@ -146,6 +148,77 @@ TEST_F(PlayerDataTest, UnreadableFileKeepsDefaultsAndIsMovedAside) {
   eng::files::WriteAtomic(File(), "{\"currentLevel\":3," + std::string(2u << 20, ' ') + "}");
   EXPECT_EQ(PlayerData::TempData().currentLevel, 0);
   EXPECT_TRUE(eng::files::Exists(File() + ".bad"));
+}
+
+}  // namespace
+
+namespace {
+
+// Values no play produces, read from the file: each brought into range (or dropped) with a
+// warning naming the file, the member and the value; the rest of the record is kept.
+TEST_F(PlayerDataTest, OutOfRangeValuesAreBroughtIntoRangeAndSaid) {
+  rt.scenes().SetBuildList({{"Menu", ""}, {"L_1", ""}, {"L_2", ""}, {"F_1", ""}, {"endless1", ""}});
+  const struct {
+    const char* json;
+    const char* member;  // as the warning names it
+    const char* value;
+    std::function<void(const PlayerData::Data&)> check;
+  } cases[] = {
+      {R"("currentLevel":100)", "/currentLevel", "100", [](auto& d) { EXPECT_EQ(d.currentLevel, 4); }},
+      {R"("currentLevel":-2)", "/currentLevel", "-2", [](auto& d) { EXPECT_EQ(d.currentLevel, 0); }},
+      {R"("currentSpeed":1e30)", "/currentSpeed", "1e+30", [](auto& d) { EXPECT_EQ(d.currentSpeed, 0); }},
+      {R"("currentSpeed":1e-30)", "/currentSpeed", "1e-30", [](auto& d) { EXPECT_EQ(d.currentSpeed, 0); }},
+      {R"("currentSpeed":1000)", "/currentSpeed", "1000", [](auto& d) { EXPECT_EQ(d.currentSpeed, 0); }},
+      {R"("BGMVolume":1e30)", "/BGMVolume", "1e+30", [](auto& d) { EXPECT_EQ(d.BGMVolume, 0); }},
+      {R"("SFXVolume":-500)", "/SFXVolume", "-500", [](auto& d) { EXPECT_EQ(d.SFXVolume, PlayerData::kMinVolume); }},
+      {R"("deathCount":-7)", "/deathCount", "-7", [](auto& d) { EXPECT_EQ(d.deathCount, 0); }},
+      {R"("TotalCollections":-1)", "/TotalCollections", "-1", [](auto& d) { EXPECT_EQ(d.TotalCollections, 0); }},
+      {R"("Evaluation":{"-1":8.0,"2":9.0})", "/Evaluation/-1", "no level",
+       [](auto& d) { EXPECT_EQ(d.Evaluation, (std::map<int, float>{{2, 9.0f}})); }},
+      {R"("Evaluation":{"99999":8.0})", "/Evaluation/99999", "no level", [](auto& d) { EXPECT_TRUE(d.Evaluation.empty()); }},
+      {R"("CollectionCount":{"1":-4})", "/CollectionCount/1", "-4",
+       [](auto& d) { EXPECT_EQ(d.CollectionCount.at(1), 0); }},
+  };
+  for (const auto& c : cases) {
+    PlayerData::Reset();
+    rt.log().ClearRecent();
+    const std::string text = std::string("{\"currentSeed\":41,\"BGM\":false,") + c.json + "}";
+    ASSERT_TRUE(eng::files::WriteAtomic(File(), text));
+    const auto& d = PlayerData::TempData();
+    c.check(d);
+    // the rest of the record is the player's, and the file stays where it is
+    EXPECT_EQ(d.currentSeed, 41) << c.json;
+    EXPECT_FALSE(d.BGM) << c.json;
+    EXPECT_TRUE(eng::files::Exists(File())) << c.json;
+    EXPECT_TRUE(rt.log().Contains(File() + ": " + c.member)) << c.json;
+    EXPECT_TRUE(rt.log().Contains(c.value)) << c.json;
+  }
+}
+
+TEST_F(PlayerDataTest, ValuesAGameCanWriteAreKeptAsTheyAre) {
+  rt.scenes().SetBuildList({{"Menu", ""}, {"L_1", ""}, {"F_1", ""}, {"endless1", ""}});
+  PlayerData::Data d;
+  d.currentLevel = 3;
+  d.currentSpeed = 10;
+  d.SFXVolume = -5;
+  d.BGMVolume = -40;
+  d.Evaluation = {{1, 6.0f}, {2, 10.0f}};
+  d.CollectionCount = {{1, 4}};
+  PlayerData::Data copy = d;
+  EXPECT_TRUE(PlayerData::BringIntoRange(copy, 4).empty());
+  EXPECT_EQ(PlayerData::ToJson(copy), PlayerData::ToJson(d));
+}
+
+TEST_F(PlayerDataTest, DeathCountStopsAtTheLargestInt) {
+  PlayerData::TempData().deathCount = INT_MAX;
+  PlayerData::AddDeathCount();
+  EXPECT_EQ(PlayerData::TempData().deathCount, INT_MAX);
+  rt.prefs().SetInt("deathNumber", INT_MAX);
+  rt.prefs().AddInt("deathNumber", 1);
+  EXPECT_EQ(rt.prefs().GetInt("deathNumber"), INT_MAX);
+  rt.prefs().SetInt("low", INT_MIN);
+  rt.prefs().AddInt("low", -1);
+  EXPECT_EQ(rt.prefs().GetInt("low"), INT_MIN);
 }
 
 }  // namespace

@@ -315,16 +315,21 @@ TEST(PlayerMovementTest, OverlappingBumpsRestoreTwoSecondsAfterTheFirst) {
   EXPECT_FLOAT_EQ(PlayerMovement::stableSpeed, 8);
 }
 
-TEST(PlayerMovementTest, FirstCharacterStartsRedTheNextBlue) {
+// Each character starts red, whatever colour the previous scene (or the previous try of
+// this one) ended in: a tutorial's hint is then true for the colour the player arrives in.
+TEST(PlayerMovementTest, EveryCharacterStartsRedWhateverTheLastSceneEndedIn) {
   CharacterWorld w;
   w.Load();
   EXPECT_TRUE(PlayerMovement::IsRed());
   w.Frame();
   EXPECT_EQ(w.anim().controller->address, "RedController");
-  w.Reload();
-  EXPECT_FALSE(PlayerMovement::IsRed());
-  w.Frame();
-  EXPECT_EQ(w.anim().controller->address, "BlueController");
+  for (bool endedRed : {true, false, false, true}) {
+    PlayerMovement::SetColourFlag(endedRed);
+    w.Reload();
+    EXPECT_TRUE(PlayerMovement::IsRed()) << "the last scene ended " << (endedRed ? "red" : "blue");
+    w.Frame();
+    EXPECT_EQ(w.anim().controller->address, "RedController");
+  }
 }
 
 TEST(PlayerMovementTest, PublicOperations) {

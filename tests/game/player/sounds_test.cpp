@@ -46,6 +46,10 @@ TEST(CharacterSoundsTest, CreationSwitchesWithOneSoundAndJumpsPlayTheJumpSound) 
   w.Press("Switch");
   w.Frame();
   EXPECT_EQ(Played(w.g.rt, "switch"), 2);
+  // a character made after a scene that ended blue starts red with one sound, too
+  w.Reload();
+  EXPECT_TRUE(PlayerMovement::IsRed());
+  EXPECT_EQ(Played(w.g.rt, "switch"), 3);
 }
 
 TEST(CharacterSoundsTest, EffectsSwitchOffSilencesThem) {

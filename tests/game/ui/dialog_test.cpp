@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scheduler.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/timeline/playable_director.hpp"
 #include "engine/timeline/timeline_asset.hpp"
 #include "game/ui/dialog_clip.hpp"
@@ -40,14 +42,24 @@ class DialogTest : public ::testing::Test {
   eng::Runtime& rt = g.rt;
   eng::PlayableDirector* director = nullptr;
 
+  // With the (frozen) character and the screen's two halves in place.
+  bool character = false;
+
   void SetUp() override {
     ResetGameStatics();
-    WriteLevelContent(g);
+    PlayerMovement::ResetColourFlag();
+    WriteLevelContent(g, character);
   }
   // A level whose interface starts this timeline; the first frame evaluates time 0.
   void Start(std::shared_ptr<eng::TimelineAsset> tl) {
     g.AddScene("L_1", [tl](eng::Runtime& r, eng::Scene&) {
       BuildLevel(r);
+      // the halves as the interface lays them out: switch on the left, jump on the right
+      for (auto [name, x] : {std::pair{"UIManager/switch", 0.0f}, std::pair{"UIManager/jump", 1.0f}}) {
+        auto* rect = r.Find(name)->GetComponent<eng::UIRect>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {x, 0};
+        rect->anchoredPosition = {0, 0};
+      }
       auto* d = r.CreateObject("Director")->AddComponent<eng::PlayableDirector>();
       d->playOnAwake = false;
       d->playableAsset = tl;
@@ -58,6 +70,8 @@ class DialogTest : public ::testing::Test {
     rt.Frame(0.25);
   }
   DialogPanel* panel() { return UIManager::Instance()->DialogPanel.Get(); }
+  // A line holds the story and asks for a tap.
+  bool Waiting() { return director->state() == eng::PlayState::Paused && panel()->waitTipShown(); }
   GameManager* gm() { return GameManager::Instance(); }
   // Frames of `dt` real seconds (game time too while the time scale is 1).
   void Run(double seconds, double dt = 0.25) {
@@ -178,6 +192,98 @@ TEST_F(DialogTest, TimelineFileNamesTheDialogKinds) {
   EXPECT_EQ(content->fontSize(), 28);
   Run(0.5);
   EXPECT_EQ(panel()->shownContent(), "走吧");
+}
+
+TEST_F(DialogTest, TheLastLineClosesWhenTheTimelineEnds) {
+  Start(Timeline({{0, 1, "一", false}, {1, 1, "最后", true}}, 3));
+  Run(2.0);
+  ASSERT_EQ(gm()->gameState, GameManager::GameState::DialogWait);
+  gm()->ResumeTimeline();  // the tap
+  EXPECT_EQ(gm()->gameState, GameManager::GameState::Playing);
+  Run(0.5);
+  EXPECT_TRUE(panel()->boxShown());  // the timeline runs on for a while
+  Run(1.0);  // past its end
+  EXPECT_EQ(director->state(), eng::PlayState::Stopped);
+  EXPECT_FALSE(panel()->boxShown());
+  EXPECT_FALSE(panel()->waitTipShown());
+}
+
+TEST_F(DialogTest, CompletingTheLevelEndsTheStoryAndItsDialogBox) {
+  // the goal reached while a pausing line still shows, with more lines to come
+  Start(Timeline({{0, 2, "等等", true}, {4, 1, "之后", false}}, 10));
+  Run(0.5);
+  ASSERT_TRUE(panel()->boxShown());
+  UIManager::Instance()->Complete();
+  EXPECT_FALSE(panel()->boxShown());
+  EXPECT_FALSE(panel()->waitTipShown());
+  EXPECT_EQ(director->state(), eng::PlayState::Stopped);
+  EXPECT_NE(gm()->gameState, GameManager::GameState::DialogWait);
+  Run(5.0);
+  EXPECT_FALSE(panel()->boxShown());
+}
+
+class DialogPressTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    character = true;
+    DialogTest::SetUp();
+    Start(Timeline({{0, 1, "停一下", true}}, 60));
+    Run(1.0);
+    ASSERT_TRUE(gm()->Player());
+    ASSERT_TRUE(Waiting());
+  }
+  // The next frame's input phase.
+  void FrameWith(std::function<void(eng::Input&)> f) {
+    rt.onInput = [f](eng::Runtime& r) { f(r.input()); };
+    rt.Frame(1.0 / 60);
+    rt.onInput = nullptr;
+  }
+};
+
+TEST_F(DialogPressTest, ATapOrKeyThatContinuesTheLineIsTheDialogsAlone) {
+  using In = eng::Input;
+  const eng::Vec2 left{300, 500}, right{1600, 500};
+  struct Case {
+    const char* what;
+    std::function<void(In&)> down, up;
+  };
+  const Case cases[] = {
+      {"tap on the switch half", [&](In& in) { in.TouchDown(1, left); }, [&](In& in) { in.TouchUp(1, left); }},
+      {"tap on the jump half", [&](In& in) { in.TouchDown(1, right); }, [&](In& in) { in.TouchUp(1, right); }},
+      {"Space", [](In& in) { in.KeyDown(SDLK_SPACE); }, [](In& in) { in.KeyUp(SDLK_SPACE); }},
+      {"Enter", [](In& in) { in.KeyDown(SDLK_RETURN); }, [](In& in) { in.KeyUp(SDLK_RETURN); }},
+      {"the gamepad's A", [](In& in) { in.PadDown(SDL_CONTROLLER_BUTTON_A); },
+       [](In& in) { in.PadUp(SDL_CONTROLLER_BUTTON_A); }},
+      {"the switch key", [](In& in) { in.KeyDown(SDLK_j); }, [](In& in) { in.KeyUp(SDLK_j); }},
+  };
+  PlayerMovement* p = gm()->Player();
+  gm()->InitMap();  // the character runs (and jumps) from here on
+  auto rising = [p] { return p->Rb()->velocity().y > 1; };
+  for (const Case& c : cases) {
+    if (!Waiting()) {
+      gm()->gameState = GameManager::GameState::DialogWait;
+      gm()->PauseTimeline(director);
+    }
+    p->Rb()->SetVelocity({0, 0});
+    const bool red = PlayerMovement::IsRed();
+    FrameWith(c.down);
+    rt.Frame(1.0 / 60);
+    EXPECT_EQ(director->state(), eng::PlayState::Playing) << c.what;
+    EXPECT_FALSE(panel()->waitTipShown()) << c.what;
+    EXPECT_FALSE(Waiting()) << c.what;
+    EXPECT_EQ(PlayerMovement::IsRed(), red) << c.what;
+    EXPECT_FALSE(rising()) << c.what;
+    FrameWith(c.up);
+  }
+  // the line continued, the next presses are the character's
+  ASSERT_FALSE(Waiting());
+  const bool red = PlayerMovement::IsRed();
+  FrameWith([&](In& in) { in.TouchDown(1, left); });
+  FrameWith([&](In& in) { in.TouchUp(1, left); });
+  EXPECT_NE(PlayerMovement::IsRed(), red);
+  FrameWith([](In& in) { in.KeyDown(SDLK_SPACE); });
+  rt.Frame(1.0 / 60);
+  EXPECT_TRUE(rising());
 }
 
 }  // namespace

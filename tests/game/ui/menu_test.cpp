@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <tuple>
+
 #include "engine/ui/text.hpp"
 #include "game/ui/level_button.hpp"
 #include "game/ui/level_display.hpp"
@@ -66,7 +69,12 @@ class MenuTest : public ::testing::Test {
     key->menu = menu;
     key->continue1 = r.CreateObject("caption", title)->AddComponent<eng::Text>();
 
-    r.CreateObject("MenuManager")->AddComponent<menuManager>();
+    auto* mm = r.CreateObject("MenuManager")->AddComponent<menuManager>();
+    eng::Object* endless = r.CreateObject("Endless", menu);
+    mm->endlessButton = endless->AddComponent<eng::Button>();
+    mm->endlessButton->SetInteractable(false);  // as authored
+    mm->endlessLock = r.CreateObject("Lock", endless);
+    mm->endlessHint = r.CreateObject("EndlessHint", menu);
   }
   void OpenMenu() {
     ASSERT_TRUE(rt.scenes().LoadSceneNow("Menu"));
@@ -156,14 +164,46 @@ TEST_F(MenuTest, ContinueStaysWithinTheLevelScenes) {
   }
 }
 
-TEST_F(MenuTest, EndlessOnlyOnceUnlocked) {
+TEST_F(MenuTest, ContinueNeverOpensALockedEndlessModeNorOverflows) {
+  SetBuild({"T_1", "L_1", "F_end", "endless1"});  // endless at the last index, 4
+  OpenMenu();
+  for (auto [level, unlocked, index] : std::vector<std::tuple<int, bool, int>>{
+           {100, false, 3}, {INT_MAX, false, 3}, {3, false, 3}, {100, true, 4}, {INT_MAX, true, 4}, {2, false, 3}}) {
+    PlayerData::TempData().currentLevel = level;
+    PlayerData::TempData().endlessActive = unlocked;
+    ASSERT_TRUE(rt.scenes().LoadSceneNow("Menu"));
+    rt.FindObjectOfType<menuManager>()->continueGame();
+    rt.Frame(1.0 / 60);
+    EXPECT_EQ(ActiveIndex(), index) << "currentLevel " << level << (unlocked ? " unlocked" : " locked");
+  }
+}
+
+TEST_F(MenuTest, EndlessLockedShowsItsPadlockAndAHintThenOpensOnceUnlocked) {
   SetBuild({"T_1", "F_end"});
   OpenMenu();
-  rt.FindObjectOfType<menuManager>()->NewGameForEndless();
+  auto* menu = rt.FindObjectOfType<menuManager>();
+  eng::Button* button = menu->endlessButton.Get();
+  EXPECT_TRUE(menu->endlessLock->activeSelf());
+  EXPECT_FALSE(menu->endlessHint->activeSelf());
+  // the locked button still takes clicks (bound to NewGameForEndless in the scene): the
+  // click says what unlocks it
+  EXPECT_TRUE(button->interactable());
+  menu->NewGameForEndless();
   rt.Frame(1.0 / 60);
   EXPECT_EQ(rt.scenes().activeScene().name(), "Menu");
+  EXPECT_TRUE(menu->endlessHint->activeSelf());
+  rt.RunFrames(120, 1.0 / 60);  // 2 s: still up
+  menu->NewGameForEndless();  // a second press keeps it up for the full time again
+  rt.RunFrames(120, 1.0 / 60);
+  EXPECT_TRUE(menu->endlessHint->activeSelf());
+  rt.RunFrames(60, 1.0 / 60);
+  EXPECT_FALSE(menu->endlessHint->activeSelf());
+
   PlayerData::TempData().endlessActive = true;
-  rt.FindObjectOfType<menuManager>()->NewGameForEndless();
+  OpenMenu();
+  menu = rt.FindObjectOfType<menuManager>();
+  EXPECT_FALSE(menu->endlessLock->activeSelf());
+  menu->NewGameForEndless();
   rt.Frame(1.0 / 60);
   EXPECT_EQ(rt.scenes().activeScene().name(), "endless1");
 }
@@ -209,7 +249,7 @@ TEST_F(MenuTest, MenuStartSetsFrameRateInitsAHiddenSettingsPanelAndStartsMusic) 
 
   rt.Frame(1.0 / 60);
   EXPECT_EQ(rt.time().targetFrameRate(), 144);
-  EXPECT_EQ(bgm->onValueChanged.size(), handlers + 1);  // Init ran on the hidden panel
+  EXPECT_EQ(bgm->onValueChanged.size(), handlers);  // Init ran again on the hidden panel, adding nothing
   EXPECT_EQ(MixerValue("BGMVolume"), -18);
   EXPECT_TRUE(AudioManager::Instance()->bgmPlayer()->isPlaying());
 }

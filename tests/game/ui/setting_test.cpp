@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.hpp"
+#include "engine/platform/headless_platform.hpp"
 #include "tests/game/ui/audio_scene.hpp"
 #include "tests/game/ui/ui_scene.hpp"
 
@@ -14,8 +17,13 @@ class SettingTest : public ::testing::Test {
   GameRuntime g;
   eng::Runtime& rt = g.rt;
 
+  eng::HeadlessPlatform* platform = nullptr;
+
   void SetUp() override {
     ResetGameStatics();
+    auto p = std::make_unique<eng::HeadlessPlatform>();
+    platform = p.get();
+    rt.SetPlatform(std::move(p));
     g.AddScene("Menu", [](eng::Runtime& r, eng::Scene&) {
       BuildAudioManager(r);
       BuildSettingPanel(r, nullptr, true);
@@ -56,19 +64,18 @@ TEST_F(SettingTest, SwitchesTurnMusicAndEffectsOnAndOff) {
   Control<eng::Toggle>("BGM")->SetIsOn(false);
   EXPECT_FALSE(am->BGM);
   EXPECT_FALSE(am->bgmPlayer()->isPlaying());
-  // restarted from the beginning by each of the switch's handlers (one per Init)
+  // restarted from the beginning
   const size_t plays = CountRecords(rt, eng::AudioRecord::Kind::Play, "BGM");
-  const size_t handlers = Control<eng::Toggle>("BGM")->onValueChanged.size();
   Control<eng::Toggle>("BGM")->SetIsOn(true);
   EXPECT_TRUE(am->bgmPlayer()->isPlaying());
-  EXPECT_EQ(CountRecords(rt, eng::AudioRecord::Kind::Play, "BGM"), plays + handlers);
+  EXPECT_EQ(CountRecords(rt, eng::AudioRecord::Kind::Play, "BGM"), plays + 1);
 
   Control<eng::Toggle>("SFX")->SetIsOn(false);
   EXPECT_FALSE(am->SFX);
   am->PlayJumpAFX();
   EXPECT_EQ(CountRecords(rt, eng::AudioRecord::Kind::Play, "FX"), 0u);
   am->PlayBgm();
-  EXPECT_EQ(CountRecords(rt, eng::AudioRecord::Kind::Play, "BGM"), plays + handlers + 1);
+  EXPECT_EQ(CountRecords(rt, eng::AudioRecord::Kind::Play, "BGM"), plays + 2);
 }
 
 TEST_F(SettingTest, ClosingSavesAllFourValues) {
@@ -81,7 +88,7 @@ TEST_F(SettingTest, ClosingSavesAllFourValues) {
   Control<eng::Toggle>("SFX")->SetIsOn(false);
   Control<eng::Slider>("BGMVolume")->SetValue(-12.5f);
   Control<eng::Slider>("SFXVolume")->SetValue(5);
-  EXPECT_EQ(PlayerData::TempData().BGMVolume, 0);  // not before closing
+  EXPECT_EQ(PlayerData::TempData().BGMVolume, -12.5f);  // the record follows at once
   panel()->SetActive(false);
   EXPECT_EQ(rt.log().Count("保存设置"), 2u);
 
@@ -92,20 +99,65 @@ TEST_F(SettingTest, ClosingSavesAllFourValues) {
   EXPECT_EQ(saved["BGMVolume"].get<float>(), -12.5f);
 }
 
-TEST_F(SettingTest, EachInitAddsItsHandlersAgain) {
+TEST_F(SettingTest, InitAddsItsHandlersOnceSoOneClickIsOneCall) {
   auto* bgm = Control<eng::Toggle>("BGM");
   auto* slider = Control<eng::Slider>("BGMVolume");
-  const size_t before = bgm->onValueChanged.size();
-  panel()->GetComponent<Setting>()->Init();
-  EXPECT_EQ(bgm->onValueChanged.size(), before + 1);
-  EXPECT_EQ(slider->onValueChanged.size(), before + 1);
+  // the panel's creation, the menu's start, the audio manager and the record's first read
+  for (int i = 0; i < 3; ++i) panel()->GetComponent<Setting>()->Init();
+  EXPECT_EQ(bgm->onValueChanged.size(), 1u);
+  EXPECT_EQ(slider->onValueChanged.size(), 1u);
 
-  // one change runs every handler once, with the same end state
   const size_t stops = CountRecords(rt, eng::AudioRecord::Kind::Stop, "BGM");
+  const size_t plays = CountRecords(rt, eng::AudioRecord::Kind::Play, "BGM");
   bgm->SetIsOn(false);
-  EXPECT_EQ(CountRecords(rt, eng::AudioRecord::Kind::Stop, "BGM"), stops + before + 1);
+  bgm->SetIsOn(true);
+  EXPECT_EQ(CountRecords(rt, eng::AudioRecord::Kind::Stop, "BGM"), stops + 1);
+  EXPECT_EQ(CountRecords(rt, eng::AudioRecord::Kind::Play, "BGM"), plays + 1);
   slider->SetValue(-4);
   EXPECT_EQ(MixerValue("BGMVolume"), -22);
+}
+
+// Read back from the save file; nullopt when there is none.
+std::optional<PlayerData::Data> SavedRecord() {
+  auto text = eng::files::Read(PlayerData::Path());
+  if (!text) return std::nullopt;
+  PlayerData::Data d;
+  std::string err;
+  if (!PlayerData::FromJson(*text, d, err)) return std::nullopt;
+  return d;
+}
+
+TEST_F(SettingTest, ChangesAreSavedHalfASecondAfterTheLastOneWithThePanelStillOpen) {
+  auto* slider = Control<eng::Slider>("SFXVolume");
+  rt.log().ClearRecent();
+  // a drag: a change in each of 20 frames
+  for (int i = 1; i <= 20; ++i) {
+    slider->SetValue(-static_cast<float>(i));
+    rt.Frame(1.0 / 60);
+  }
+  EXPECT_FALSE(SavedRecord());
+  rt.RunFrames(24, 1.0 / 60);  // 0.4 s after the last change
+  EXPECT_FALSE(SavedRecord());
+  rt.RunFrames(12, 1.0 / 60);
+  auto saved = SavedRecord();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->SFXVolume, -20);
+  EXPECT_EQ(rt.log().Count("保存数据"), 1u);  // one write for the whole drag
+  EXPECT_TRUE(panel()->activeSelf());
+
+  Control<eng::Toggle>("BGM")->SetIsOn(false);
+  rt.RunFrames(40, 1.0 / 60);
+  ASSERT_TRUE(SavedRecord());
+  EXPECT_FALSE(SavedRecord()->BGM);
+}
+
+TEST_F(SettingTest, AChangeIsSavedAtOnceWhenTheGameGoesToTheBackground) {
+  Control<eng::Toggle>("SFX")->SetIsOn(false);
+  platform->SimulateFocusChange(false);
+  rt.Frame(1.0 / 60);  // the loss arrives with this frame's events, long before 0.5 s
+  auto saved = SavedRecord();
+  ASSERT_TRUE(saved);
+  EXPECT_FALSE(saved->SFX);
 }
 
 TEST_F(SettingTest, InitAppliesTheSavedSettings) {

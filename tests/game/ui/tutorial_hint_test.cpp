@@ -4,6 +4,11 @@
 
 #include "engine/physics/box_collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "game/audio/normal_audio_event.hpp"
+#include "game/ui/hint_tick.hpp"
 #include "game/ui/show_text.hpp"
 #include "game/ui/text_show2.hpp"
 #include "game/ui/text_show3.hpp"
@@ -78,6 +83,23 @@ class TutorialTest : public ::testing::Test {
     EXPECT_EQ(shown, !HintText().empty());
     return shown;
   }
+  // The tick of the interface, with a click event on its own source.
+  HintTick* MakeTick() {
+    eng::Object* o = rt.CreateObject("HintTick", rt.Find("UIManager"));
+    o->SetActive(false);
+    o->AddComponent<eng::AudioSource>();
+    auto* t = o->AddComponent<HintTick>();
+    auto e = std::make_shared<NormalAudioEvent>();
+    e->_clips = {eng::AudioClip::FromPcm("click", std::vector<int16_t>(800, 0), 1, 8000)};
+    t->sound = e;
+    return t;
+  }
+  int Played(const std::string& clip) {
+    int n = 0;
+    for (const auto& r : rt.Get<eng::AudioSystem>()->history())
+      if (r.clip == clip && r.kind != eng::AudioRecord::Kind::Stop) ++n;
+    return n;
+  }
   size_t Handlers(const char* button) {
     return rt.Find(std::string("UIManager/") + button)->GetComponent<eng::Button>()->onClick.size();
   }
@@ -111,7 +133,7 @@ TEST_P(HintKinds, DismissedByItsKey) {
   Press(k.action);
   EXPECT_FALSE(HintShown());
   EXPECT_EQ(PlayerMovement::stableSpeed, 10);
-  EXPECT_EQ(Handlers(k.button), before + 1);  // the button's handler stays behind
+  EXPECT_EQ(Handlers(k.button), before) << "the button's handler went with the hint";
 }
 
 TEST_P(HintKinds, DismissedByItsButtonLeavingNoHandler) {
@@ -141,22 +163,65 @@ INSTANTIATE_TEST_SUITE_P(
                       Kind{Cls::textShow3, "4", "Switch", "Jump", "switch"}),
     KindName);
 
-TEST_F(TutorialTest, StaleButtonHandlerHidesAnotherHintButLeavesItsWait) {
+// A hint done by its key leaves nothing on its half of the screen: a later tap there
+// (during a spring launch, a speed bump or another hint) changes no speed and no hint.
+TEST_F(TutorialTest, KeyDismissalLeavesNoHandlerForALaterTap) {
   Trigger(Cls::ShowText, "1", "跳");
   Press("Jump");
   ASSERT_FALSE(HintShown());
-  const size_t jumpHandlers = Handlers("jump");
+  PlayerMovement::stableSpeed = 17;  // a spring launch
+  Click(rt, "jump");
+  EXPECT_EQ(PlayerMovement::stableSpeed, 17);
 
   Trigger(Cls::ShowText, "2", "变色");
   ASSERT_TRUE(HintShown());
-  Click(rt, "jump");  // the first hint's leftover handler
-  EXPECT_FALSE(HintShown());
-  EXPECT_EQ(Handlers("jump"), jumpHandlers - 1);
-
-  // the second trigger still waits for "Switch"
-  PlayerMovement::stableSpeed = 0;
+  Click(rt, "jump");
+  EXPECT_TRUE(HintShown()) << "the first hint's tap reached the second";
   Press("Switch");
+  EXPECT_FALSE(HintShown());
   EXPECT_EQ(PlayerMovement::stableSpeed, 10);
+}
+
+// Entering a trigger again while its hint still waits (a revival) keeps one handler.
+TEST_F(TutorialTest, EnteringAgainWhileWaitingKeepsOneHandler) {
+  const size_t before = Handlers("jump");
+  TutorialHint* h = Trigger(Cls::ShowText, "1", "跳");
+  ASSERT_EQ(Handlers("jump"), before + 1);
+  eng::Object* runner = rt.Find("Runner");
+  runner->transform().SetPosition({30, 0, 0});
+  Step(2);
+  runner->transform().SetPosition({0, 0, 0});
+  Step(2);
+  ASSERT_TRUE(HintShown());
+  EXPECT_EQ(Handlers("jump"), before + 1);
+  Click(rt, "jump");
+  EXPECT_FALSE(HintShown());
+  EXPECT_EQ(Handlers("jump"), before);
+  (void)h;
+}
+
+// Doing what the hint asks is acknowledged: a tick pops up and the click sounds, once,
+// whether the key or the on-screen button did it; the tick then hides itself.
+TEST_F(TutorialTest, DoneHintShowsTheTickAndClicks) {
+  for (bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "by key" : "by button");
+    HintTick* tick = MakeTick();
+    TutorialHint* h = Trigger(Cls::ShowText, "1", "跳");
+    h->tick = tick;
+    EXPECT_FALSE(tick->object().activeSelf());
+    const int clicks = Played("click");
+    if (byKey) Press("Jump");
+    else Click(rt, "jump");
+    EXPECT_FALSE(HintShown());
+    EXPECT_TRUE(tick->object().activeSelf());
+    EXPECT_EQ(Played("click"), clicks + 1);
+    Step(40);  // 0.8 s
+    EXPECT_FALSE(tick->object().activeSelf());
+    EXPECT_EQ(Played("click"), clicks + 1);
+    rt.Destroy(&h->object());
+    rt.Destroy(&tick->object());
+    Step();
+  }
 }
 
 TEST_F(TutorialTest, OnlyThePlayerSetsItOff) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "engine/render/resources.hpp"
@@ -95,18 +96,29 @@ TEST_F(UIManagerTest, CompleteShowsGradeImageOfBaseSpeed) {
   }
   ASSERT_EQ(ui()->gradeImages().size(), 3u);
 
+  // the header shows as many stars as the medal: gold 3, silver 2, bronze 1
+  auto stars = [this] {
+    int n = 0;
+    for (const char* s : {"1", "2", "3"}) n += Active(rt, std::string("LevelComplete/Stars/") + s);
+    return n;
+  };
   ui()->Complete();
   EXPECT_TRUE(Active(rt, "LevelComplete"));
   auto* img = rt.Find("UIManager/LevelComplete/Image")->GetComponent<eng::Image>();
   ASSERT_TRUE(img->sprite);
   EXPECT_EQ(img->sprite->name, "3");
+  EXPECT_EQ(stars(), 2);
+  EXPECT_TRUE(Active(rt, "LevelComplete/Stars/2"));
 
   SpeedController::Instance()->SetSpeed(10);
   ui()->Complete();
   EXPECT_EQ(img->sprite->name, "1");
+  EXPECT_EQ(stars(), 3);
   SpeedController::Instance()->SetSpeed(7.99f);
   ui()->Complete();
   EXPECT_EQ(img->sprite->name, "2");
+  EXPECT_EQ(stars(), 1);
+  EXPECT_TRUE(Active(rt, "LevelComplete/Stars/1"));
 }
 
 TEST_F(UIManagerTest, PauseStopsGameTimeOnlyAfterOpeningAndResumesAtOnceOnClose) {
@@ -145,6 +157,123 @@ TEST_F(UIManagerTest, PauseStopsGameTimeOnlyAfterOpeningAndResumesAtOnceOnClose)
   EXPECT_TRUE(Active(rt, "PauseMenu"));  // closing animation still showing
   RunReal(0.15);
   EXPECT_FALSE(Active(rt, "PauseMenu"));
+}
+
+// A level with the (frozen) character, so that the game manager reads the back key.
+class PauseSequenceTest : public UIManagerTest {
+ protected:
+  enum class Press { Back, PauseButton, Resume };
+  void SetUp() override {
+    ResetGameStatics();
+    WriteLevelContent(g, true);
+    g.AddScene("L_1", [](eng::Runtime& r, eng::Scene&) { BuildLevel(r); });
+    rt.onInput = [this](eng::Runtime& r) {
+      if (escapeHeld_) r.input().KeyUp(SDLK_ESCAPE);
+      escapeHeld_ = escapeNext_;
+      if (escapeNext_) r.input().KeyDown(SDLK_ESCAPE);
+      escapeNext_ = false;
+    };
+    StartLevel(10);
+    ASSERT_TRUE(gm()->Player());
+  }
+  // One press, carried out in the next frame (the back key in its input phase).
+  void Do(Press p) {
+    if (p == Press::Back) escapeNext_ = true;
+    else if (p == Press::PauseButton) Click(rt, "PauseButton");
+    else ui()->Resume();
+    rt.Frame(0.01);
+  }
+  // The pause flag, the menu, its panel and the time scale tell one story.
+  void ExpectSettled(const std::string& what) {
+    const bool paused = gm()->isPauseShow;
+    EXPECT_EQ(Active(rt, "PauseMenu"), paused) << what;
+    EXPECT_EQ(Active(rt, "PauseMenu/PausePanel"), paused) << what;
+    EXPECT_EQ(rt.time().timeScale(), paused ? 0 : 1) << what;
+    EXPECT_FALSE(Active(rt, "PauseMenu/StaffPanel")) << what;
+  }
+  bool escapeNext_ = false, escapeHeld_ = false;
+};
+
+TEST_F(PauseSequenceTest, AnyPressesAtAnySpacingEndConsistentAndTheNextPressWorks) {
+  using P = Press;
+  struct Step {
+    Press press;
+    double after;  // real seconds before it
+  };
+  std::vector<std::pair<std::string, std::vector<Step>>> cases = {
+      {"back twice within the opening", {{P::Back, 0}, {P::Back, 0.05}}},
+      {"resume then back within the closing", {{P::PauseButton, 0}, {P::Resume, 0.5}, {P::Back, 0.05}}},
+      {"back three times quickly", {{P::Back, 0}, {P::Back, 0.05}, {P::Back, 0.05}}},
+      {"button, back, button", {{P::PauseButton, 0}, {P::Back, 0.1}, {P::PauseButton, 0.05}}},
+      {"resume during the opening", {{P::PauseButton, 0}, {P::Resume, 0.1}}},
+  };
+  // and a fixed sweep of random presses and spacings around the 0.21 s
+  std::mt19937 gen(7);
+  for (int n = 0; n < 40; ++n) {
+    std::vector<Step> steps;
+    for (int i = 0; i < 6; ++i)
+      steps.push_back({static_cast<Press>(gen() % 3), std::uniform_real_distribution<double>(0, 0.4)(gen)});
+    cases.push_back({"random " + std::to_string(n), steps});
+  }
+  for (const auto& [what, steps] : cases) {
+    for (const Step& s : steps) {
+      RunReal(s.after, 0.01);
+      Do(s.press);
+    }
+    RunReal(0.5, 0.01);
+    ExpectSettled(what);
+    // the next press opens a closed menu or closes an open one
+    const bool was = gm()->isPauseShow;
+    Do(was ? P::Back : P::PauseButton);
+    RunReal(0.5, 0.01);
+    EXPECT_EQ(gm()->isPauseShow, !was) << what;
+    ExpectSettled(what + ", then one press");
+    if (gm()->isPauseShow) {
+      Do(P::Back);
+      RunReal(0.5, 0.01);
+    }
+    ASSERT_FALSE(gm()->isPauseShow) << what;
+  }
+}
+
+TEST_F(PauseSequenceTest, DeathWhileTheMenuOpensClosesItAndShowsTheDeathPanel) {
+  Do(Press::Back);
+  RunReal(0.1, 0.01);  // the game still runs during the opening
+  ASSERT_TRUE(gm()->isPauseShow);
+  gm()->Player()->isDead = true;
+  // the death panel comes up 0.6 s after the death
+  RunReal(0.8, 0.01);
+  EXPECT_FALSE(gm()->isPauseShow);
+  EXPECT_FALSE(Active(rt, "PauseMenu"));
+  EXPECT_EQ(rt.time().timeScale(), 1);
+  EXPECT_TRUE(gm()->showDeath);
+  EXPECT_TRUE(Active(rt, "deadPanel"));
+}
+
+TEST_F(PauseSequenceTest, BackKeyWithTheStaffListOpenLeavesNoStaffListForTheNextOpening) {
+  Do(Press::PauseButton);
+  RunReal(0.3, 0.01);
+  ui()->StaffBtn();
+  RunReal(0.2, 0.01);
+  ASSERT_TRUE(Active(rt, "PauseMenu/StaffPanel"));
+  Do(Press::Back);
+  RunReal(0.3, 0.01);
+  ASSERT_FALSE(gm()->isPauseShow);
+
+  Do(Press::PauseButton);
+  RunReal(0.3, 0.01);
+  EXPECT_TRUE(Active(rt, "PauseMenu/PausePanel"));
+  EXPECT_FALSE(Active(rt, "PauseMenu/StaffPanel"));
+  EXPECT_FALSE(rt.Find("UIManager/PauseMenu")->GetComponent<eng::Image>()->overrideSprite);
+
+  // closed while the staff list is still loading: it does not pop up later
+  ui()->StaffBtn();
+  Do(Press::Back);
+  RunReal(0.3, 0.01);
+  Do(Press::PauseButton);
+  RunReal(0.3, 0.01);
+  EXPECT_FALSE(Active(rt, "PauseMenu/StaffPanel"));
+  EXPECT_TRUE(Active(rt, "PauseMenu/PausePanel"));
 }
 
 TEST_F(UIManagerTest, PauseButtonIgnoredAfterDeathOrGoal) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/audio_mixer.hpp"
+#include "engine/core/files.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -27,8 +28,9 @@ inline std::string Svg(const char* fill) {
          fill + R"("/></svg>)";
 }
 
-// Speed list, grade images (label "Complete") and the pause menu's built-in backgrounds.
-inline void WriteLevelContent(GameRuntime& g) {
+// Speed list, grade images (label "Complete") and the pause menu's built-in backgrounds;
+// with `character`, also the game-flow tests' character (frozen in these map-less levels).
+inline void WriteLevelContent(GameRuntime& g, bool character = false) {
   g.Write("GameConfig.json", R"({"type": "Config", "fields": {"Configs": [
       {"Speed": 10, "Gravity": 4, "Bump": 5, "BumpTime": 1},
       {"Speed": 9, "Gravity": 3.5, "Bump": 5, "BumpTime": 1},
@@ -39,12 +41,20 @@ inline void WriteLevelContent(GameRuntime& g) {
   g.Write("grades/3.svg", Svg("#cd7f32"));
   for (const char* r : {"Menu_Loading", "Menu_Space", "Menu_StaffName"})
     g.Write(std::string("resources/UI/") + r + ".svg", Svg("#202020"));
-  g.SetManifest({
+  nlohmann::json manifest = {
       {{"address", "GameConfig"}, {"file", "GameConfig.json"}, {"type", "data:Config"}},
       {{"address", "grade-1"}, {"file", "grades/1.svg"}, {"type", "sprite"}, {"labels", {"Complete"}}},
       {{"address", "grade-2"}, {"file", "grades/2.svg"}, {"type", "sprite"}, {"labels", {"Complete"}}},
       {{"address", "grade-3"}, {"file", "grades/3.svg"}, {"type", "sprite"}, {"labels", {"Complete"}}},
-  });
+  };
+  if (character) {
+    for (const char* f : {"Player.prefab.json", "PlayerController.controller.json"})
+      g.Write(f, *eng::files::Read(std::string(DICHROMA_SOURCE_DIR) + "/tests/game/flow/data/" + f));
+    manifest.push_back({{"address", "Player"}, {"file", "Player.prefab.json"}, {"type", "template"}});
+    manifest.push_back(
+        {{"address", "PlayerController"}, {"file", "PlayerController.controller.json"}, {"type", "controller"}});
+  }
+  g.SetManifest(manifest);
 }
 
 // A fresh process as far as the game's class-wide state goes.
@@ -98,6 +108,7 @@ inline void BuildLevel(eng::Runtime& rt) {
   menu->AddComponent<eng::Image>();
   eng::Object* panel = UiChild(rt, menu, "PausePanel", false);
   UiButton(rt, panel, "Resume");
+  eng::Object* levels = UiChild(rt, menu, "LevelPanel", false);
   eng::Object* staff = UiChild(rt, menu, "StaffPanel", false);
 
   eng::Object* dead = UiChild(rt, root, "deadPanel", false);
@@ -111,6 +122,8 @@ inline void BuildLevel(eng::Runtime& rt) {
 
   eng::Object* complete = UiChild(rt, root, "LevelComplete", false);
   UiChild(rt, complete, "Image")->AddComponent<eng::Image>();
+  eng::Object* stars = UiChild(rt, complete, "Stars");
+  for (const char* n : {"1", "2", "3"}) UiChild(rt, stars, n)->AddComponent<eng::Image>();
   UiButton(rt, complete, "higher");
   UiButton(rt, complete, "next");
 
@@ -118,6 +131,7 @@ inline void BuildLevel(eng::Runtime& rt) {
   ui->PauseMenu = menu;
   ui->PausePanel = panel;
   ui->StaffPanel = staff;
+  ui->LevelPanel = levels;
   ui->deadPanel = dead;
   ui->pauseButton = pause;
   ui->Btn_Resume = panel->FindChild("Resume");
