@@ -77,7 +77,12 @@ class AssetCatalogue : public System {
   // Settled delivery: each frame's delivery first waits for every outstanding request, so
   // a request made in frame N is always delivered in frame N + 1. Headless runs use it: a
   // headless frame takes no real time, and a run must not depend on the worker's pace.
+  // Always on in web builds, whose worker has no thread (load_worker.hpp).
+#ifdef __EMSCRIPTEN__
+  void SetSettledDelivery(bool) {}
+#else
   void SetSettledDelivery(bool on) { settled_ = on; }
+#endif
   bool settledDelivery() const { return settled_; }
 
   // Used by AsyncHandle (main thread).
@@ -120,7 +125,11 @@ class AssetCatalogue : public System {
   std::vector<std::shared_ptr<AsyncOperation>> late_;  // handlers added after delivery
   std::vector<std::weak_ptr<AsyncOperation>> ops_;
   std::unique_ptr<LoadWorker> worker_;
+#ifdef __EMSCRIPTEN__
+  bool settled_ = true;
+#else
   bool settled_ = false;
+#endif
 };
 
 // ---------------- templates ----------------

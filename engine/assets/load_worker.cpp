@@ -4,7 +4,11 @@
 
 namespace eng {
 
+#ifdef __EMSCRIPTEN__
+LoadWorker::LoadWorker() = default;
+#else
 LoadWorker::LoadWorker() : thread_([this] { Run(); }) {}
+#endif
 
 LoadWorker::~LoadWorker() {
   {
@@ -13,7 +17,9 @@ LoadWorker::~LoadWorker() {
     queue_.clear();
   }
   cv_.notify_all();
+#ifndef __EMSCRIPTEN__
   thread_.join();
+#endif
 }
 
 uint64_t LoadWorker::Push(std::function<void()> job) {

@@ -2,6 +2,10 @@
 // One background thread running load jobs in submission order. A job still waiting in
 // the queue can be taken back and run by the caller (a blocking wait on the main thread
 // does this instead of sleeping).
+//
+// Web builds have no threads (a page without cross-origin isolation gets none): there
+// the worker only queues, and the catalogue's settled delivery runs every job on the
+// main thread at the next delivery.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -29,7 +33,9 @@ class LoadWorker {
   std::deque<std::pair<uint64_t, std::function<void()>>> queue_;
   uint64_t next_ = 1;
   bool stop_ = false;
+#ifndef __EMSCRIPTEN__
   std::thread thread_;
+#endif
 };
 
 }  // namespace eng

@@ -15,6 +15,10 @@
 #include <random>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace eng::files {
 
 bool Exists(const std::string& path) {
@@ -122,6 +126,11 @@ bool WriteAtomic(const std::string& path, std::string_view content, std::string*
       ::close(dfd);
     }
   }
+#ifdef __EMSCRIPTEN__
+  // In a browser the folder is a copy in memory of IndexedDB: the page stores it now (in
+  // one IndexedDB transaction, so a closed tab keeps the old or the new file).
+  EM_ASM({ if (Module["dichromaPersist"]) Module["dichromaPersist"](); });
+#endif
   return true;
 }
 

@@ -1,6 +1,10 @@
 #include "engine/core/log.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <execinfo.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +26,12 @@ const char* LogTypeName(LogType t) {
 namespace {
 // Call stack of the caller as text, one frame a line (warnings, errors, exceptions).
 std::string StackTrace() {
+#ifdef __EMSCRIPTEN__
+  // the browser's call stack, wasm function names and JS frames alike
+  char buf[4096];
+  const int n = emscripten_get_callstack(EM_LOG_NO_PATHS, buf, sizeof buf);
+  return n > 1 ? std::string(buf, static_cast<size_t>(n - 1)) : std::string();
+#else
   void* frames[24];
   const int n = backtrace(frames, 24);
   std::unique_ptr<char*, decltype(&std::free)> syms(backtrace_symbols(frames, n), &std::free);
@@ -33,6 +43,7 @@ std::string StackTrace() {
     out += '\n';
   }
   return out;
+#endif
 }
 constexpr size_t kRecent = 512;
 }  // namespace

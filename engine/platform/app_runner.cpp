@@ -16,6 +16,9 @@
 #include "engine/platform/input_script.hpp"
 #include "engine/platform/sdl_platform.hpp"
 #include "engine/platform/state_report.hpp"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/web_loop.hpp"
+#endif
 
 namespace eng {
 
@@ -60,7 +63,14 @@ std::string LastError(Runtime& rt) {
 const AppOptions* RunningAppOptions() { return gRunning; }
 
 int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, const EngineHooks& engine) {
+#ifdef __EMSCRIPTEN__
+  // The page runs the frames after this call has returned: the options outlive it.
+  static AppOptions webOptions;
+  webOptions = opts;
+  gRunning = &webOptions;
+#else
   RunningScope running(opts);
+#endif
   // The script is checked before anything starts, so a typo costs no run.
   InputScript script;
   if (!opts.inputFile.empty()) {
@@ -166,7 +176,8 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
     if (window) window->SetKeepLastFrame(true);
   }
 
-  Runtime rt(ro);
+  auto runtime = std::make_unique<Runtime>(ro);
+  Runtime& rt = *runtime;
   // Going to the background may be the last the app hears before the system ends it:
   // what the preference store still holds goes to disk (game code chains its own
   // reaction, such as pausing, after this one).
@@ -222,6 +233,12 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   if (!script.events().empty())
     rt.onInput = [&script, &frame](Runtime& r) { script.Apply(r, frame); };
   const uint64_t limit = opts.frames > 0 ? static_cast<uint64_t>(opts.frames) : std::numeric_limits<uint64_t>::max();
+#ifdef __EMSCRIPTEN__
+  // The browser calls the frames from here on (input scripts, screenshots and the state
+  // file are for headless runs); the runtime lives as long as the page.
+  web::RunFrames(std::move(runtime), limit);
+  return kExitOk;
+#else
   while (frame < limit && !rt.quitRequested()) {
     rt.Frame();
     ++frame;
@@ -245,6 +262,7 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
     }
   }
   return code;
+#endif
 }
 
 }  // namespace eng

@@ -180,6 +180,11 @@ bool SdlPlatform::SaveLastFrame(const std::string& path, std::string* err) {
 }
 
 void SdlPlatform::WaitForFrame(int targetFps) {
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame at the display's refresh; waiting here would only stall it.
+  (void)targetFps;
+  return;
+#endif
   bool wantVsync = targetFps <= 0;
   if (wantVsync != vsync_) {
     SDL_RenderSetVSync(renderer_, wantVsync ? 1 : 0);

@@ -3,6 +3,7 @@
 #include <SDL_keyboard.h>
 
 #include "engine/core/runtime.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace eng {
 
@@ -10,6 +11,7 @@ void Button::Press() {
   if (!IsInteractable()) return;
   onClick.Invoke();
   if (!onClickCalls.empty()) UiCalls::InvokeAll(onClickCalls);
+  if (auto* ui = runtime().Get<UISystem>()) ui->onClick.Invoke(*this);
 }
 
 void Button::Awake() {

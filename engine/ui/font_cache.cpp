@@ -1,6 +1,8 @@
 #include "engine/ui/font_cache.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +29,12 @@ FontFace FontCache::FindFamily(const std::string& family) {
   // A private configuration, destroyed after the query, so nothing of fontconfig stays
   // allocated for the life of the process.
   FontFace out;
+#ifdef __EMSCRIPTEN__
+  // Web builds have no font folders: the page packages the font and names it in
+  // DICHROMA_FONT.
+  (void)family;
+  return out;
+#else
   FcConfig* cfg = FcInitLoadConfigAndFonts();
   if (!cfg) return out;
   if (FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()))) {
@@ -46,6 +54,7 @@ FontFace FontCache::FindFamily(const std::string& family) {
   }
   FcConfigDestroy(cfg);
   return out;
+#endif
 }
 
 const FontFace& FontCache::DefaultFace() {

@@ -1,5 +1,8 @@
 #include "engine/ui/toggle.hpp"
 
+#include "engine/core/runtime.hpp"
+#include "engine/ui/ui_system.hpp"
+
 namespace eng {
 
 void Toggle::SetIsOn(bool on) {
@@ -17,7 +20,9 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 void Toggle::Start() { UpdateGraphic(); }
 
 void Toggle::OnPointerClick(PointerEventData&) {
-  if (IsInteractable()) SetIsOn(!isOn_);
+  if (!IsInteractable()) return;
+  SetIsOn(!isOn_);
+  if (auto* ui = runtime().Get<UISystem>()) ui->onClick.Invoke(*this);
 }
 
 void Toggle::UpdateGraphic() {

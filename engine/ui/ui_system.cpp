@@ -467,7 +467,15 @@ void UISystem::Navigate(Input& in) {
     sl->SetValue(sl->value() + sign * step);
     return;
   }
-  if (const FocusItem* next = Nearest(*cur, dir)) {
+  const FocusItem* next = nullptr;
+  if (movedTo_.Get() == focus && dir.x == -movedDir_.x && dir.y == -movedDir_.y)
+    for (const auto& it : focusItems_)
+      if (it.selectable == cameFrom_.Get()) next = &it;
+  if (!next) next = Nearest(*cur, dir);
+  if (next) {
+    cameFrom_ = focus;
+    movedTo_ = next->selectable;
+    movedDir_ = dir;
     scope->Focus(next->selectable);
     focusShown_ = next->selectable;
     ScrollIntoView(next->selectable->object());

@@ -58,6 +58,10 @@ class UISystem : public System {
              TextAnchor alignment = TextAnchor::UpperLeft);
   // Called at the start of each overlay pass (a good place to call Label).
   Event<> onOverlay;
+  // A button was pressed or a switch flipped (pointer, Enter, or Press from code), after
+  // the control's own handlers: one place for feedback every control shares (the game's
+  // click sound).
+  Event<Selectable&> onClick;
   // Draws the overlay pass (UIOverlaySystem calls it), then forgets the labels.
   void DrawOverlay(DrawContext& ctx);
 
@@ -154,6 +158,10 @@ class UISystem : public System {
   mutable bool mouseOver_ = false;
   Handle<Selectable> selected_;
   Handle<Selectable> focusShown_;
+  // The last move of the focus: the arrow opposite to it goes back where it came from,
+  // though the nearest control that way may be another (Right into a list, then Left).
+  Handle<Selectable> cameFrom_, movedTo_;
+  Vec2 movedDir_{0, 0};
   std::vector<FocusItem> focusItems_;
   Vec2 screen_{1920, 1080};
   std::vector<QueuedLabel> labels_;

@@ -4,13 +4,24 @@
 #include "engine/ads/advertisement.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/render/follow_camera.hpp"
 #include "engine/ui/button.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/maps/camera_follow.hpp"
 #include "game/maps/map_generator.hpp"
 #include "game/player/player_movement.hpp"
 #include "game/ui/ui_manager.hpp"
 
 namespace dichroma {
+
+namespace {
+// After a fall the camera still looks into the pit, and the revival point is inside its
+// vertical dead zone: the view jumps to the character at once (the ad covers the jump).
+void SnapCameras(eng::Runtime& rt) {
+  for (auto* f : rt.FindObjectsOfType<eng::FollowCamera>()) f->Snap();
+  for (auto* c : rt.FindObjectsOfType<CameraFollow>()) c->Snap();
+}
+}  // namespace
 
 void AdsManager::Start() {
   if (object().destroyed()) return;  // a surplus copy going at the end of this frame
@@ -32,18 +43,28 @@ eng::Button* AdsManager::RebornButton() const {
 }
 
 void AdsManager::ShowAds() {
+  if (rebornUsed) return;
+  rebornUsed = true;
+  if (auto* b = RebornButton()) b->SetInteractable(false);
   eng::Advertisement::Show(myPlacementId);
   UIManager::Instance()->deadUI(false);
-  // still dead (held still) until the revival countdown ends
+  // still dead (held still) until the revival countdown ends, standing idle meanwhile
   if (PlayerMovement* p = GameManager::Instance()->Player()) {
     p->transform().SetLocalPosition(MapGenerator::GetRebornPoint());
     p->ResetToRed();
-    if (p->anim) p->anim->Play("idle");
+    p->WaitForRevival();
+    SnapCameras(runtime());
   }
 }
 
+void AdsManager::OnRevived() {
+  rebornUsed = false;
+  if (eng::Advertisement::IsReady(myPlacementId))
+    if (auto* b = RebornButton()) b->SetInteractable(true);
+}
+
 void AdsManager::OnAdsReady(const std::string& placementId) {
-  if (placementId != myPlacementId) return;
+  if (placementId != myPlacementId || rebornUsed) return;
   if (auto* b = RebornButton()) b->SetInteractable(true);
 }
 

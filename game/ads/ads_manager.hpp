@@ -16,8 +16,13 @@ namespace dichroma {
 
 class AdsManager : public Singleton<AdsManager>, public eng::IAdsListener {
  public:
-  // Bound to the death panel's "reborn" button.
+  // Bound to the death panel's "reborn" button. One use per death: the button stays
+  // disabled until the character has come back (a second advertisement of one death would
+  // only fail, as none is loaded yet).
   void ShowAds();
+  // The revival countdown ended: a later death may use the button again once an
+  // advertisement is ready.
+  void OnRevived();
 
   void OnAdsReady(const std::string& placementId) override;
   void OnAdsDidError(const std::string& message) override;
@@ -35,6 +40,8 @@ class AdsManager : public Singleton<AdsManager>, public eng::IAdsListener {
   // Shows the death panel again after an ad that gave no revival.
   void OfferDeathPanelAgain();
 
+  // "reborn" was used in the current death.
+  bool rebornUsed = false;
   std::string gameId;
   std::string myPlacementId = "Rewarded_Android";
   bool testMode = false;

@@ -1,10 +1,12 @@
 #pragma once
-// Music and the three effects (jump, colour switch, death) through four sources on the
-// children "BGM", "FX", "SWITCH", "DEAD", and the mixer levels. Survives scene loads; a
+// Music and the effects (jump, colour switch, death, collect, spring, button click,
+// countdown step and go) through sources on the children "BGM", "FX", "SWITCH", "DEAD",
+// "COLLECT", "SPRING", "CLICK", "COUNTDOWN", and the mixer levels. Survives scene loads; a
 // copy in a later scene still applies the saved settings once before it goes, and hands
 // its scene's audio events to the survivor: the menu plays the menu tune, the levels the
-// level music. Music that plays moves to the new scene's tune at once; stopped music
-// (after a death) stays stopped.
+// level music. The menu starts the first tune; from then on every newly loaded scene has
+// music: a tune that plays moves to the new scene's at once (the same tune goes on
+// untouched), and music stopped by a death starts again.
 #include <memory>
 #include <vector>
 
@@ -17,7 +19,8 @@ namespace dichroma {
 
 class AudioManager : public Singleton<AudioManager> {
  public:
-  // Authored: 0 music, 1 jump, 2 colour switch, 3 death.
+  // Authored: 0 music, 1 jump, 2 colour switch, 3 death, 4 collect, 5 spring launch,
+  // 6 button click, 7 countdown step, 8 countdown go.
   std::vector<std::shared_ptr<AudioEvent>> AudioEvents;
   // Authored; exposes "SFXVolume" and "BGMVolume" (dB).
   std::shared_ptr<eng::AudioMixer> Mixer;
@@ -31,6 +34,20 @@ class AudioManager : public Singleton<AudioManager> {
   void PlayJumpAFX();
   void PlaySwitchAFX();
   void PlayDeadAFX();
+  void PlayCollectAFX();
+  void PlaySpringAFX();
+  // Any button pressed or switch flipped by the player (the UI's click event), and the
+  // completion of a tutorial hint.
+  void PlayClickAFX();
+  // Revival countdown: each of "3", "2", "1", then the go.
+  void PlayCountdownAFX();
+  void PlayCountdownGoAFX();
+
+  // The two settings sliders' readings (dB) as mixer levels. The one mapping used by the
+  // manager's creation and by the settings panel, so a reading sounds the same in every
+  // scene. False when there is no mixer.
+  bool SetEffectsLevel(float slider);
+  bool SetMusicLevel(float slider);
 
   // Takes the audio events of a copy made by a later scene. When the music plays and the
   // copy's music is another event, that one starts from its beginning; the same event
@@ -45,6 +62,7 @@ class AudioManager : public Singleton<AudioManager> {
 
  protected:
   void Awake() override;
+  void OnDestroy() override;
 
  private:
   void PlayEvent(size_t index, eng::AudioSource* source);
@@ -53,6 +71,11 @@ class AudioManager : public Singleton<AudioManager> {
   eng::Handle<eng::AudioSource> JumpPlayer;
   eng::Handle<eng::AudioSource> SwitchPlayer;
   eng::Handle<eng::AudioSource> DeadPlayer;
+  eng::Handle<eng::AudioSource> CollectPlayer;
+  eng::Handle<eng::AudioSource> SpringPlayer;
+  eng::Handle<eng::AudioSource> ClickPlayer;
+  eng::Handle<eng::AudioSource> CountdownPlayer;
+  int clickHandler_ = 0;
 };
 
 }  // namespace dichroma

@@ -48,8 +48,11 @@ void RegisterAudioState() {
   eng::StateReport::AddWriter([](nlohmann::json& game) {
     if (!AudioManager::HasInstance()) return;
     AudioManager* am = AudioManager::Instance();
-    nlohmann::json a{{"SFX", am->SFX}, {"BGM", am->BGM},
-                     {"bgmPlaying", am->bgmPlayer() && am->bgmPlayer()->isPlaying()}};
+    eng::AudioSource* music = am->bgmPlayer();
+    const bool playing = music && music->isPlaying();
+    nlohmann::json a{{"SFX", am->SFX}, {"BGM", am->BGM}, {"bgmPlaying", playing}};
+    // the tune now playing ("level", "menu"), null while the music is stopped
+    a["bgmClip"] = playing && music->clip ? nlohmann::json(music->clip->name) : nlohmann::json(nullptr);
     float v = 0;
     if (am->Mixer && am->Mixer->GetFloat("SFXVolume", v)) a["SFXVolume"] = v;
     if (am->Mixer && am->Mixer->GetFloat("BGMVolume", v)) a["BGMVolume"] = v;

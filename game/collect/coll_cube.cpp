@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.hpp"
 #include "engine/physics/collider2d.hpp"
+#include "game/audio/audio_manager.hpp"
 #include "game/collect/collect_manager.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/player/player_movement.hpp"
@@ -18,6 +19,7 @@ void CollCube::OnTriggerEnter2D(eng::Collider2D& other) {
 
 void CollCube::Collect() {
   runtime().log().Message("get one point");
+  AudioManager::Instance()->PlayCollectAFX();
   CollectManager* m = CollectManager::Instance();
   ++m->curCount;
   m->RaiseUpdateValue();

@@ -56,8 +56,12 @@ class Singleton : public eng::Component {
     if (!_instance) Instance();
     if (_instance.Get() != static_cast<T*>(this)) runtime().Destroy(&object());
   }
-  // Destruction step: forget the stored instance, whichever copy goes.
-  void OnDestroy() override { _instance.Reset(); }
+  // Destruction step: forget the stored instance when it is this one. A surplus copy
+  // going (every scene after the first holds its own audio manager) leaves the survivor
+  // stored, so HasInstance keeps telling the truth for the rest of the run.
+  void OnDestroy() override {
+    if (_instance.Get() == static_cast<T*>(this)) _instance.Reset();
+  }
 
  private:
   static inline std::recursive_mutex obj;

@@ -1,6 +1,7 @@
 #include "game/flow/game_manager.hpp"
 
 #include <functional>
+#include <string>
 
 #include "engine/anim/animator.hpp"
 #include "engine/assets/asset_catalogue.hpp"
@@ -23,8 +24,6 @@
 namespace dichroma {
 
 namespace {
-// Character placement relative to the map's origin "zero", world units.
-constexpr eng::Vec3 kPlayerOffset{0.5f, 2.5f, 0};
 // Revival countdown, seconds of game time.
 constexpr float kRebornSeconds = 3.0f;
 
@@ -257,10 +256,17 @@ void GameManager::Reborn() { StartCoroutine(RebornRoutine()); }
 eng::Routine GameManager::RebornRoutine() {
   auto& rt = runtime();
   float countDown = kRebornSeconds;
+  std::string shown;
   while (countDown > 0) {
     countDown -= rt.time().fixedDeltaTime();
     const char* text = countDown <= 0 ? "" : countDown <= 1 ? "1" : countDown <= 2 ? "2" : "3";
     UIManager::Instance()->SetSubtitle(text);
+    // a beep for each of "3", "2", "1", the go when the subtitle clears
+    if (shown != text) {
+      if (*text) AudioManager::Instance()->PlayCountdownAFX();
+      else AudioManager::Instance()->PlayCountdownGoAFX();
+      shown = text;
+    }
     co_await eng::WaitForFixedUpdate();
   }
   PlayerMovement* p = player.Get();
@@ -268,8 +274,12 @@ eng::Routine GameManager::RebornRoutine() {
   if (p->anim) p->anim->Play("run");
   PlayerMovement::stableSpeed = SpeedController::Instance()->StableSpeed();
   p->isDead = false;
+  p->isReviving = false;
   p->isAnimDone = false;
   showDeath = false;
+  // the death stopped the music; the run goes on with it
+  AudioManager::Instance()->PlayBgm();
+  AdsManager::Instance()->OnRevived();
 }
 
 void GameManager::PauseTimeline(eng::PlayableDirector* director) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/handle.hpp"
+#include "engine/core/math.hpp"
 #include "engine/core/routine.hpp"
 #include "game/core/singleton.hpp"
 #include "game/flow/config.hpp"
@@ -23,6 +24,10 @@ class PlayerMovement;
 class GameManager : public Singleton<GameManager> {
  public:
   enum class GameState : int32_t { Playing = 0, Dialog = 1, DialogWait = 2, Choosing = 3 };
+
+  // The character stands here relative to a link room's origin (the first one is "zero"):
+  // on its floor, 2 units up, half a unit in. World units.
+  static constexpr eng::Vec3 kPlayerOffset{0.5f, 2.5f, 0};
 
   // The character's movement component; null until the character exists.
   PlayerMovement* Player() const;

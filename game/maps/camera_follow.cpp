@@ -12,6 +12,16 @@ void CameraFollow::Awake() {
   if (target) cameraY = target->transform().position().y;
 }
 
+void CameraFollow::Snap() {
+  if (!target) return;
+  const eng::Vec3 t = target->transform().position();
+  cameraY = t.y;
+  transform().SetPosition({t.x + offset.x, cameraY + offset.y, t.z + offset.z});
+  velocity = {};
+  shakeOffset = {};
+  shakeAge = shakeSeconds;
+}
+
 void CameraFollow::LateUpdate() {
   if (!target) return;
   // where the target is drawn (the character between its physics steps), so the view

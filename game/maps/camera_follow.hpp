@@ -18,6 +18,8 @@ class CameraFollow : public eng::Component {
 
   // A shake of `units` world units that dies away over `seconds` of real time (a hit).
   void Shake(float units, float seconds);
+  // Onto the target at once, height included, with no drift or shake left (a revival).
+  void Snap();
 
  protected:
   void Awake() override;

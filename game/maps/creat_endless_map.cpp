@@ -162,7 +162,7 @@ bool CreatEndlessMap::RebornPointFor(float x, eng::Vec3& out) const {
   if (!pick)
     for (auto& s : starts)
       if (!pick || s.x < pick->x) pick = &s;
-  out = *pick + eng::Vec3{0, -0.5f, 0};
+  out = *pick;
   return true;
 }
 

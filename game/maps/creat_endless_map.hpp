@@ -59,8 +59,8 @@ class CreatEndlessMap : public eng::Component {
   // The game manager's character (null until it exists).
   class PlayerMovement* PlayerMovement() const;
 
-  // Revival point in this scene: the start (first link room) of the batch that holds x,
-  // at y -0.5. False when no batch is laid.
+  // The origin of the batch that holds x (its first link room): the revival stands the
+  // character on it. False when no batch is laid.
   bool RebornPointFor(float x, eng::Vec3& out) const;
 
   // Moves every object of the scene's world (not its interface) by dx along x, and what

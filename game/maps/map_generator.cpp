@@ -131,20 +131,26 @@ void MapGenerator::Update() {
   }
 }
 
+// Every revival point is where the character stands at the start of a link room, as it
+// does at "zero" when the scene starts: on the floor, on the safe ground of a link room
+// (2.5 s of it at the top speed). A fixed y of -0.5 holds only for link rooms laid at
+// y -3; the endless batches' start + (0, -0.5) was inside the floor.
 eng::Vec3 MapGenerator::GetRebornPoint() {
   auto& rt = eng::rt();
-  auto zeroPoint = [&rt](const char* why) {
-    eng::Object* z = rt.Find("zero");
-    eng::Vec3 p = (z ? z->transform().position() : eng::Vec3{}) + eng::Vec3{0, -0.5f, 0};
+  const eng::Vec3 stand = GameManager::kPlayerOffset;
+  eng::Object* z = rt.Find("zero");
+  const eng::Vec3 zeroAt = z ? z->transform().position() : eng::Vec3{};
+  // tutorials (no generator) start over where the character first stood
+  auto zeroPoint = [&rt, zeroAt, stand](const char* why) {
     rt.log().Message(std::string("revival point: \"zero\" (") + why + ")");
-    return p;
+    return zeroAt + stand;
   };
   if (auto* endless = rt.FindObjectOfType<CreatEndlessMap>(true)) {
     PlayerMovement* p = GameManager::Instance()->Player();
     eng::Vec3 out;
     if (p && endless->RebornPointFor(p->transform().position().x, out)) {
       rt.log().Message("revival point: start of the endless batch at x " + FloatText(out.x));
-      return out;
+      return out + stand;
     }
     return zeroPoint("no endless batch holds the character");
   }
@@ -152,7 +158,8 @@ eng::Vec3 MapGenerator::GetRebornPoint() {
   if (modulePositions.empty()) return zeroPoint("no stretch positions");
   const int i = std::clamp(currentModuleIndex, 0, static_cast<int>(modulePositions.size()) - 1);
   rt.log().Message("revival point: start of stretch " + std::to_string(i));
-  return {modulePositions[i], -0.5f, 0};
+  // stretches are laid from "zero" along x: their link rooms stand at its height
+  return eng::Vec3{modulePositions[i], zeroAt.y, zeroAt.z} + stand;
 }
 
 }  // namespace dichroma

@@ -42,9 +42,10 @@ class MapGenerator : public eng::Component {
 
   // World x of the start of each stretch; cleared and refilled by each layout.
   static std::vector<float>& ModulePositions() { return modulePositions; }
-  // Where a revived character is placed: the start of its stretch at y -0.5. In the
-  // endless scene, the start of the batch the character is in; with no positions at all,
-  // "zero" + (0, -0.5, 0).
+  // Where a revived character is placed: standing on the floor at the start of its
+  // stretch, as it stands at "zero" when a level starts (GameManager::kPlayerOffset). In
+  // the endless scene, at the start of the batch the character is in; with no positions
+  // at all (tutorials), where it first stood.
   static eng::Vec3 GetRebornPoint();
 
   // Lays out the whole map; called once by startMap when both loads are in.

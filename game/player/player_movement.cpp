@@ -97,7 +97,8 @@ void PlayerMovement::Update() {
   SwitchColor();
 
   if (transform().position().y <= DeadLine) isDead = true;
-  if (anim) anim->SetBool("dead", isDead);
+  // the animator's any-state -> dead would override the idle of a waiting revival
+  if (anim) anim->SetBool("dead", isDead && !isReviving);
 
   if (isDead) {
     // a press made while dead is dropped, never replayed after revival
@@ -280,6 +281,17 @@ eng::Routine PlayerMovement::SpeedCut() {
 void PlayerMovement::ResetToRed() {
   isRed = true;
   if (anim && redController) anim->SetController(redController);
+}
+
+void PlayerMovement::WaitForRevival() {
+  isReviving = true;
+  // the death pose is cut short: the death counts as played out (the endless score stands
+  // still through the ad and the countdown)
+  isAnimDone = true;
+  if (!anim) return;
+  // at once, before the animator's next any-state check sees "dead"
+  anim->SetBool("dead", false);
+  anim->Play("idle");
 }
 
 void PlayerMovement::SetDustFX() {

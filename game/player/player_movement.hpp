@@ -51,6 +51,8 @@ class PlayerMovement : public eng::Component {
   // ---- public operations ----
   // Revival: red at once, no sound.
   void ResetToRed();
+  // Revival: still dead, waiting at the revival point in the idle pose (isReviving).
+  void WaitForRevival();
   // Animation event: shows the dust at the feet.
   void SetDustFX();
   // Animation event: the death animation has finished.
@@ -67,6 +69,9 @@ class PlayerMovement : public eng::Component {
   std::shared_ptr<eng::AnimatorController> redController;
   std::shared_ptr<eng::AnimatorController> blueController;
   bool isDead = false;
+  // Dead but waiting at the revival point (advertisement, countdown): idle pose, not the
+  // death pose. Set by the advertising manager, cleared when the character runs again.
+  bool isReviving = false;
   // Run speed at creation when the base speed is 0 (world units per second).
   float speed = 10;
   // Upward velocity of a jump (world units per second).

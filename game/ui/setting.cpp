@@ -109,13 +109,14 @@ void Setting::SetBGM(bool state) {
   Changed();
 }
 
+// The audio manager turns a reading into a level, the same way it does at its creation.
 void Setting::SetSFXVolume(float value) {
-  if (auto* m = Mixer()) m->SetFloat("SFXVolume", value);
+  if (Mixer()) AudioManager::Instance()->SetEffectsLevel(value);
   Changed();
 }
 
 void Setting::SetBGMVolume(float value) {
-  if (auto* m = Mixer()) m->SetFloat("BGMVolume", value - kBgmOffset);
+  if (Mixer()) AudioManager::Instance()->SetMusicLevel(value);
   Changed();
 }
 
@@ -125,9 +126,7 @@ void Setting::Update() {
     saveAt_ = -1;
     PlayerData::Flush();
   }
-  auto* sl = BGMVolume.Get();
-  if (!sl) return;
-  if (auto* m = AudioManager::Instance()->Mixer.get()) m->SetFloat("BGMVolume", sl->value() - kBgmOffset);
+  if (auto* sl = BGMVolume.Get()) AudioManager::Instance()->SetMusicLevel(sl->value());
 }
 
 void Setting::OnDisable() {

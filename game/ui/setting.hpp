@@ -15,8 +15,6 @@ namespace dichroma {
 
 class Setting : public eng::Component {
  public:
-  // Music level below the slider's reading, dB.
-  static constexpr float kBgmOffset = 18.0f;
   // A change reaches the save file this long after the last one (a slider drag sends a
   // change per frame), real seconds.
   static constexpr double kSaveDelay = 0.5;

@@ -30,7 +30,8 @@ void Spring::OnTriggerEnter2D(eng::Collider2D& other) {
   // the character writes the run speed into its velocity every step: this is the push forward
   PlayerMovement::stableSpeed = SpeedController::Instance()->StableSpeed() + cfg.SpringForce.x;
   if (anim) anim->Play("SpringOn");
-  AudioManager::Instance()->PlayJumpAFX();
+  // the spring's own sound, not the jump's: the launch is not a jump of the player's
+  AudioManager::Instance()->PlaySpringAFX();
 }
 
 }  // namespace dichroma

@@ -55,6 +55,28 @@ class FocusTest : public UiTest {
 // A B
 // C D
 //   E  F   (F a little higher than E, off to the right)
+// The menu's column of buttons beside its level list: Right into the list and Left again
+// comes back to the button it left, though another button is nearer the entry.
+TEST_F(FocusTest, TheOppositeArrowGoesBackWhereTheFocusCameFrom) {
+  eng::Object* p = Panel("panel");
+  auto* start = MakeButton("Start", {100, 700, 200, 100}, p);
+  MakeButton("Endless", {100, 540, 200, 100}, p);
+  MakeButton("Entry", {500, 600, 200, 60}, p);
+  scope->firstSelected = start;
+  Frame();
+  ASSERT_EQ(Focused(), "Start");
+  Key(SDLK_RIGHT);
+  EXPECT_EQ(Focused(), "Entry");
+  Key(SDLK_LEFT);
+  EXPECT_EQ(Focused(), "Start");
+  // only the move just made is undone: Down, then Right and Left from the other button
+  Key(SDLK_DOWN);
+  EXPECT_EQ(Focused(), "Endless");
+  Key(SDLK_RIGHT);
+  Key(SDLK_LEFT);
+  EXPECT_EQ(Focused(), "Endless");
+}
+
 TEST_F(FocusTest, TheOpenPanelFocusesItsMainActionAndArrowsMoveToTheNearestControl) {
   eng::Object* p = Panel("panel");
   MakeButton("A", {100, 700, 200, 100}, p);

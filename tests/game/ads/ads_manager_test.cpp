@@ -43,22 +43,34 @@ TEST(AdsManager, WatchedAdRevivesAtStretchStartAfterCountdown) {
   EXPECT_TRUE(w.g.rt.Get<eng::AdsService>()->isShowing());
   EXPECT_FALSE(w.deadPanel()->activeSelf());
   EXPECT_TRUE(w.pauseShown());
+  // standing on the stretch's link room: its x and "zero"'s height, + (0.5, 2.5)
   const eng::Vec3 at = w.player()->transform().localPosition();
-  EXPECT_FLOAT_EQ(at.x, 40);
-  EXPECT_FLOAT_EQ(at.y, -0.5f);
+  EXPECT_FLOAT_EQ(at.x, 40.5f);
+  EXPECT_FLOAT_EQ(at.y, 3.5f);
   EXPECT_TRUE(PlayerMovement::IsRed());
   EXPECT_EQ(w.player()->anim->currentStateName(), "idle");
   EXPECT_TRUE(w.player()->isDead) << "still dead until the countdown ends";
+  EXPECT_FALSE(w.reborn()->interactable()) << "one use per death";
 
-  // 0.5 s of ad, then 3 s of countdown on physics steps
-  EXPECT_EQ(w.SubtitlesOver(300), (std::vector<std::string>{"3", "2", "1", ""}));
+  // 0.5 s of ad, then 3 s of countdown on physics steps, idle all the while
+  std::vector<std::string> poses, subtitles;
+  for (int i = 0; i < 300 && w.player()->isDead; ++i) {
+    w.Frames(1);
+    const std::string pose = w.player()->anim->currentStateName();
+    if (w.player()->isDead && (poses.empty() || poses.back() != pose)) poses.push_back(pose);
+    if (subtitles.empty() || subtitles.back() != w.subtitle()) subtitles.push_back(w.subtitle());
+  }
+  EXPECT_EQ(poses, std::vector<std::string>{"idle"});
+  EXPECT_EQ(subtitles, (std::vector<std::string>{"", "3", "2", "1", ""}));
   EXPECT_FALSE(w.player()->isDead);
   EXPECT_FALSE(GameManager::Instance()->showDeath);
   EXPECT_EQ(w.player()->anim->currentStateName(), "run");
 
-  // a second death in the same story level shows the panel but is not counted again
+  // a second death in the same story level shows the panel but is not counted again, and
+  // may use the button again once an ad is loaded
   w.Die();
   EXPECT_EQ(w.g.rt.prefs().GetInt(PlayerData::kDeathNumber), 1);
+  w.WaitReady();
 }
 
 TEST(AdsManager, AdWithoutRewardOffersTheDeathPanelAgain) {
@@ -82,10 +94,18 @@ TEST(AdsManager, AdWithoutRewardOffersTheDeathPanelAgain) {
     w.Frames(200);
     EXPECT_TRUE(w.player()->isDead);
     EXPECT_EQ(w.subtitle(), before) << "a revival countdown ran";
-    // the ad can be tried again
-    w.WaitReady();
+    // one use per death: even with a new ad loaded, a second press does nothing (it
+    // showed an unloaded ad that failed)
+    w.Frames(120);
+    ASSERT_TRUE(w.g.rt.Get<eng::AdsService>()->IsReady("Rewarded_Android"));
+    EXPECT_FALSE(w.reborn()->interactable());
+    w.g.rt.log().ClearRecent();
     w.reborn()->Press();
-    EXPECT_FALSE(w.deadPanel()->activeSelf());
+    AdsManager::Instance()->ShowAds();  // the bound action itself, however it is reached
+    EXPECT_FALSE(w.g.rt.Get<eng::AdsService>()->isShowing());
+    w.Frames(2);
+    EXPECT_TRUE(w.deadPanel()->activeSelf());
+    EXPECT_FALSE(w.g.rt.log().Contains("The ad did not finish due to an error."));
   }
 }
 

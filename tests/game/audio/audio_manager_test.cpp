@@ -50,7 +50,7 @@ TEST(AudioManager, CreationAppliesSavedSettingsWithoutPlaying) {
   EXPECT_FALSE(am->deadPlayer()->loop);
   EXPECT_FALSE(am->SFX);
   EXPECT_TRUE(am->BGM);
-  // stored values as they are: no 18 dB offset on the music here
+  // stored values as they are, as the settings panel sets them
   EXPECT_FLOAT_EQ(Level(*mixer, "SFXVolume"), -7);
   EXPECT_FLOAT_EQ(Level(*mixer, "BGMVolume"), -12);
   g.rt.RunFrames(2);
@@ -82,7 +82,7 @@ TEST(AudioManager, InactiveSettingsPanelIsBroughtInLineBeforeTheStoredLevels) {
   EXPECT_TRUE(sfx->isOn());
   EXPECT_TRUE(bgm->isOn());
   EXPECT_TRUE(am->BGM);
-  // the panel put the music 18 below its slider; the stored levels come after it
+  // the panel and the stored levels agree
   EXPECT_FLOAT_EQ(Level(*mixer, "SFXVolume"), -3);
   EXPECT_FLOAT_EQ(Level(*mixer, "BGMVolume"), -6);
   // the music switch turning on during creation finds no music source yet
@@ -130,7 +130,7 @@ TEST(AudioManager, PlayBgmRestartsPlayingMusic) {
   EXPECT_EQ(h[1].clip, "music");
 }
 
-TEST(AudioManager, DeathStopsMusicAndPlaysDeathEffectUntilPlayBgm) {
+TEST(AudioManager, DeathStopsMusicAndPlaysDeathEffectUntilTheLevelIsLoadedAgain) {
   auto mixer = test::Mixer();
   int made = 0;
   AudioManager* am = nullptr;
@@ -151,14 +151,42 @@ TEST(AudioManager, DeathStopsMusicAndPlaysDeathEffectUntilPlayBgm) {
   EXPECT_EQ(h.back().source, "DEAD");
   EXPECT_EQ(h.back().clip, "dead");
 
-  // restarting the level keeps the first manager and leaves the music stopped
+  // restarting the level keeps the first manager, and the new load has its music again
   GameManager::Instance()->NewGame();
   w.Frames(3);
   EXPECT_EQ(made, 2);
   ASSERT_EQ(AudioManager::Instance(), am);
-  EXPECT_FALSE(am->bgmPlayer()->isPlaying());
-  am->PlayBgm();
   EXPECT_TRUE(am->bgmPlayer()->isPlaying());
+  EXPECT_EQ(History(w.g.rt).back().clip, "music");
+}
+
+// The countdown beeps on each of "3", "2", "1" and sounds the go as the character runs
+// again, and the music stopped by the death plays again from then on.
+TEST(AudioManager, RevivalCountsDownAloudAndBringsTheMusicBack) {
+  auto mixer = test::Mixer();
+  AudioManager* am = nullptr;
+  test::RevivalWorld w(R"({"gameId": "1234567", "loadDelaySeconds": 0.1, "scriptedResult": "finished"})",
+                       [&](eng::Runtime& rt) { am = MakeAudioManager(rt, mixer); });
+  am->PlayBgm();
+  w.WaitReady();
+  w.Die();
+  ASSERT_FALSE(am->bgmPlayer()->isPlaying());
+  w.reborn()->Press();
+  std::vector<std::string> countdown;  // the countdown source's plays, with the subtitle then
+  size_t seen = History(w.g.rt).size();
+  for (int i = 0; i < 300 && w.player()->isDead; ++i) {
+    w.Frames(1);
+    if (w.player()->isDead) {
+      EXPECT_FALSE(am->bgmPlayer()->isPlaying()) << "music during the countdown";
+    }
+    const auto& h = History(w.g.rt);
+    for (; seen < h.size(); ++seen)
+      if (h[seen].source == "COUNTDOWN") countdown.push_back(h[seen].clip + "@" + w.subtitle());
+  }
+  ASSERT_FALSE(w.player()->isDead);
+  EXPECT_EQ(countdown, (std::vector<std::string>{"countdown@3", "countdown@2", "countdown@1", "go@"}));
+  EXPECT_TRUE(am->bgmPlayer()->isPlaying());
+  EXPECT_EQ(am->bgmPlayer()->clip->name, "music");
 }
 
 TEST(AudioManager, CopyInLaterSceneReappliesSavedLevelsThenGoes) {
@@ -190,7 +218,7 @@ TEST(AudioManager, CopyInLaterSceneReappliesSavedLevelsThenGoes) {
 
 // Each scene's manager names its music; the survivor takes the events of every later copy,
 // so the menu tune gives way to the level music, while the same music plays on untouched
-// and stopped music stays stopped.
+// and music stopped by a death starts again with the next scene.
 TEST(AudioManager, SurvivorPlaysTheMusicOfEachNewScene) {
   test::GameRuntime g;
   auto mixer = test::Mixer();
@@ -220,8 +248,8 @@ TEST(AudioManager, SurvivorPlaysTheMusicOfEachNewScene) {
   const Step steps[] = {
       {"L_1", false, {"BGM:menu", "BGM:level"}, true},  // playing music moves to the level's
       {"L_2", false, {"BGM:menu", "BGM:level"}, true},  // the same music goes on
-      {"L_1", true, {"BGM:menu", "BGM:level"}, false},  // after a death it stays stopped
-      {"Menu", false, {"BGM:menu", "BGM:level"}, false},
+      {"L_1", true, {"BGM:menu", "BGM:level", "BGM:level"}, true},  // after a death it starts again
+      {"Menu", false, {"BGM:menu", "BGM:level", "BGM:level", "BGM:menu"}, true},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.scene);
@@ -232,9 +260,12 @@ TEST(AudioManager, SurvivorPlaysTheMusicOfEachNewScene) {
     EXPECT_EQ(Played(g.rt), s.played);
     EXPECT_EQ(first->bgmPlayer()->isPlaying(), s.playing);
   }
-  // the menu (or the music switch) starts the tune of the scene it is in
-  first->PlayBgm();
-  EXPECT_EQ(Played(g.rt).back(), "BGM:menu");
+  // with the music switch off no scene starts it
+  first->StopBgm();
+  first->BGM = false;
+  ASSERT_TRUE(g.rt.scenes().LoadSceneNow("L_1"));
+  g.rt.RunFrames(2);
+  EXPECT_FALSE(first->bgmPlayer()->isPlaying());
 }
 
 }  // namespace

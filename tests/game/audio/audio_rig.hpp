@@ -38,22 +38,24 @@ inline std::shared_ptr<NormalAudioEvent> Normal(const std::string& clip) {
 }
 
 // An audio manager with events playing "music" (or the given music event), "jump",
-// "switch", "dead". The object is built inactive so its creation step sees the children
+// "switch", "dead", "collect", "spring", "click", "countdown", "go". The object is built inactive so its creation step sees the children
 // and the authored fields.
 inline AudioManager* MakeAudioManager(eng::Runtime& rt, std::shared_ptr<eng::AudioMixer> mixer,
                                       std::shared_ptr<AudioEvent> music = nullptr) {
   eng::Object* o = rt.CreateObject("AudioManager");
   o->SetActive(false);
-  const char* groups[] = {"BGM", "SFX", "SFX", "SFX"};
-  const char* names[] = {"BGM", "FX", "SWITCH", "DEAD"};
-  for (int i = 0; i < 4; ++i) {
+  const char* groups[] = {"BGM", "SFX", "SFX", "SFX", "SFX", "SFX", "SFX", "SFX"};
+  const char* names[] = {"BGM", "FX", "SWITCH", "DEAD", "COLLECT", "SPRING", "CLICK", "COUNTDOWN"};
+  for (int i = 0; i < 8; ++i) {
     auto* s = rt.CreateObject(names[i], o)->AddComponent<eng::AudioSource>();
     s->mixer = mixer;
     s->outputGroup = groups[i];
     s->loop = i != 0;  // the wrong way round: creation must set them
   }
   auto* am = o->AddComponent<AudioManager>();
-  am->AudioEvents = {music ? music : Normal("music"), Normal("jump"), Normal("switch"), Normal("dead")};
+  am->AudioEvents = {music ? music : Normal("music"), Normal("jump"),  Normal("switch"),
+                     Normal("dead"),                  Normal("collect"), Normal("spring"),
+                     Normal("click"),                 Normal("countdown"), Normal("go")};
   am->Mixer = std::move(mixer);
   o->SetActive(true);
   return am;

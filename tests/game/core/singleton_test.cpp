@@ -47,8 +47,8 @@ TEST(Singleton, DuplicateDestroyedAtEndOfFrameAfterOwnWork) {
   EXPECT_TRUE(two);  // still there within the frame
   rt.Frame(0.001);
   EXPECT_FALSE(two);
-  // the duplicate's destruction forgot the stored instance; the next call finds the survivor
-  EXPECT_FALSE(AdsManagerLike::HasInstance());
+  // the duplicate's destruction leaves the survivor stored
+  EXPECT_TRUE(AdsManagerLike::HasInstance());
   EXPECT_EQ(AdsManagerLike::Instance(), first);
   EXPECT_EQ(rt.FindObjectsOfType<AdsManagerLike>(true).size(), 1u);
 }

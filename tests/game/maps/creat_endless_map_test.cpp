@@ -125,9 +125,10 @@ TEST(CreatEndlessMap, RevivalAtTheStartOfTheCharactersBatch) {
   e.PutPlayerAt(141);
   e.g.rt.RunFrames(2);
   e.PutPlayerAt(300);  // inside batch 2, which starts at 240
-  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{240, -0.5f, 0}));
+  // standing on the batch's first link room, as at "zero" (0, 0) when the scene starts
+  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{240.5f, 2.5f, 0}));
   e.PutPlayerAt(100);
-  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{0, -0.5f, 0}));
+  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{0.5f, 2.5f, 0}));
   EXPECT_TRUE(e.g.rt.log().Contains("revival point: start of the endless batch"));
 }
 

@@ -186,7 +186,8 @@ TEST(MapGenerator, StretchIndexAdvancesOnlyStrictlyPastTheBoundary) {
   ASSERT_TRUE(lv.Start());
   const float boundary = MapGenerator::ModulePositions().at(1);
   ASSERT_FLOAT_EQ(boundary, kX0 + kL + 2 * kR);
-  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{kX0, -0.5f, 0}));
+  // standing on the floor of the stretch's link room: "zero" + (0.5, 2.5)
+  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{kX0 + 0.5f, 5.5f, 0}));
 
   lv.PutPlayerAt(boundary);
   lv.g.rt.RunFrames(3);
@@ -196,7 +197,7 @@ TEST(MapGenerator, StretchIndexAdvancesOnlyStrictlyPastTheBoundary) {
   lv.g.rt.RunFrames(1);
   EXPECT_EQ(MapGenerator::currentModuleIndex, 1);
   EXPECT_EQ(PlayerData::TempData().currentModuel, 1);
-  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{boundary, -0.5f, 0}));
+  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{boundary + 0.5f, 5.5f, 0}));
 
   // never falls back, never passes the last entry
   lv.PutPlayerAt(kX0);
@@ -208,7 +209,7 @@ TEST(MapGenerator, RebornPointWithoutStretchesUsesZero) {
   Level lv(0);
   ASSERT_TRUE(lv.Start());
   EXPECT_TRUE(MapGenerator::ModulePositions().empty());
-  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{kX0, 2.5f, 0}));
+  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{kX0 + 0.5f, 5.5f, 0}));
 }
 
 TEST(MapGenerator, RebornPointInASceneWithoutGeneratorUsesZero) {
@@ -218,7 +219,7 @@ TEST(MapGenerator, RebornPointInASceneWithoutGeneratorUsesZero) {
   lv.g.rt.scenes().LoadSceneNow("Plain");
   lv.g.rt.log().ClearRecent();
   // the last level's stretch positions are stale here
-  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{3, 0.5f, 0}));
+  EXPECT_EQ(MapGenerator::GetRebornPoint(), (eng::Vec3{3.5f, 3.5f, 0}));
   EXPECT_TRUE(lv.g.rt.log().Contains("revival point: \"zero\""));
 }
 

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/ui/text.hpp"
+#include "game/flow/player_data.hpp"
 #include "game/ui/level_button.hpp"
 #include "game/ui/level_display.hpp"
 #include "game/ui/menu_manager.hpp"
@@ -241,16 +242,18 @@ TEST_F(MenuTest, MenuStartSetsFrameRateInitsAHiddenSettingsPanelAndStartsMusic) 
     BuildAudioManager(r);
     BuildSettingPanel(r, nullptr, false);
   });
+  PlayerData::TempData().BGMVolume = -7;
   ASSERT_TRUE(rt.scenes().LoadSceneNow("Menu"));
   // the audio manager's creation leaves the stored level as it is
-  EXPECT_EQ(MixerValue("BGMVolume"), 0);
+  EXPECT_EQ(MixerValue("BGMVolume"), -7);
   auto* bgm = rt.Find("Setting/Audio/BGM")->GetComponent<eng::Toggle>();
   const size_t handlers = bgm->onValueChanged.size();
 
   rt.Frame(1.0 / 60);
   EXPECT_EQ(rt.time().targetFrameRate(), 144);
   EXPECT_EQ(bgm->onValueChanged.size(), handlers);  // Init ran again on the hidden panel, adding nothing
-  EXPECT_EQ(MixerValue("BGMVolume"), -18);
+  // and the hidden panel gives the music the same level (a level scene has no panel)
+  EXPECT_EQ(MixerValue("BGMVolume"), -7);
   EXPECT_TRUE(AudioManager::Instance()->bgmPlayer()->isPlaying());
 }
 

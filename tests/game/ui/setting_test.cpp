@@ -38,22 +38,22 @@ class SettingTest : public ::testing::Test {
   }
 };
 
-TEST_F(SettingTest, DefaultsPutTheMusicEighteenBelowItsSlider) {
+TEST_F(SettingTest, DefaultsPutBothLevelsAtTheirSliders) {
   EXPECT_TRUE(Control<eng::Toggle>("SFX")->isOn());
   EXPECT_TRUE(Control<eng::Toggle>("BGM")->isOn());
   EXPECT_EQ(MixerValue("SFXVolume"), 0);
-  EXPECT_EQ(MixerValue("BGMVolume"), -18);
+  EXPECT_EQ(MixerValue("BGMVolume"), 0);
 }
 
 TEST_F(SettingTest, SlidersDriveTheMixer) {
   Control<eng::Slider>("BGMVolume")->SetValue(-10);
-  EXPECT_EQ(MixerValue("BGMVolume"), -28);
+  EXPECT_EQ(MixerValue("BGMVolume"), -10);
   Control<eng::Slider>("SFXVolume")->SetValue(-10);
   EXPECT_EQ(MixerValue("SFXVolume"), -10);
   // the mixer follows the music slider each frame while the panel is open
   AudioManager::Instance()->Mixer->SetFloat("BGMVolume", 0);
   rt.Frame(1.0 / 60);
-  EXPECT_EQ(MixerValue("BGMVolume"), -28);
+  EXPECT_EQ(MixerValue("BGMVolume"), -10);
 }
 
 TEST_F(SettingTest, SwitchesTurnMusicAndEffectsOnAndOff) {
@@ -114,7 +114,7 @@ TEST_F(SettingTest, InitAddsItsHandlersOnceSoOneClickIsOneCall) {
   EXPECT_EQ(CountRecords(rt, eng::AudioRecord::Kind::Stop, "BGM"), stops + 1);
   EXPECT_EQ(CountRecords(rt, eng::AudioRecord::Kind::Play, "BGM"), plays + 1);
   slider->SetValue(-4);
-  EXPECT_EQ(MixerValue("BGMVolume"), -22);
+  EXPECT_EQ(MixerValue("BGMVolume"), -4);
 }
 
 // Read back from the save file; nullopt when there is none.
@@ -168,7 +168,7 @@ TEST_F(SettingTest, InitAppliesTheSavedSettings) {
   EXPECT_FALSE(AudioManager::Instance()->BGM);
   EXPECT_FALSE(AudioManager::Instance()->SFX);
   EXPECT_EQ(MixerValue("SFXVolume"), -6);
-  EXPECT_EQ(MixerValue("BGMVolume"), -26);
+  EXPECT_EQ(MixerValue("BGMVolume"), -8);
 }
 
 }  // namespace

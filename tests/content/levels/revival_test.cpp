@@ -1,0 +1,104 @@
+// Revival by advertisement on the real content, in every kind of scene: the character
+// falls to its death into a pit, the player watches the ad, and after the countdown the
+// character stands on the floor in sight of the camera and runs on for two seconds
+// without any input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "engine/anim/animator.hpp"
+#include "engine/engine.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/button.hpp"
+#include "game/audio/audio_manager.hpp"
+#include "game/flow/game_manager.hpp"
+#include "game/flow/speed_controller.hpp"
+#include "game/maps/camera_follow.hpp"
+#include "game/player/player_movement.hpp"
+#include "tests/game/support/game_fixture.hpp"
+
+namespace dichroma::test {
+namespace {
+
+class RevivalContent : public ::testing::Test {
+ protected:
+  GameRuntime g{HeadlessOptions(DICHROMA_SOURCE_DIR "/content")};
+  eng::Runtime& rt = g.rt;
+
+  void SetUp() override {
+    PlayerMovement::ResetColourFlag();
+    GameManager::_index = 0;
+    ASSERT_TRUE(eng::LoadProject(rt, DICHROMA_SOURCE_DIR "/content/project.json"));
+    if (!g.catalogue().manifest().Find("Player")) {
+      ASSERT_TRUE(g.catalogue().LoadManifest(DICHROMA_SOURCE_DIR "/content/catalogue.json"));
+    }
+  }
+  void TearDown() override {
+    PlayerMovement::ResetColourFlag();
+    GameManager::_index = 0;
+  }
+
+  // One frame; catalogue loads finish on a worker, so give it a moment.
+  void Frame() {
+    rt.Frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  PlayerMovement* Player() { return GameManager::Instance()->Player(); }
+  eng::Button* Reborn() { return rt.Find("UIManager/deadPanel/reborn")->GetComponent<eng::Button>(); }
+  // The height the camera looks at, less its authored offset: the character's height
+  // when the view is on it.
+  float CameraAim() {
+    auto* follow = rt.FindObjectOfType<CameraFollow>();
+    return follow->transform().position().y - follow->offset.y;
+  }
+};
+
+TEST_F(RevivalContent, WatchedAdStandsTheCharacterOnTheFloorInViewAndItRunsOn) {
+  for (const std::string scene : {"Tutorial_1", "Tutorial_2", "Tutorial_3", "L_1", "L_3", "L_5", "F_1", "endless1"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(rt.scenes().LoadSceneNow(scene));
+    for (int i = 0; i < 3000 && !GameManager::Instance()->mapReady; ++i) Frame();
+    ASSERT_TRUE(GameManager::Instance()->mapReady || scene.rfind("Tutorial", 0) == 0);
+    for (int i = 0; i < 90; ++i) Frame();
+    PlayerMovement* p = Player();
+    ASSERT_NE(p, nullptr);
+    ASSERT_FALSE(p->isDead);
+
+    // a fall into a pit: the camera follows it down past its dead zone, then the death line
+    eng::Vec3 at = p->transform().position();
+    p->transform().SetPosition({at.x, -8.3f, 0});
+    for (int i = 0; i < 120 && !p->isDead; ++i) Frame();
+    ASSERT_TRUE(p->isDead);
+    ASSERT_LT(CameraAim(), -7.0f);
+    for (int i = 0; i < 150 && !Reborn()->IsInteractable(); ++i) Frame();
+    ASSERT_TRUE(Reborn()->IsInteractable()) << "no death panel, or no ad loaded";
+
+    Reborn()->Press();
+    for (int i = 0; i < 60 * 12 && p->isDead; ++i) {
+      Frame();
+      ASSERT_NE(p->anim->currentStateName(), "dead") << "the death pose during the ad or the countdown";
+      ASSERT_NEAR(p->transform().position().y, -0.5f, 0.01f) << "not held on the floor";
+    }
+    ASSERT_FALSE(p->isDead) << "the ad and the countdown did not end";
+    EXPECT_NEAR(CameraAim(), p->transform().position().y, 1.0f) << "the camera still looks into the pit";
+    EXPECT_TRUE(AudioManager::Instance()->bgmPlayer()->isPlaying()) << "the music stayed stopped";
+
+    const float x0 = p->transform().position().x;
+    for (int i = 0; i < 120; ++i) {
+      Frame();
+      ASSERT_FALSE(p->isDead) << "died " << i << " frames after the revival at x " << p->transform().position().x;
+    }
+    EXPECT_TRUE(p->isGround);
+    EXPECT_NEAR(p->transform().position().y, -0.5f, 0.1f);
+    // tutorials stop the character at their first hint again
+    if (scene.rfind("Tutorial", 0) != 0) {
+      EXPECT_GT(p->transform().position().x, x0 + 10);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dichroma::test
