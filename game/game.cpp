@@ -10,6 +10,7 @@
 #include "game/flow/flow_types.hpp"
 #include "game/maps/maps_types.hpp"
 #include "game/player/player_types.hpp"
+#include "game/ui/rotate_prompt.hpp"
 #include "game/ui/ui_types.hpp"
 #include "game/world/world_types.hpp"
 
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
 void SetupGame(eng::Runtime& rt) {
   RegisterGameTypes();
   InstallAutoplay(rt);
+  InstallRotatePrompt(rt);
   // entries of the --state run summary, once per process
   static bool stateWriters = false;
   if (stateWriters) return;

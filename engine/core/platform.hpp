@@ -21,6 +21,8 @@ class Platform {
   virtual double FrameSeconds() = 0;
   // Screen size in pixels (the logical 1920x1080 in headless mode).
   virtual Vec2 ScreenSize() const = 0;
+  // The real picture in pixels, of any shape: the logical screen is letterboxed into it.
+  virtual Vec2 OutputSize() const { return ScreenSize(); }
   // Begin drawing this frame: false when nothing is drawn (headless without screenshot).
   virtual bool BeginDraw(DrawContext& ctx) = 0;
   virtual void EndDraw() = 0;

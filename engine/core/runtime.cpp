@@ -436,6 +436,8 @@ void Runtime::Frame(std::optional<double> realDt) {
     time_.EndFixedStep();
     RunStarts();
   }
+  // where bodies are drawn between their last two steps
+  for (auto& [t, s] : systems_) s->AfterPhysicsSteps();
 
   // 5. per-frame calls, then systems that follow them (animators, audio)
   EachLive([](Component* c) { c->Update(); });

@@ -24,6 +24,8 @@ class System {
   virtual void DeliverLoads() {}
   // Phase 4, once per physics step after the components' FixedUpdate (dt in game seconds).
   virtual void PhysicsStep(float dt) { (void)dt; }
+  // Phase 4, once after the frame's physics steps (none too): drawn positions of bodies.
+  virtual void AfterPhysicsSteps() {}
   // Between the per-frame calls and the routines (animators, audio mixer).
   virtual void AfterUpdate() {}
   // Phase 8. Lower drawOrder draws first: world 0, canvas 100, overlay 200.

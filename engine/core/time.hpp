@@ -14,11 +14,18 @@ class Time {
   double unscaledTime() const { return unscaledTime_; }               // real seconds since start
   double fixedTime() const { return fixedTime_; }
   float timeScale() const { return timeScale_; }
+  // While suspended (the screen held in portrait) game time and physics stand still
+  // whatever the time scale; real time runs on.
+  bool suspended() const { return suspended_; }
+  void SetSuspended(bool on) { suspended_ = on; }
   void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
   float fixedDeltaTime() const { return fixedDeltaTime_; }
   void SetFixedDeltaTime(float s) { fixedDeltaTime_ = s; }
   uint64_t frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
+  // How far game time has run past the last physics step, in steps (0 to 1): where a
+  // body is drawn between its last two step positions. Holds still while time is stopped.
+  float fixedStepFraction() const { return fixedStepFraction_; }
   // Frames per second the window caps to (0 or less: uncapped/vsync). Headless ignores it.
   int targetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -39,9 +46,11 @@ class Time {
   float timeScale_ = 1;
   float fixedDeltaTime_ = 0.02f;
   float maximumDeltaTime_ = 1.0f / 3.0f;
+  float fixedStepFraction_ = 0;
   int targetFrameRate_ = -1;
   uint64_t frameCount_ = 0;
   bool inFixedStep_ = false;
+  bool suspended_ = false;
 };
 
 }  // namespace eng

@@ -54,6 +54,12 @@ void Transform::SetPosition(Vec3 world) {
   Touch();
 }
 
+Vec3 Transform::drawnPosition() const {
+  Vec3 p = position();
+  for (const Transform* t = this; t; t = t->parent()) p = p + t->drawOffset();
+  return p;
+}
+
 float Transform::rotation() const {
   float r = localRotation_;
   for (Transform* p = parent(); p; p = p->parent()) r += p->localRotation_;

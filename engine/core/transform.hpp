@@ -33,6 +33,17 @@ class Transform {
   Vec3 TransformPoint(Vec3 local) const;         // local -> world
   Vec3 InverseTransformPoint(Vec3 world) const;  // world -> local
 
+  // Where the object is drawn: its position plus the draw offsets of itself and its
+  // ancestors (a body drawn between its last two physics steps carries its children along).
+  Vec3 drawnPosition() const;
+  // World-space shift from the position to where this object is drawn. It holds only while
+  // the local position stays as it was when set: moving the object from code drops it.
+  void SetDrawOffset(Vec3 offset) {
+    drawOffset_ = offset;
+    drawOffsetAt_ = localPosition_;
+  }
+  Vec3 drawOffset() const { return SameVec(drawOffsetAt_, localPosition_) ? drawOffset_ : Vec3{}; }
+
   Object& object() const { return owner_; }
   Transform* parent() const;
   // Bumped on every change to this transform or an ancestor's (cheap change test
@@ -42,11 +53,14 @@ class Transform {
  private:
   friend class Object;
   void Touch();
+  static bool SameVec(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
   Object& owner_;
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
   unsigned version_ = 0;
+  Vec3 drawOffset_{};
+  Vec3 drawOffsetAt_{};
 };
 
 }  // namespace eng

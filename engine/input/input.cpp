@@ -164,6 +164,15 @@ void Input::TouchCancel(int finger) {
   if (Touch* t = FindTouch(finger)) t->phase = TouchPhase::Canceled;
 }
 
+void Input::DropPresses() {
+  ClearAll();
+  keysDown_.clear();
+  padsDown_.clear();
+  scriptedDown_.clear();
+  for (bool& d : mouseDown_) d = false;
+  anyDown_ = false;
+}
+
 void Input::ClearAll() {
   for (auto k : keysHeld_) keysUp_.insert(k);
   keysHeld_.clear();

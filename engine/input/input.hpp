@@ -94,6 +94,9 @@ class Input {
   static constexpr int kMouseFinger = 1000;
   bool mouseAsTouch = true;
   void ClearAll();  // focus lost: release everything held
+  // Everything held released and this frame's presses unmade (the game is held behind a
+  // prompt and hears nothing).
+  void DropPresses();
 
  private:
   bool Bound(const std::string& button, const std::set<SDL_Keycode>& keys,

@@ -34,7 +34,8 @@ void RegisterTypes(TypeRegistry& reg) {
       .Field("gravityScale", &Rigidbody2D::gravityScale)
       .Field("fixedRotation", &Rigidbody2D::fixedRotation)
       .Field("linearDrag", &Rigidbody2D::linearDrag)
-      .Field("angularDrag", &Rigidbody2D::angularDrag);
+      .Field("angularDrag", &Rigidbody2D::angularDrag)
+      .Field("interpolate", &Rigidbody2D::interpolate);
   ColliderFields(reg.Component<BoxCollider2D>("BoxCollider2D")).Field("size", &BoxCollider2D::size);
   ColliderFields(reg.Component<CircleCollider2D>("CircleCollider2D")).Field("radius", &CircleCollider2D::radius);
   ColliderFields(reg.Component<PolygonCollider2D>("PolygonCollider2D")).Field("points", &PolygonCollider2D::points);

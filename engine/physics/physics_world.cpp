@@ -311,6 +311,29 @@ void PhysicsWorld::WriteBack() {
     if (cur.x != p.x || cur.y != p.y) t.SetPosition({p.x, p.y, cur.z});
     if (!rb->fixedRotation) t.SetRotation(b->GetAngle() * kRad2Deg);
     rb->seenVersion_ = t.version();
+    if (rb->interpolate) {
+      // the transform held the step's start (or where code teleported the body to)
+      rb->stepFrom_ = cur;
+      rb->stepTo_ = t.position();
+      rb->stepVersion_ = rb->seenVersion_;
+    }
+  }
+}
+
+void PhysicsWorld::AfterPhysicsSteps() {
+  const float f = rt_.time().fixedStepFraction();
+  for (auto* rb : bodies_) {
+    if (!rb->interpolate) continue;
+    Transform& t = rb->transform();
+    // moved by code since the last step (placed, revived), frozen or not stepped: drawn
+    // where it is, and the next step starts from there
+    const b2Body* b = rb->body_;
+    if (t.version() != rb->stepVersion_ || !b || !b->IsEnabled() || b->GetType() == b2_staticBody) {
+      t.SetDrawOffset({});
+      continue;
+    }
+    const Vec3 d = rb->stepFrom_ - rb->stepTo_;
+    t.SetDrawOffset({d.x * (1 - f), d.y * (1 - f), 0});
   }
 }
 

@@ -71,6 +71,8 @@ class PhysicsWorld : public System {
   // ---- System ----
   void AfterInput() override;
   void PhysicsStep(float dt) override;
+  // Draw offsets of the interpolated bodies for this frame.
+  void AfterPhysicsSteps() override;
   void Draw(DrawContext& ctx) override;
   int drawOrder() const override { return 150; }
   void EndFrame() override;

@@ -58,6 +58,8 @@ Vec2 Rigidbody2D::position() const {
   return {p.x, p.y};
 }
 
+Vec3 Rigidbody2D::drawnPosition() const { return transform().drawnPosition(); }
+
 void Rigidbody2D::Awake() {
   if (!world_) world_ = runtime().Get<PhysicsWorld>();
   if (world_) world_->Register(this);

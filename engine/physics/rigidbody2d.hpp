@@ -2,6 +2,9 @@
 // A Box2D body for its object: dynamic bodies write their position and rotation back to
 // the transform after every physics step; moving the transform from code teleports the
 // body. Colliders on the object (and its children without a body of their own) attach.
+// With interpolate on, the object (and its children) is drawn between its positions of
+// the last two steps by how far game time has run into the next one, so motion looks
+// even at any frame rate; the transform, the body and every query keep the step's result.
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 
@@ -23,6 +26,7 @@ class Rigidbody2D : public Component {
   bool fixedRotation = true;
   float linearDrag = 0;
   float angularDrag = 0.05f;
+  bool interpolate = false;  // draw between the last two step positions
 
   ~Rigidbody2D() override;
 
@@ -37,6 +41,8 @@ class Rigidbody2D : public Component {
   void SetGravityScale(float g) { gravityScale = g; }
   void AddForce(Vec2 f, ForceMode2D mode = ForceMode2D::Force);
   Vec2 position() const;  // body position (the object's, after the last step)
+  // Where the object is drawn this frame (its position when not interpolating).
+  Vec3 drawnPosition() const;
   b2Body* body() const { return body_; }
 
   void Awake() override;
@@ -51,6 +57,9 @@ class Rigidbody2D : public Component {
   Vec2 pendingVelocity_{0, 0};
   float pendingAngular_ = 0;
   unsigned seenVersion_ = ~0u;  // transform version after our last write or push
+  // Positions before and after the last step, and the transform version they belong to.
+  Vec3 stepFrom_{}, stepTo_{};
+  unsigned stepVersion_ = ~0u;
   bool registered_ = false;
 };
 

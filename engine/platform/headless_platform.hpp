@@ -28,6 +28,7 @@ class HeadlessPlatform : public Platform {
   void PumpEvents(Input& input, bool& quit) override;
   double FrameSeconds() override { return opts_.frameDt; }
   Vec2 ScreenSize() const override { return {1920, 1080}; }
+  Vec2 OutputSize() const override { return {static_cast<float>(opts_.width), static_cast<float>(opts_.height)}; }
   bool BeginDraw(DrawContext& ctx) override;
   void EndDraw() override;
   void RequestScreenshot(const std::string& path) override { pendingShot_ = path; }

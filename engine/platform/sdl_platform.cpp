@@ -146,6 +146,12 @@ double SdlPlatform::FrameSeconds() {
   return dt;
 }
 
+Vec2 SdlPlatform::OutputSize() const {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return ScreenSize();
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
 bool SdlPlatform::BeginDraw(DrawContext& ctx) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

@@ -35,6 +35,7 @@ class SdlPlatform : public Platform {
   void PumpEvents(Input& input, bool& quit) override;
   double FrameSeconds() override;
   Vec2 ScreenSize() const override { return {kLogicalWidth, kLogicalHeight}; }
+  Vec2 OutputSize() const override;
   bool BeginDraw(DrawContext& ctx) override;
   void EndDraw() override;
   void RequestScreenshot(const std::string& path) override { pendingShot_ = path; }

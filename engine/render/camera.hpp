@@ -20,6 +20,9 @@ class Camera : public Component {
 
   float orthographicSize = 5.4f;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  // Bars beside (or above) the logical screen on a screen of another shape; fully
+  // transparent: the background colour.
+  Color letterboxColor{0, 0, 0, 0};
 
   // nullptr when no camera is enabled (or the runtime has no render system).
   static Camera* main(Runtime& rt);

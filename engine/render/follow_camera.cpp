@@ -5,14 +5,15 @@
 namespace eng {
 
 void FollowCamera::Snap() {
-  if (Object* t = target.Get()) transform().SetPosition(t->transform().position() + offset);
+  if (Object* t = target.Get()) transform().SetPosition(t->transform().drawnPosition() + offset);
   velocity = {};
 }
 
 void FollowCamera::LateUpdate() {
   Object* t = target.Get();
   if (!t) return;
-  Vec3 want = t->transform().position() + offset;
+  // the drawn position: a body drawn between its physics steps is followed as seen
+  Vec3 want = t->transform().drawnPosition() + offset;
   float dt = runtime().time().deltaTime();
   if (smoothTime <= 0) {
     transform().SetPosition(want);

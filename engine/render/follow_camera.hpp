@@ -1,6 +1,7 @@
 #pragma once
 // Moves its object (a camera, usually) after a target in the late per-frame phase:
-// target position + offset, smoothed by a critically damped spring.
+// target's drawn position + offset (where an interpolated body is seen, not its last
+// physics step), smoothed by a critically damped spring.
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 

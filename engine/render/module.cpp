@@ -23,7 +23,8 @@ void RegisterTypes(TypeRegistry& reg) {
       .Field("size", &SpriteRenderer::size);
   reg.Component<Camera>("Camera")
       .Field("orthographicSize", &Camera::orthographicSize)
-      .Field("backgroundColor", &Camera::backgroundColor);
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("letterboxColor", &Camera::letterboxColor);
   reg.Component<FollowCamera>("FollowCamera")
       .Field("target", &FollowCamera::target)
       .Field("offset", &FollowCamera::offset)

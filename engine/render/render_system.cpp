@@ -110,12 +110,35 @@ void RenderSystem::Draw(DrawContext& ctx) {
                        first.turn == 0 && first.color.a >= 1 && first.dst.x <= 0 && first.dst.y <= 0 &&
                        first.dst.x + first.dst.w >= screen.x && first.dst.y + first.dst.h >= screen.y &&
                        static_cast<SpriteRenderer*>(items_[0].c)->sprite->texture->opaque();
-  if (!covered) {
-    Color bg = cam ? cam->backgroundColor : Color::Black();
-    SDL_SetRenderDrawBlendMode(rr, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(rr, Byte(bg.r), Byte(bg.g), Byte(bg.b), Byte(bg.a));
+  // A screen of another shape than 16:9 shows bars beside the logical screen: they take
+  // the scene's own dark colour, never the sky's background.
+  int outW = 0, outH = 0;
+  float scaleX = 1, scaleY = 1;
+  SDL_Rect port{};
+  SDL_GetRendererOutputSize(rr, &outW, &outH);
+  SDL_RenderGetScale(rr, &scaleX, &scaleY);
+  SDL_RenderGetViewport(rr, &port);
+  const bool bars = static_cast<float>(port.w) * scaleX < static_cast<float>(outW) - 0.5f ||
+                    static_cast<float>(port.h) * scaleY < static_cast<float>(outH) - 0.5f;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetRenderDrawBlendMode(rr, &blend);
+  SDL_SetRenderDrawBlendMode(rr, SDL_BLENDMODE_NONE);
+  if (bars) {
+    Color bar = cam ? (cam->letterboxColor.a > 0 ? cam->letterboxColor : cam->backgroundColor) : Color::Black();
+    SDL_SetRenderDrawColor(rr, Byte(bar.r), Byte(bar.g), Byte(bar.b), 255);
     SDL_RenderClear(rr);
   }
+  if (!covered) {
+    Color bg = cam ? cam->backgroundColor : Color::Black();
+    SDL_SetRenderDrawColor(rr, Byte(bg.r), Byte(bg.g), Byte(bg.b), Byte(bg.a));
+    if (bars) {
+      const SDL_Rect all{0, 0, ctx.width, ctx.height};
+      SDL_RenderFillRect(rr, &all);
+    } else {
+      SDL_RenderClear(rr);
+    }
+  }
+  if (!bars && covered) SDL_SetRenderDrawBlendMode(rr, blend);
   for (const Item& it : items_) {
     if (it.tiles)
       DrawTiles(ctx, target, *cam, *static_cast<Tilemap*>(it.c), view, ppu);
@@ -139,7 +162,8 @@ bool RenderSystem::Place(const DrawContext& ctx, const Camera& cam, const Sprite
   float pvy = out.flips.v ? 1 - s.pivot.y : s.pivot.y;
 
   Vec2 screen{static_cast<float>(ctx.width), static_cast<float>(ctx.height)};
-  Vec2 p = cam.WorldToScreenPoint(r.transform().position(), screen);
+  // bodies moved by physics are drawn between their last two steps
+  Vec2 p = cam.WorldToScreenPoint(r.transform().drawnPosition(), screen);
   float py = screen.y - p.y;  // SDL rows grow downwards
   out.centre = {pvx * dw, (1 - pvy) * dh};
   out.dst = {p.x - out.centre.x, py - out.centre.y, dw, dh};

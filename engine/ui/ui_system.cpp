@@ -311,6 +311,8 @@ void UISystem::AfterInput() {
   if (in.screenSize().x > 0 && in.screenSize().y > 0) screen_ = in.screenSize();
   targetsBuilt_ = false;
   mouseOverKnown_ = false;
+  // the game is held (an upright phone behind its prompt): no control hears a pointer
+  if (rt_.time().suspended()) return;
   // Layout groups place their children as the tree is walked: walk it every frame then.
   if (VerticalLayoutGroup::AnyEnabled(rt_)) BuildTargets();
   for (auto& f : fingers_) f.seen = false;

@@ -194,7 +194,9 @@ void GameManager::Update() {
   if (!isPauseShow && gameOver && !isGoalShow && !showDeath) {
     AudioManager::Instance()->StopBgm();
     AudioManager::Instance()->PlayDeadAFX();
-    ui->deadUI(true);
+    // the design's deadUI(true), with the panel held back 0.6 s of real time so the
+    // player sees the hit first
+    ui->DeadUIAfterDeath();
     showDeath = true;
     auto& prefs = rt.prefs();
     if (rt.scenes().activeScene().name() == "endless1") {

@@ -16,12 +16,18 @@ class CameraFollow : public eng::Component {
   float cameraY = 0;         // height the camera currently centres on
   float followFactor = 8;    // half-height of the vertical dead zone, world units
 
-  // Onto the target at once, height included, with no drift left (a revival).
+  // A shake of `units` world units that dies away over `seconds` of real time (a hit).
+  void Shake(float units, float seconds);
+  // Onto the target at once, height included, with no drift or shake left (a revival).
   void Snap();
 
  protected:
   void Awake() override;
   void LateUpdate() override;
+
+ private:
+  eng::Vec3 shakeOffset{};  // added after the smoothing, taken off before it
+  float shakeUnits = 0, shakeSeconds = 0, shakeAge = 0;
 };
 
 }  // namespace dichroma

@@ -1,6 +1,7 @@
 #include "game/player/player_movement.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/runtime.hpp"
@@ -76,6 +77,7 @@ void PlayerMovement::Awake() {
   }
 
   DeadLine = -12;
+  coyoteAssist = rt.prefs().GetInt(kCoyoteTimeKey) != 0;
   rb = GetComponent<eng::Rigidbody2D>();
   anim = GetComponent<eng::Animator>();
   isAnimDone = false;
@@ -141,6 +143,8 @@ void PlayerMovement::FixedUpdate() {
   if (isDead) {
     rb->SetVelocity({0, 0});
     rb->SetGravityScale(0);
+    // a pending press survives death, but not as a press on this ground
+    groundedPress = false;
     return;
   }
   // presses of this frame are acted on in its first physics step
@@ -162,6 +166,7 @@ void PlayerMovement::PhysicsCheck() {
   if (auto* world = runtime().Get<eng::PhysicsWorld>(); world && groundCheck)
     isGround = world->OverlapCircle(groundCheck->transform().position().xy(), checkRadius, groundLayer) != nullptr;
 
+  airSteps = isGround ? 0 : airSteps + 1;
   if (isGround) {
     rb->SetGravityScale(1);
     isDoubleJump = false;
@@ -173,34 +178,68 @@ void PlayerMovement::PhysicsCheck() {
 
 void PlayerMovement::MoveMent() { rb->SetVelocity({stableSpeed, rb->velocity().y}); }
 
+float PlayerMovement::AcceptRayLength() const {
+  float length = checkRadius + checkRadiusCompensate;
+  const float vy = rb ? rb->velocity().y : 0;
+  auto* world = runtime().Get<eng::PhysicsWorld>();
+  const float dt = runtime().time().fixedDeltaTime();
+  if (vy >= 0 || !world || dt <= 0) return length;
+  // The drop over the buffer's steps and one more (a press waits up to a step for the step
+  // that takes it, and the landing step finds ground up to a step's drop early), as the
+  // step integrator makes it (velocity first, then position): n |vy| dt + g dt^2 n(n+1)/2.
+  // About 2.5 units for a 15 units/s fall at speed 10 (7 steps).
+  const float n = std::round(jumpBufferTime / dt) + 1;
+  const float g = std::fabs(world->gravity().y) * rb->gravityScale;
+  const float drop = n * -vy * dt + g * dt * dt * n * (n + 1) / 2;
+  return std::max(length, checkRadius + drop);
+}
+
+bool PlayerMovement::GroundedForPress() const {
+  // after a jump the stale ground of the step that performed it is not a new ground
+  if (isJump) return false;
+  if (isGround) return true;
+  const float dt = runtime().time().fixedDeltaTime();
+  return coyoteAssist && !isSpring && static_cast<float>(airSteps) * dt <= coyoteTime + 1e-4f;
+}
+
 void PlayerMovement::SetJump() {
   if ((isSpring || isJump) && doubleJumpTimes >= 1 && !isDoubleJump) {
     canJump = true;
+    groundedPress = false;
     return;
   }
-  bool nearGround = false;
-  if (auto* world = runtime().Get<eng::PhysicsWorld>(); world && groundCheck)
-    nearGround = static_cast<bool>(world->Raycast(groundCheck->transform().position().xy(), {0, -1},
-                                                  checkRadius + checkRadiusCompensate, groundLayer));
+  // The last step found ground: accepted even where the ray from the middle of the feet
+  // already misses the ledge while the ground circle still overlaps it (the ray alone
+  // refused presses made 1-3 frames before running off an edge).
+  const bool grounded = GroundedForPress();
+  bool nearGround = grounded;
+  if (!nearGround)
+    if (auto* world = runtime().Get<eng::PhysicsWorld>(); world && groundCheck)
+      nearGround = static_cast<bool>(
+          world->Raycast(groundCheck->transform().position().xy(), {0, -1}, AcceptRayLength(), groundLayer));
   if (!nearGround && switchCounter > kSwitchGrace) return;
   if (ActionsBlocked()) return;
   canJump = true;
+  groundedPress = grounded;
 }
 
 void PlayerMovement::Jump() {
+  // a press taken on the ground jumps from it, also when this step just left the edge
+  const bool grounded = isGround || groundedPress;
   if (doubleJumpTimes > 0) {
     if (!canJump) return;
-    if (!isGround) {
+    if (!grounded) {
       SetDoubleJumpTimes(doubleJumpTimes - 1);
       isDoubleJump = true;
     }
-  } else if (!canJump || !isGround) {
+  } else if (!canJump || !grounded) {
     return;
   }
   isJump = true;
   rb->SetVelocity({rb->velocity().x, jumpForce});
   AudioManager::Instance()->PlayJumpAFX();
   canJump = false;
+  groundedPress = false;
 }
 
 void PlayerMovement::SwitchState() {

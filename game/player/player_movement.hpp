@@ -40,7 +40,10 @@ class PlayerMovement : public eng::Component {
   // The colour flag: true while the character is red.
   static bool IsRed() { return isRed; }
   bool CanJump() const { return canJump; }
-  void SetCanJump(bool v) { canJump = v; }
+  void SetCanJump(bool v) {
+    canJump = v;
+    groundedPress = false;
+  }
   int DoubleJumpTimes() const { return doubleJumpTimes; }
   // Stores the stock and tells every UpdateJumpTimes callback.
   void SetDoubleJumpTimes(int v);
@@ -79,6 +82,18 @@ class PlayerMovement : public eng::Component {
   float checkRadius = 0.1f;
   // Extra length of the jump-acceptance ray beyond checkRadius (a press just before landing counts).
   float checkRadiusCompensate = 0.3f;
+  // Jump buffer, seconds: while falling, the acceptance ray reaches as far as the feet
+  // drop in this time and one physics step more, so a press this long before landing is
+  // performed on landing at every speed (the authored ray alone covers ~33 ms of a
+  // 14 units/s landing). 0.12 typical.
+  float jumpBufferTime = 0.12f;
+  // Assist "coyote time", seconds: with the assist on, a jump is still taken as a jump
+  // from the ground this long after running off a ledge. 0.08 typical.
+  float coyoteTime = 0.08f;
+  // The player's assist setting, shared by every character (off unless asked for); read
+  // from the preference store when a character is made.
+  static inline bool coyoteAssist = false;
+  static constexpr const char* kCoyoteTimeKey = "assistCoyoteTime";
   // Physics layers that count as ground (bit n = layer n).
   uint32_t groundLayer = 0;
   bool isGround = false;
@@ -99,6 +114,12 @@ class PlayerMovement : public eng::Component {
   void CheckInput();
   void SetJump();
   void Jump();
+  // Length of the downward acceptance ray: the authored one, or while falling the drop of
+  // the next jumpBufferTime seconds of physics steps, whichever is longer.
+  float AcceptRayLength() const;
+  // The character counts as on the ground for a jump press: the last step found ground,
+  // or (assist on) it ran off a ledge at most coyoteTime ago without jumping.
+  bool GroundedForPress() const;
   void SwitchState();
   static void SetAlphaAndCollision(bool& flag);
   void SwitchColor();
@@ -121,6 +142,11 @@ class PlayerMovement : public eng::Component {
   bool isDoubleJump = false;
   float springTimer = 0;
   float switchCounter = 0;
+  // Physics steps in a row that found no ground (0 while on the ground).
+  int airSteps = 0;
+  // The pending press was taken on the ground (or in coyote time): the next step performs
+  // it as a jump from the ground even when that step no longer finds ground.
+  bool groundedPress = false;
 
   // Frame stamps of the presses already taken, and of the last frame whose timers ran.
   uint64_t jumpPressTaken = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/platform/state_report.hpp"
 #include "game/player/color_change_fx.hpp"
+#include "game/player/death_fx.hpp"
 #include "game/player/fx_change.hpp"
 #include "game/player/player_animation.hpp"
 #include "game/player/player_movement.hpp"
@@ -25,12 +26,20 @@ void RegisterPlayerTypes(eng::TypeRegistry& reg) {
       .Field("groundCheck", &PlayerMovement::groundCheck)
       .Field("checkRadius", &PlayerMovement::checkRadius)
       .Field("checkRadiusCompensate", &PlayerMovement::checkRadiusCompensate)
+      .Field("jumpBufferTime", &PlayerMovement::jumpBufferTime)
+      .Field("coyoteTime", &PlayerMovement::coyoteTime)
       .Field("groundLayer", &PlayerMovement::groundLayer)
       .Field("doubleJumpTimes", &PlayerMovement::doubleJumpTimes)
       .Field("dust", &PlayerMovement::dust)
       .Order(-10);
   reg.Component<PlayerMovement::act>("PlayerMovement.act");
   reg.Component<PlayerAnimation>("PlayerAnimation").Order(-5);
+  reg.Component<DeathFX>("DeathFX")
+      .Field("hit", &DeathFX::hit)
+      .Field("hitSeconds", &DeathFX::hitSeconds)
+      .Field("hitScale", &DeathFX::hitScale)
+      .Field("shakeUnits", &DeathFX::shakeUnits)
+      .Field("shakeSeconds", &DeathFX::shakeSeconds);
   reg.Component<FXChange>("FXChange")
       .Field("charaIn", &FXChange::charaIn)
       .Field("turnBlueFX", &FXChange::turnBlueFX)

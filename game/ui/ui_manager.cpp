@@ -252,9 +252,30 @@ void UIManager::ChooseLevel() { StartCoroutine(OpenLevelMenu()); }
 
 void UIManager::deadUI(bool state) {
   eng::Object* dead = deadPanel.Get();
-  if (!dead || state == dead->activeSelf()) return;
+  if (!dead) return;
+  if (!state && deathPanelPending()) {
+    // a panel still waiting never comes up; the pause button it took comes back
+    deadShowToken_ = 0;
+    if (!dead->activeSelf()) SetActive(pauseButton, true);
+  }
+  if (state == dead->activeSelf()) return;
   SetActive(pauseButton, !state);
   dead->SetActive(state);
+}
+
+void UIManager::DeadUIAfterDeath() {
+  eng::Object* dead = deadPanel.Get();
+  if (!dead || dead->activeSelf() || deathPanelPending()) return;
+  SetActive(pauseButton, false);
+  deadShowToken_ = ++lastDeadShowToken_;
+  StartCoroutine(ShowDeadPanelLater(deadShowToken_));
+}
+
+eng::Routine UIManager::ShowDeadPanelLater(unsigned token) {
+  co_await eng::WaitForSecondsRealtime(kDeathPanelDelay);
+  if (token != deadShowToken_) co_return;
+  deadShowToken_ = 0;
+  deadUI(true);
 }
 
 // The story's last line would otherwise stay on screen for the rest of the level: nothing

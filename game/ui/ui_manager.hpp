@@ -59,7 +59,15 @@ class UIManager : public Singleton<UIManager> {
   void ChooseLevel();
 
   // Show (true) or hide the death panel; the pause button takes the opposite state.
+  // Hiding also stops a panel still waiting to come up.
   void deadUI(bool state);
+  // At a death: the pause button goes at once, the panel comes up (deadUI(true))
+  // kDeathPanelDelay seconds of real time later, so the player first sees what killed the
+  // character, with the hit effect, before the panel covers the view.
+  void DeadUIAfterDeath();
+  static constexpr float kDeathPanelDelay = 0.6f;
+  // The death panel has been asked for and is about to come up.
+  bool deathPanelPending() const { return deadShowToken_ != 0; }
   // Show the level-complete panel with the grade image of the base speed; the story's
   // timeline stops and its dialog box closes.
   void Complete();
@@ -87,6 +95,7 @@ class UIManager : public Singleton<UIManager> {
   friend void RegisterUiTypes(eng::TypeRegistry& reg);
   std::string GetSubtitle();
   void SetOverrideSprite(const char* resource);
+  eng::Routine ShowDeadPanelLater(unsigned token);
 
   std::map<int, std::shared_ptr<eng::Sprite>> LevelCompleteImage;
   eng::Handle<eng::Object> selectDiff;
@@ -97,6 +106,8 @@ class UIManager : public Singleton<UIManager> {
   int pauseGeneration_ = 0;
   // The grade images' load: held so it is delivered (and the images kept) with the scene.
   eng::AsyncHandle<std::vector<std::shared_ptr<eng::Sprite>>> completeLoad_;
+  // Non-zero while a death panel waits to come up; a newer call replaces the waiting one.
+  unsigned deadShowToken_ = 0, lastDeadShowToken_ = 0;
 };
 
 }  // namespace dichroma

@@ -10,8 +10,12 @@
 #include "engine/ui/ui_system.hpp"
 #include "game/audio/audio_event.hpp"
 #include "game/flow/game_manager.hpp"
+#include "engine/ui/toggle.hpp"
+#include "game/ui/assist_setting.hpp"
 #include "game/ui/dialog_behaviour.hpp"
 #include "game/ui/dialog_clip.hpp"
+#include "engine/ui/toggle.hpp"
+#include "game/ui/assist_setting.hpp"
 #include "game/ui/dialog_panel.hpp"
 #include "game/ui/dialog_track.hpp"
 #include "game/ui/hint_tick.hpp"
@@ -95,6 +99,7 @@ void RegisterUiTypes(eng::TypeRegistry& reg) {
       .Field("lableText", &LevelButton::lableText)
       .Field("evaluationText", &LevelButton::evaluationText);
   reg.Component<Setting>("Setting");
+  reg.Component<AssistSetting>("AssistSetting").Field("coyoteTime", &AssistSetting::coyoteTime);
 
   reg.Component<HintTick>("HintTick")
       .Field("sound", &HintTick::sound)

@@ -4,6 +4,8 @@
 #include <SDL_keycode.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/ui/ui_system.hpp"
 #include "game/demo/demo.hpp"
 #include "game/flow/player_data.hpp"
+#include "game/player/player_movement.hpp"
 #include "tests/content/interface/interface_fixture.hpp"
 
 namespace dichroma::test {
@@ -213,6 +216,33 @@ TEST_F(MenuSceneTest, AListEntryLoadsItsLevelAndLeavingSavesTheSettings) {
   EXPECT_EQ(rt.scenes().activeScene().buildIndex(), 2);
   EXPECT_TRUE(rt.log().Contains("保存设置"));
   EXPECT_EQ(PlayerData::TempData().BGMVolume, -10);
+}
+
+TEST_F(MenuSceneTest, CoyoteTimeSwitchStartsOffAndIsKeptOutsideTheSaveRecord) {
+  OpenMenu();
+  Tap(SDLK_SPACE);
+  auto* coyote = Need("Menu/MenuPanel/Settings/Assist/CoyoteTime")->GetComponent<eng::Toggle>();
+  ASSERT_NE(coyote, nullptr);
+  EXPECT_FALSE(coyote->isOn());
+  coyote->SetIsOn(true);
+  EXPECT_TRUE(PlayerMovement::coyoteAssist);
+  EXPECT_EQ(rt.prefs().GetInt(PlayerMovement::kCoyoteTimeKey), 1);
+  // leaving the menu saves the audio settings; the record keeps its own members only
+  Need("Menu/MenuPanel/LevelList/Container/Content")->GetChild(1)->GetComponent<eng::Button>()->Press();
+  rt.RunFrames(2);
+  std::ifstream in(rt.dataDir() + "/PlayerData.json");
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("BGMVolume"), std::string::npos);
+  EXPECT_EQ(saved.find("oyote"), std::string::npos);
+  // back in the menu the switch shows the stored choice
+  PlayerMovement::coyoteAssist = false;
+  OpenMenu();
+  Tap(SDLK_SPACE);
+  EXPECT_TRUE(Need("Menu/MenuPanel/Settings/Assist/CoyoteTime")->GetComponent<eng::Toggle>()->isOn());
+  coyote = Need("Menu/MenuPanel/Settings/Assist/CoyoteTime")->GetComponent<eng::Toggle>();
+  coyote->SetIsOn(false);
+  EXPECT_EQ(rt.prefs().GetInt(PlayerMovement::kCoyoteTimeKey), 0);
+  EXPECT_FALSE(PlayerMovement::coyoteAssist);
 }
 
 class DemoSceneTest : public ContentRuntime {};

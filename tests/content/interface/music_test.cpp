@@ -109,7 +109,7 @@ TEST_F(MusicContent, ButtonsAndSwitchesClickButTheTouchHalvesDoNot) {
   rt.Find("UIManager/switch")->GetComponent<eng::Button>()->Press();
   EXPECT_EQ(Clicks(), before);
   GameManager::Instance()->Player()->isDead = true;
-  rt.RunFrames(2);
+  rt.RunFrames(40);  // the death panel comes up 0.6 s after the death
   auto* choose = rt.Find("UIManager/deadPanel/difficulty")->GetComponent<eng::Button>();
   ASSERT_TRUE(choose->IsInteractable());
   choose->Press();

@@ -379,3 +379,45 @@ TEST_F(TileDrawTest, ScaledLayerAndMultipleTilesets) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen of another shape: the logical 192x108 letterboxed into 422x195 leaves bars of
+// about 37 px at the left and right. They take the camera's letterbox colour (its
+// background colour when none is set), with or without a sky covering the view.
+TEST_F(DrawTest, BarsBesideALetterboxedScreenTakeTheLetterboxColour) {
+  struct Case {
+    const char* what;
+    bool letterbox;  // a dark letterbox colour set
+    bool sky;        // an opaque picture over the whole view
+  };
+  for (const Case c : {Case{"bars set, sky", true, true}, Case{"bars set, no sky", true, false},
+                       Case{"unset, sky", false, true}}) {
+    SCOPED_TRACE(c.what);
+    Canvas wide(422, 195, 192, 108);
+    auto* cam = AddCamera();
+    cam->backgroundColor = {0.6f, 0.8f, 0.95f, 1};  // a light sky
+    if (c.letterbox) cam->letterboxColor = {0.1f, 0.05f, 0.2f, 1};
+    Object* o = rt.CreateObject("Sky");
+    if (c.sky) {
+      auto* sky = o->AddComponent<SpriteRenderer>();
+      sky->sprite = Sprite::Whole(Texture::Solid(200, 110, 255, 255, 255), 10);
+      sky->sortingOrder = -100;
+    }
+    wide.Fill(0, 255, 0);
+    wide.Draw(*rs);
+    if (c.letterbox) {
+      EXPECT_TRUE(Near(wide.At(5, 97), 26, 13, 51));
+      EXPECT_TRUE(Near(wide.At(416, 10), 26, 13, 51));
+    } else {
+      EXPECT_TRUE(Near(wide.At(5, 97), 153, 204, 242));
+    }
+    if (c.sky) EXPECT_TRUE(Near(wide.At(211, 97), 255, 255, 255));
+    else EXPECT_TRUE(Near(wide.At(211, 97), 153, 204, 242));
+    rt.Destroy(o);
+    rt.Destroy(&cam->object());
+    rt.Frame(0.01);
+  }
+}
+
+}  // namespace

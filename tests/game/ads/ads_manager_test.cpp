@@ -10,7 +10,7 @@ namespace {
 using test::RevivalWorld;
 
 TEST(AdsManager, RebornOnlyOnceTheRewardedPlacementIsReady) {
-  RevivalWorld w(R"({"gameId": "1234567", "testMode": true, "loadDelaySeconds": 0.5})");
+  RevivalWorld w(R"({"gameId": "1234567", "testMode": true, "loadDelaySeconds": 1.2})");
   auto* svc = w.g.rt.Get<eng::AdsService>();
   w.Frames(1);
   // identifier and test mode come from the settings file

@@ -82,7 +82,8 @@ class RevivalWorld {
   // Kill the character and let the game manager handle it.
   void Die() {
     player()->isDead = true;
-    Frames(2);
+    // the panel comes up 0.6 s after the death
+    Frames(38);
     ASSERT_TRUE(deadPanel()->activeSelf());
   }
   // Frames until the ad is ready (at most 2 s); the first one runs the manager's start.

@@ -141,6 +141,11 @@ TEST(GameManagerDeath, TwoDeathsWithARevivalCountOncePerLoadOutsideEndless) {
     Die(w);
     EXPECT_TRUE(w.gm()->gameOver) << c.scene;
     EXPECT_TRUE(w.gm()->showDeath) << c.scene;
+    // handled at once (sound, counters); the panel comes up 0.6 s of real time later
+    EXPECT_FALSE(w.deadPanel()->activeSelf()) << c.scene;
+    w.Frames(30);
+    EXPECT_FALSE(w.deadPanel()->activeSelf()) << c.scene;
+    w.Frames(7);
     EXPECT_TRUE(w.deadPanel()->activeSelf()) << c.scene;
     EXPECT_FALSE(w.ui()->pauseButton->activeSelf()) << c.scene;
     EXPECT_FALSE(w.ui()->Btn_Resume->GetComponent<eng::Button>()->enabled()) << c.scene;
@@ -192,6 +197,7 @@ TEST(GameManagerDeath, DeathWithThePauseMenuUpClosesItAndShowsTheDeathPanel) {
   EXPECT_FALSE(w.gm()->isPauseShow);
   EXPECT_FLOAT_EQ(w.g.rt.time().timeScale(), 1);
   EXPECT_TRUE(w.gm()->showDeath);
+  w.Frames(37);
   EXPECT_TRUE(w.deadPanel()->activeSelf());
   EXPECT_EQ(w.pref(PlayerData::kDeathNumber), 1);
 }

@@ -241,7 +241,8 @@ TEST_F(PauseSequenceTest, DeathWhileTheMenuOpensClosesItAndShowsTheDeathPanel) {
   RunReal(0.1, 0.01);  // the game still runs during the opening
   ASSERT_TRUE(gm()->isPauseShow);
   gm()->Player()->isDead = true;
-  RunReal(0.5, 0.01);
+  // the death panel comes up 0.6 s after the death
+  RunReal(0.8, 0.01);
   EXPECT_FALSE(gm()->isPauseShow);
   EXPECT_FALSE(Active(rt, "PauseMenu"));
   EXPECT_EQ(rt.time().timeScale(), 1);
