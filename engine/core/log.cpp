@@ -23,7 +23,11 @@ constexpr size_t kRecent = 512;
 
 void Log::Write(LogType type, std::string_view text) {
   std::string t(text);
-  const std::string trace = type == LogType::Log ? std::string() : CaptureStackTrace();
+  // Errors and exceptions carry their stack trace; warnings only when asked (the metabolic
+  // spikes alone warn every few seconds, and a trace costs up to 200 µs and ~1 KB of log).
+  const bool wantTrace = !subs_.empty() && (type == LogType::Error || type == LogType::Exception ||
+                                            type == LogType::Assert || (type == LogType::Warning && warningTraces_));
+  const std::string trace = wantTrace ? CaptureStackTrace() : std::string();
   if (recent_.size() >= kRecent) recent_.erase(recent_.begin(), recent_.begin() + kRecent / 4);
   recent_.push_back({type, t});
   if (mirror_) {

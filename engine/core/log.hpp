@@ -30,6 +30,9 @@ class Log {
   void SetMirrorToStdout(bool on) { mirror_ = on; }
   // Errors and warnings also go to stderr unless quiet (tests that provoke them).
   void SetQuiet(bool q) { quiet_ = q; }
+  // Warnings with their stack trace too (errors and exceptions always carry one); off by
+  // default, on with the environment variable DICHROMA_WARNING_TRACES=1.
+  void SetWarningTraces(bool on) { warningTraces_ = on; }
 
   // Last entries kept in memory for tests and the debug overlay.
   struct Entry {
@@ -47,6 +50,7 @@ class Log {
   int nextId_ = 1;
   bool mirror_ = false;
   bool quiet_ = false;
+  bool warningTraces_ = false;
   bool inDelivery_ = false;
 };
 

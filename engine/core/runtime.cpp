@@ -90,6 +90,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)), scheduler_(time_
     files::MakeDirs(dataDir_);
   }
   log_.SetMirrorToStdout(opts_.logStdout);
+  if (const char* w = std::getenv("DICHROMA_WARNING_TRACES"); w && std::string(w) == "1") log_.SetWarningTraces(true);
   prefs_ = std::make_unique<Preferences>(files::Join(dataDir_, "prefs.json"), &log_);
   prefs_->SetReadOnly(opts_.readOnlyData);
   randomSeed_ = opts_.hasRandomSeed ? opts_.randomSeed : std::random_device{}();

@@ -144,7 +144,8 @@ void CreatEndlessMap::ShiftWorld(float dx) {
   nowPosition.x += dx;
   shifted += dx;
   if (auto* a = rt.Get<Autoplayer>()) a->ShiftWorld(dx);
-  rt.log().Message("CreatEndlessMap: the world moved by " + std::to_string(dx) + " to stay near the origin");
+  rt.log().Message("CreatEndlessMap: the world moved by " + std::to_string(static_cast<long>(dx)) +
+                   " units to stay near the origin");
 }
 
 bool CreatEndlessMap::RebornPointFor(float x, eng::Vec3& out) const {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +39,7 @@ struct Heard {
 TEST(StackTrace, NamesTheCallersFunctionsAndLinesAndLeavesTheLogOut) {
   eng::Log log;
   log.SetQuiet(true);
+  log.SetWarningTraces(true);
   Heard h;
   std::string plainTrace = "unset";
   log.Subscribe([&](const std::string& text, const std::string& trace, eng::LogType type) {
@@ -52,12 +55,30 @@ TEST(StackTrace, NamesTheCallersFunctionsAndLinesAndLeavesTheLogOut) {
   if (std::string(eng::StackTraceBackend()) != "libdw") GTEST_SKIP() << "names need libdw: " << h.trace;
   // innermost first, the log's own frames left out
   EXPECT_EQ(lines[0].rfind("(anonymous namespace)::WarnFromInside(eng::Log&", 0), 0u) << h.trace;
-  EXPECT_NE(lines[0].find("(tests/engine/core/stack_trace_test.cpp:29)"), std::string::npos) << h.trace;
+  EXPECT_NE(lines[0].find("(tests/engine/core/stack_trace_test.cpp:31)"), std::string::npos) << h.trace;
   EXPECT_EQ(lines[1].rfind("(anonymous namespace)::CallerOfWarn(eng::Log&", 0), 0u) << h.trace;
-  EXPECT_NE(lines[1].find("stack_trace_test.cpp:33)"), std::string::npos) << h.trace;
+  EXPECT_NE(lines[1].find("stack_trace_test.cpp:35)"), std::string::npos) << h.trace;
   EXPECT_EQ(h.trace.find("eng::Log::"), std::string::npos) << h.trace;
   // the frames of the C library at the bottom still name their library
   EXPECT_NE(h.trace.find("libc.so"), std::string::npos) << h.trace;
+}
+
+// A warning is said without its trace unless asked; errors always carry theirs.
+TEST(StackTrace, OnlyErrorsAndExceptionsCarryATraceUnlessWarningsAskForIt) {
+  eng::Log log;
+  log.SetQuiet(true);
+  std::map<std::string, std::string> traces;
+  log.Subscribe([&](const std::string& text, const std::string& trace, eng::LogType) { traces[text] = trace; });
+  log.Warning("warned");
+  log.Error("failed");
+  log.Exception("thrown");
+  if (std::string(eng::StackTraceBackend()) == "none") GTEST_SKIP() << "this platform's C library has no backtrace";
+  EXPECT_EQ(traces["warned"], "");
+  EXPECT_NE(traces["failed"], "");
+  EXPECT_NE(traces["thrown"], "");
+  log.SetWarningTraces(true);
+  log.Warning("warned");
+  EXPECT_NE(traces["warned"], "");
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST(Logger, HearsCreationStepsOfObjectsLoadedWithIt) {
 // Logs on its way out, as the settings panel does when it saves.
 struct Leaving : eng::Component {
   void OnDisable() override { runtime().log().Message("leaving: disable"); }
-  void OnDestroy() override { runtime().log().Warning("leaving: destroy"); }
+  void OnDestroy() override { runtime().log().Error("leaving: destroy"); }
 };
 
 // The last two records of the file hold what Leaving logged, after the logger went first.
@@ -203,7 +203,7 @@ void ExpectLeavingRecordsLast(const std::string& path) {
   auto message = [](const Record& r) { return r.head.substr(r.head.find("] ") + 2); };
   EXPECT_EQ(message(recs[recs.size() - 2]), "leaving: disable");
   EXPECT_EQ(message(recs.back()), "leaving: destroy");
-  EXPECT_FALSE(recs.back().trace.empty()) << "a warning carries its stack trace";
+  EXPECT_FALSE(recs.back().trace.empty()) << "an error carries its stack trace";
 }
 
 void LoggerThenLeaving(eng::Runtime& rt, eng::Scene&) {
