@@ -261,6 +261,9 @@ void UIManager::deadUI(bool state) {
   if (state == dead->activeSelf()) return;
   SetActive(pauseButton, !state);
   dead->SetActive(state);
+  // a line still waiting for its tap would stand over the panel and the character it lets
+  // the player see; it comes back with the run (a revival) as it was
+  if (auto* d = DialogPanel.Get()) d->object().SetActive(!state);
 }
 
 void UIManager::DeadUIAfterDeath() {

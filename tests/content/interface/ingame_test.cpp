@@ -127,15 +127,25 @@ TEST_F(InGameTest, CompleteShowsTheGradeImageOfTheSpeedBand) {
 
 TEST_F(InGameTest, PanelsOpenAndCloseThroughTheirButtons) {
   UIManager* ui = LoadBareLevel();
+  // a dialog line waiting for its tap hides behind the death panel and comes back after it
+  ASSERT_TRUE(ui->DialogPanel);
+  ui->DialogPanel->ToggleDialogueBox(true);
+  ui->DialogPanel->ToggleWaitTip(true);
+  eng::Object* dialog = &ui->DialogPanel->object();
   ui->deadUI(true);
   EXPECT_TRUE(ui->deadPanel->activeSelf());
   EXPECT_FALSE(ui->pauseButton->activeSelf());
+  EXPECT_FALSE(dialog->activeInHierarchy());
   rt.Find("UIManager/deadPanel/difficulty")->GetComponent<eng::Button>()->Press();
   EXPECT_TRUE(rt.Find("UIManager/deadPanel/selectDiff")->activeSelf());
   rt.Find("UIManager/deadPanel/selectDiff/back")->GetComponent<eng::Button>()->Press();
   EXPECT_FALSE(rt.Find("UIManager/deadPanel/selectDiff")->activeSelf());
   ui->deadUI(false);
   EXPECT_TRUE(ui->pauseButton->activeSelf());
+  EXPECT_TRUE(dialog->activeInHierarchy());
+  EXPECT_TRUE(ui->DialogPanel->boxShown() && ui->DialogPanel->waitTipShown());
+  ui->DialogPanel->ToggleDialogueBox(false);
+  ui->DialogPanel->ToggleWaitTip(false);
 
   // The pause button opens the menu; its animator knows both states.
   rt.log().ClearRecent();
