@@ -8,22 +8,16 @@
 #include <string>
 
 #include "tests/hardening/program_run.hpp"
+#include "tests/game/support/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using dichroma::test::ScratchDir;
+
 class KeysRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "dichroma-keys-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    dir_ = t;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // The state file after `frames` frames of the script from `scene` (the title screen when
   // empty), each run on a data folder of its own.
   nlohmann::json Run(const std::string& scene, int frames, const std::string& script, bool autoplay = false,
@@ -45,7 +39,9 @@ class KeysRun : public ::testing::Test {
     return nlohmann::json::parse(eng::files::Read(eng::files::Join(data_, "PlayerData.json")).value_or("null"), nullptr,
                                  false);
   }
-  std::string dir_, data_;
+  ScratchDir scratch_{"dichroma-keys"};
+  const std::string dir_ = scratch_.path();
+  std::string data_;
   int runs_ = 0;
 };
 

@@ -9,29 +9,24 @@
 
 #include "engine/platform/app_runner.hpp"
 #include "tests/hardening/program_run.hpp"
+#include "tests/game/support/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using dichroma::test::ScratchDir;
+
 class DiagnosticsRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "dichroma-diag-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    dir_ = t;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   dichroma::test::ProgramResult Run(std::vector<std::string> args, std::vector<std::string> env = {}) {
     args.insert(args.begin(), {"--headless", "--data-dir", Data()});
     return dichroma::test::RunProgram(args, env, dir_);
   }
   std::string Data() const { return eng::files::Join(dir_, "data"); }
   std::string LogFile() const { return eng::files::Read(eng::files::Join(Data(), "MyLogs.txt")).value_or(""); }
-  std::string dir_;
+  ScratchDir scratch_{"dichroma-diag"};
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(DiagnosticsRun, StackTracesInTheLogFileNameFunctionsFilesAndLines) {

@@ -6,22 +6,16 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/hardening/program_run.hpp"
+#include "tests/game/support/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using dichroma::test::ScratchDir;
+
 class FocusRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "dichroma-focus-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    dir_ = t;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // The state file of a run of `frames` frames of `scene` with the script.
   nlohmann::json Run(const std::string& scene, int frames, const std::string& script) {
     const std::string input = eng::files::Join(dir_, "input.txt");
@@ -34,7 +28,8 @@ class FocusRun : public ::testing::Test {
     EXPECT_TRUE(r.exited && r.code == 0) << r.How() << "\n" << r.err;
     return nlohmann::json::parse(eng::files::Read(state).value_or("null"), nullptr, false);
   }
-  std::string dir_;
+  ScratchDir scratch_{"dichroma-focus"};
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(FocusRun, ALevelPausesAndStaysStoppedUntilThePlayerResumes) {

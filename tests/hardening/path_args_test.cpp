@@ -7,29 +7,26 @@
 
 #include "engine/core/data_lock.hpp"
 #include "tests/hardening/program_run.hpp"
+#include "tests/game/support/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
 using dichroma::test::RunProgram;
 
 namespace {
 
+using dichroma::test::ScratchDir;
+
 class PathArgs : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "dichroma-paths-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    dir_ = t;
     fs::create_symlink(P("loop_b"), P("loop_a"));
     fs::create_symlink(P("loop_a"), P("loop_b"));
     ASSERT_TRUE(eng::files::WriteAtomic(P("file"), "x"));
     fs::create_directory(P("folder"));
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   std::string P(const std::string& name) const { return eng::files::Join(dir_, name); }
-  std::string dir_;
+  ScratchDir scratch_{"dichroma-paths"};
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(PathArgs, UnusablePathsAreNamedWithTheirReasonBeforeTheRun) {

@@ -9,22 +9,16 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/hardening/program_run.hpp"
+#include "tests/game/support/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using dichroma::test::ScratchDir;
+
 class RepeatRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "dichroma-repeat-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    dir_ = t;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // The state file's bytes of one run on a fresh data folder; `extra` ends the arguments.
   std::string Run(const std::string& scene, int frames, const std::string& script, std::vector<std::string> extra) {
     const std::string tag = std::to_string(runs_++);
@@ -40,7 +34,8 @@ class RepeatRun : public ::testing::Test {
     return eng::files::Read(state).value_or("");
   }
   static nlohmann::json Parse(const std::string& s) { return nlohmann::json::parse(s, nullptr, false); }
-  std::string dir_;
+  ScratchDir scratch_{"dichroma-repeat"};
+  const std::string dir_ = scratch_.path();
   int runs_ = 0;
 };
 

@@ -10,10 +10,13 @@
 #include <string>
 
 #include "engine/core/files.hpp"
+#include "tests/game/support/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using dichroma::test::ScratchDir;
 
 // Runs a shell command; its output goes to `log`. Returns the exit status.
 int Sh(const std::string& cmd, const std::string& log) {
@@ -26,14 +29,7 @@ bool Have(const char* tool) { return Sh(std::string("command -v ") + tool, "/dev
 class Install : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "dichroma-install-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    dir_ = t;
     log_ = P("log.txt");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   std::string P(const std::string& n) const { return eng::files::Join(dir_, n); }
   std::string Log() const { return eng::files::Read(log_).value_or(""); }
@@ -50,7 +46,9 @@ class Install : public ::testing::Test {
     EXPECT_EQ(j["contentDir"].get<std::string>().rfind(root, 0), 0u) << j["contentDir"];
     return j["scene"]["name"].get<std::string>();
   }
-  std::string dir_, log_;
+  ScratchDir scratch_{"dichroma-install"};
+  const std::string dir_ = scratch_.path();
+  std::string log_;
 };
 
 TEST_F(Install, TheInstalledTreeRunsFromAnyFolderAndWhenMoved) {

@@ -18,27 +18,19 @@
 #include "engine/core/clock.hpp"
 #include "game/player/player_movement.hpp"
 #include "tests/content/story_levels.hpp"
-#include "tests/game/support/game_fixture.hpp"
+#include "tests/content/game_content.hpp"
 
 namespace dichroma::test {
 
 
-class AutoplayContent : public ::testing::Test {
+class AutoplayContent : public GameContent<> {
  protected:
-  GameRuntime g{HeadlessOptions(DICHROMA_SOURCE_DIR "/content")};
-  eng::Runtime& rt = g.rt;
   Autoplayer* autoplayer = nullptr;
 
   void SetUp() override {
-    PlayerMovement::ResetColourFlag();
-    GameManager::_index = 0;
-    g.LoadGameContent();
+    GameContent::SetUp();
     if (HasFatalFailure()) return;
     autoplayer = &rt.AddSystem<Autoplayer>(rt);
-  }
-  void TearDown() override {
-    PlayerMovement::ResetColourFlag();
-    GameManager::_index = 0;
   }
 
   // Catalogue addresses carrying the label, in manifest order.

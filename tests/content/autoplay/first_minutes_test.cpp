@@ -20,6 +20,7 @@
 #include "game/ui/hint_tick.hpp"
 #include "game/ui/tutorial_hint.hpp"
 #include "tests/content/autoplay/autoplay_fixture.hpp"
+#include "tests/content/game_content.hpp"
 
 namespace dichroma::test {
 namespace {
@@ -33,26 +34,18 @@ std::string WayName(const ::testing::TestParamInfo<Way>& i) {
   return std::string(i.param.taps ? "Taps" : "Keys") + (i.param.previousRed ? "AfterRed" : "AfterBlue");
 }
 
-class FirstMinutes : public ::testing::TestWithParam<Way> {
+class FirstMinutes : public GameContent<::testing::TestWithParam<Way>> {
  protected:
-  GameRuntime g{HeadlessOptions(DICHROMA_SOURCE_DIR "/content")};
-  eng::Runtime& rt = g.rt;
   std::deque<std::function<void(eng::Input&)>> inputs;  // one per frame
 
   void SetUp() override {
-    PlayerMovement::ResetColourFlag();
-    GameManager::_index = 0;
-    g.LoadGameContent();
+    GameContent::SetUp();
     if (HasFatalFailure()) return;
     rt.onInput = [this](eng::Runtime& r) {
       if (inputs.empty()) return;
       inputs.front()(r.input());
       inputs.pop_front();
     };
-  }
-  void TearDown() override {
-    PlayerMovement::ResetColourFlag();
-    GameManager::_index = 0;
   }
 
   void Key(SDL_Keycode k) {
@@ -64,15 +57,6 @@ class FirstMinutes : public ::testing::TestWithParam<Way> {
     const eng::Vec2 p{1920 * fx, 1080 * fy};
     inputs.push_back([p](eng::Input& in) { in.TouchDown(0, p); });
     inputs.push_back([p](eng::Input& in) { in.TouchUp(0, p); });
-  }
-  void Press(const std::string& path) {
-    eng::Object* o = rt.Find(path);
-    ASSERT_NE(o, nullptr) << path;
-    ASSERT_TRUE(o->activeInHierarchy()) << path << " is not shown";
-    auto* b = o->GetComponent<eng::Button>();
-    ASSERT_NE(b, nullptr) << path;
-    b->Press();
-    rt.RunFrames(2);  // the scene load is carried out at the end of the frame
   }
 
   // Does what the hint's text names, the way this run plays (keys or taps). Returns what

@@ -18,16 +18,6 @@ namespace {
 
 class WholeRun : public AutoplayContent {
  protected:
-  void Press(const std::string& path) {
-    eng::Object* o = rt.Find(path);
-    ASSERT_NE(o, nullptr) << path;
-    ASSERT_TRUE(o->activeInHierarchy()) << path << " is not shown";
-    auto* b = o->GetComponent<eng::Button>();
-    ASSERT_NE(b, nullptr) << path;
-    ASSERT_TRUE(b->interactable()) << path;
-    b->Press();
-    rt.RunFrames(2);  // the scene load is carried out at the end of the frame
-  }
   void TapKey() {
     int step = 0;
     rt.onInput = [&step](eng::Runtime& r) {

@@ -13,19 +13,13 @@
 #include "engine/core/object.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/engine.hpp"
-#include "tests/game/support/game_fixture.hpp"
+#include "tests/content/game_content.hpp"
 
 namespace dichroma::test {
 
-class ContentRuntime : public ::testing::Test {
+class ContentRuntime : public GameContent<> {
  protected:
-  GameRuntime g{HeadlessOptions(DICHROMA_SOURCE_DIR "/content")};
-  eng::Runtime& rt = g.rt;
 
-  void SetUp() override {
-    g.LoadGameContent();
-    if (HasFatalFailure()) return;
-  }
 
   // Warnings and errors of the log, optionally only those containing a fragment. The file
   // log's own start-up lines (it writes a test error when it starts) are not faults.

@@ -21,20 +21,14 @@
 #include "game/maps/map_generator.hpp"
 #include "game/player/player_movement.hpp"
 #include "tests/content/story_levels.hpp"
-#include "tests/game/support/game_fixture.hpp"
+#include "tests/content/game_content.hpp"
 
 namespace dichroma::test {
 namespace {
 
-class LevelContent : public ::testing::Test {
+class LevelContent : public GameContent<> {
  protected:
-  GameRuntime g{HeadlessOptions(DICHROMA_SOURCE_DIR "/content")};
-  eng::Runtime& rt = g.rt;
 
-  void SetUp() override {
-    g.LoadGameContent();
-    if (HasFatalFailure()) return;
-  }
 
   // Warnings and errors of the log; the file log's own start-up lines are not faults.
   std::vector<std::string> Faults() const {

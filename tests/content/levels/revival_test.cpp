@@ -18,26 +18,14 @@
 #include "game/flow/speed_controller.hpp"
 #include "game/maps/camera_follow.hpp"
 #include "game/player/player_movement.hpp"
-#include "tests/game/support/game_fixture.hpp"
+#include "tests/content/game_content.hpp"
 
 namespace dichroma::test {
 namespace {
 
-class RevivalContent : public ::testing::Test {
+class RevivalContent : public GameContent<> {
  protected:
-  GameRuntime g{HeadlessOptions(DICHROMA_SOURCE_DIR "/content")};
-  eng::Runtime& rt = g.rt;
 
-  void SetUp() override {
-    PlayerMovement::ResetColourFlag();
-    GameManager::_index = 0;
-    g.LoadGameContent();
-    if (HasFatalFailure()) return;
-  }
-  void TearDown() override {
-    PlayerMovement::ResetColourFlag();
-    GameManager::_index = 0;
-  }
 
   // One frame; catalogue loads finish on a worker, so give it a moment.
   void Frame() {

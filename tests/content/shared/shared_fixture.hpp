@@ -19,7 +19,7 @@
 #include "engine/input/input.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/player/player_movement.hpp"
-#include "tests/game/support/game_fixture.hpp"
+#include "tests/content/game_content.hpp"
 
 namespace dichroma::test {
 
@@ -43,25 +43,17 @@ inline nlohmann::json At(const std::string& prefab, float x, float y) {
   return {{"prefab", prefab}, {"transform", {{"position", {x, y, 0}}}}};
 }
 
-class SharedContent : public ::testing::Test {
+class SharedContent : public GameContent<> {
  protected:
-  GameRuntime g{HeadlessOptions(DICHROMA_SOURCE_DIR "/content")};
-  eng::Runtime& rt = g.rt;
   std::vector<std::string> pressed;
 
   void SetUp() override {
-    PlayerMovement::ResetColourFlag();
-    GameManager::_index = 0;
-    g.LoadGameContent();
+    GameContent::SetUp();
     if (HasFatalFailure()) return;
     rt.onInput = [this](eng::Runtime& r) {
       for (auto& b : pressed) r.input().PressButton(b);
       pressed.clear();
     };
-  }
-  void TearDown() override {
-    PlayerMovement::ResetColourFlag();
-    GameManager::_index = 0;
   }
 
   // Warnings and errors of the log, leaving out the two every headless level has (no

@@ -9,21 +9,20 @@
 
 #include "engine/core/data_lock.hpp"
 #include "engine/core/files.hpp"
+#include "tests/game/support/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
 namespace files = eng::files;
 
 namespace {
 
+using dichroma::test::ScratchDir;
+
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/dichroma-files-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string P(const std::string& name) const { return files::Join(dir_, name); }
-  std::string dir_;
+  ScratchDir scratch_{"dichroma-files"};
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(Files, MakeDirsReportsPathsThatCannotBeFolders) {

@@ -19,8 +19,11 @@
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/engine.hpp"
+#include "game/flow/game_manager.hpp"
 #include "game/flow/player_data.hpp"
 #include "game/game.hpp"
+#include "game/player/player_movement.hpp"
+#include "tests/game/support/scratch_dir.hpp"
 
 namespace dichroma::test {
 
@@ -42,10 +45,13 @@ class GameRuntime {
     catalogue().SetSettledDelivery(true);  // as headless runs of the program do
     rt.log().SetQuiet(true);
   }
-  ~GameRuntime() { PlayerData::Reset(); }
+  ~GameRuntime() {
+    PlayerData::Reset();
+    if (gameContent_) ResetCharacterStatics();
+  }
 
   // Scratch folder for test content; removed with the fixture.
-  const std::string& dir() const { return dir_.path; }
+  const std::string& dir() const { return dir_.path(); }
   // Write a file under dir() (folders made as needed); returns its full path.
   std::string Write(const std::string& rel, const std::string& content) {
     const std::string p = eng::files::Join(dir(), rel);
@@ -57,7 +63,11 @@ class GameRuntime {
   // The game's own content from the source tree: its project file (scenes of the build,
   // physics, input), and its catalogue where the runtime did not read one at start.
   // A fault fails the calling test.
+  // The character's class-wide colour and the speed list's position start fresh, as in a
+  // new process, and are reset again when the fixture goes.
   void LoadGameContent() {
+    gameContent_ = true;
+    ResetCharacterStatics();
     ASSERT_TRUE(eng::LoadProject(rt, DICHROMA_SOURCE_DIR "/content/project.json"));
     if (!catalogue().manifest().Find("Player")) {
       ASSERT_TRUE(catalogue().LoadManifest(DICHROMA_SOURCE_DIR "/content/catalogue.json"));
@@ -84,22 +94,16 @@ class GameRuntime {
   }
 
  private:
-  struct TempDir {
-    std::string path;
-    TempDir() {
-      std::string t = (std::filesystem::temp_directory_path() / "dichroma-test-XXXXXX").string();
-      path = mkdtemp(t.data()) ? t : "/tmp/dichroma-test";
-    }
-    ~TempDir() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  };
   eng::RuntimeOptions PrepareOptions(eng::RuntimeOptions o) {
-    if (o.contentDir.empty()) o.contentDir = dir_.path;
+    if (o.contentDir.empty()) o.contentDir = dir_.path();
     return o;
   }
-  TempDir dir_;  // before rt: made first, removed last
+  static void ResetCharacterStatics() {
+    PlayerMovement::ResetColourFlag();
+    GameManager::_index = 0;
+  }
+  ScratchDir dir_;  // before rt: made first, removed last
+  bool gameContent_ = false;
 
  public:
   eng::Runtime rt;
