@@ -1,5 +1,6 @@
 #include "engine/engine.hpp"
 
+#include <nlohmann/json.hpp>
 #include <SDL_keyboard.h>
 
 #include "engine/ads/module.hpp"
@@ -12,6 +13,7 @@
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/audio/module.hpp"
 #include "engine/core/files.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/module.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/platform/module.hpp"

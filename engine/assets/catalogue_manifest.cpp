@@ -1,6 +1,7 @@
 #include "engine/assets/catalogue_manifest.hpp"
 
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/files.hpp"
 

@@ -1,7 +1,8 @@
 #pragma once
 // An engine service with hooks into the frame (physics world, renderer, canvas, audio,
 // asset catalogue ...). Systems are added to the Runtime and found by type with Get<T>().
-#include <SDL_render.h>
+// SDL's renderer is only named here; drawing code includes <SDL_render.h> itself.
+struct SDL_Renderer;
 
 namespace eng {
 

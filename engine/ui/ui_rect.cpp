@@ -1,6 +1,7 @@
 #include "engine/ui/ui_rect.hpp"
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/ui/canvas.hpp"
 
 namespace eng {

@@ -1,5 +1,7 @@
 #include "game/collect/collection_config.hpp"
 
+#include "engine/core/registry_fields.hpp"
+
 namespace dichroma {
 
 CollectionConfigData CollectionConfig::Find(const std::string& levelName) const {
@@ -34,6 +36,10 @@ bool FieldTraits<dichroma::CollectionConfigData>::Read(const json& v, dichroma::
     }
   }
   return true;
+}
+
+json FieldTraits<dichroma::CollectionConfigData>::Write(const dichroma::CollectionConfigData& d) {
+  return json{{"LevelName", d.LevelName}, {"CollectionCount", d.CollectionCount}};
 }
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "game/flow/config_info.hpp"
 
+#include "engine/core/registry_fields.hpp"
+
 namespace eng {
 
 bool FieldTraits<dichroma::ConfigInfo>::Read(const json& v, dichroma::ConfigInfo& o, LoadContext& ctx,

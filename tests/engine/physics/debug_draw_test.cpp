@@ -1,5 +1,7 @@
 #include <SDL.h>
 
+#include "engine/core/registry_fields.hpp"
+#include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/module.hpp"
 #include "physics_fixture.hpp"

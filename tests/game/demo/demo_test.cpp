@@ -1,3 +1,4 @@
+#include "engine/input/input.hpp"
 #include "game/demo/demo.hpp"
 
 #include <SDL_keycode.h>
