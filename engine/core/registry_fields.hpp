@@ -18,6 +18,8 @@
 #include "engine/core/json_text.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
+// template fields (std::shared_ptr<Prefab>) need Prefab whole to be told from other assets
+#include "engine/core/object_template.hpp"
 #include "engine/core/registry.hpp"
 
 namespace eng {
