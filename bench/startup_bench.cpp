@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/runtime.hpp"
+#include "engine/engine.hpp"
 #include "engine/platform/app_runner.hpp"
 #include "game/game.hpp"
 

@@ -16,6 +16,7 @@
 #include "engine/input/input.hpp"
 #include "engine/physics/module.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/platform/app_runner.hpp"
 #include "engine/platform/module.hpp"
 #include "engine/render/module.hpp"
 #include "engine/render/sprite.hpp"
@@ -269,6 +270,10 @@ bool LoadProject(Runtime& rt, const std::string& projectFile) {
       ReadBindings(rt, uj, user, "", /*known only=*/true);
   }
   return true;
+}
+
+int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame) {
+  return RunApp(opts, std::move(setupGame), EngineHooks{&InstallEngine, &LoadProject});
 }
 
 }  // namespace eng

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/math.hpp"
+#include "engine/base/math_types.hpp"
 
 namespace eng {
 
