@@ -244,7 +244,7 @@ class Module:
         self.end = self.x
         self.last_jump = a + 6.4  # the flight lands about 13 past its take-off
 
-    def air_ledge(self, n=8, up=5):  # a ledge higher than one jump reaches at any speed; then down again
+    def air_ledge(self, n=8, up=4):  # a ledge higher than one jump reaches (but at the lowest speed); then down again
         self.stock(7.5)
         a = self.x
         self.floor(a, a + n, 2 + up)
