@@ -370,7 +370,7 @@ LEVELS = {
     "L_6": ("bump", ["bump", "wall", "bridge", "pit3", "spike", "mover"], 10, (8, 6), 3.5),
     "L_7": ("metabolic", ["metabolic", "bump", "bridge", "wall", "pit3", "cspike"], 10, (6, 4), 4.0),
     "L_8": (["ledge", "air_ledge"], ["ledge", "metabolic", "wall", "bridge", "step", "pit4", "cspike"], 10, (6, 4), 4.5),
-    "L_9": ("onoff", ["onoff", "ledge", "wall", "bump", "pit3", "spike2", "air_ledge", "air_pit"], 10, (5, 3), 5.0),
+    "L_9": ("onoff", ["onoff", "ledge", "wall", "bump", "pit3", "spike2", "air_ledge", "air_pit"], 10, (4, 3), 5.5),
     "L_10": ("ledge", ["onoff", "ledge", "metabolic2", "bump", "cspike3", "wall_tight", "spring", "pit4", "spike2",
                        "air_pit", "air_colour"], 10, (5, 3), 5.5),
     # chapter 3: touch spikes, both colours over one pit, springs onto blocks, all of it
