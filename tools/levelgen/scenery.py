@@ -11,7 +11,7 @@ sizes, so the templates and the parallax place them as chapter 1's:
   misty mountains over rolling hills with groves, a near forest edge of round-topped firs,
   shrubs and boulders; props a mossy boulder with ferns and mushrooms (prop_bush_2), a
   young birch (prop_lamp_2), a wooden signpost (prop_sign_2), a big fir (prop_tree_2);
-  aircraft a glider (aircraft_plane_2) and a hot-air balloon behind a flock of birds
+  aircraft a float plane (aircraft_plane_2) and a hot-air balloon behind a flock of birds
   (aircraft_blimp_2).
 - chapter 3, the starlit heights: a night sky (stars, the milky way, a full moon, a
   comet), far snowy peaks in two ranges, near cliffs with pagodas, an observatory and

@@ -396,10 +396,10 @@ def prop_bush_2():
     """A mossy boulder with ferns and two mushrooms."""
     rng = random.Random(23)
     b = [ellipse(100, 94, 94, 7, "#1C2B24", ' opacity="0.6"')]
-    b.append(boulder(112, 96, 112, 70, "#3A4642", "#4E5A55", rng))
-    b.append(ellipse(102, 36, 40, 9, "#3C5A3C"))
-    b.append(fern(62, 98, ((-72, 50), (-50, 56), (-34, 50), (30, 40), (52, 36)), "#2B4A33"))
-    b.append(fern(170, 98, ((-40, 34), (36, 44), (60, 40)), "#2B4A33"))
+    b.append(boulder(112, 96, 112, 70, "#4A5551", "#535E5A", rng))
+    b.append(ellipse(102, 36, 40, 9, "#46663F"))
+    b.append(fern(62, 98, ((-72, 50), (-50, 56), (-34, 50), (30, 40), (52, 36)), "#3D6646"))
+    b.append(fern(170, 98, ((-40, 34), (36, 44), (60, 40)), "#3D6646"))
     b.append(mushroom(150, 98, 20, 17, "#C9A57C", "#EEE2C8", "#E8DEC6"))
     b.append(mushroom(132, 98, 12, 11, "#B8956C", "#EEE2C8", "#E8DEC6"))
     return svg(200, 100, b)
@@ -446,24 +446,33 @@ def prop_tree_2():
 
 
 def aircraft_plane_2():
-    """A glider, nose left: a long thin wing (blue, dots), a red striped fin."""
+    """A float plane of the lakes, nose left: a high blue wing (dots and squares) over the
+    cabin, a red tail fin (rounded, striped), two floats under it."""
     ink = "#1E2A24"
+    cream = "#F4EEDD"
     b = []
-    body = [(16, 52), (26, 44), (60, 40), (150, 44), (184, 48), (186, 54), (150, 58), (60, 62), (26, 60)]
-    fin = [(160, 46), (172, 14), (186, 14), (184, 50)]
-    b.append(rounded(fin, "#F4EEDD", 4))
+    # floats and their struts
+    for x0, x1 in ((56, 92), (112, 148)):
+        b.append(line(x0 + 10, 62, x0 + 4, 76, ink, 3))
+        b.append(line(x1 - 6, 62, x1 - 2, 76, ink, 3))
+    b.append(f'<path d="M40 78 L150 78 Q160 78 158 86 L60 88 Q44 88 40 78 Z" fill="{cream}" stroke="{ink}" stroke-width="3" '
+             f'stroke-linejoin="round"/>')
+    fin = [(150, 44), (166, 12), (182, 12), (184, 48)]
+    b.append(poly(fin, cream))
     b.append(stripes(fin, "#E8404A", 6, 6))
     b.append(poly(fin, "none", f' stroke="{ink}" stroke-width="3" stroke-linejoin="round"'))
-    b.append(poly(body, "#F4EEDD", f' stroke="{ink}" stroke-width="3.5" stroke-linejoin="round"'))
-    b.append(ellipse(48, 44, 18, 8, "#9FD8C8", f' stroke="{ink}" stroke-width="2.5"'))
-    wing = [(66, 50), (140, 46), (198, 40), (198, 48), (140, 58), (66, 56)]
-    b.append(poly([(4, 62), (66, 50), (66, 56), (8, 70)], "#2F7BEA", f' stroke="{ink}" stroke-width="3" stroke-linejoin="miter"'))
+    body = [(24, 46), (40, 36), (96, 34), (186, 44), (186, 52), (120, 62), (40, 64), (24, 58)]
+    b.append(poly(body, cream, f' stroke="{ink}" stroke-width="3.5" stroke-linejoin="round"'))
+    b.append(poly([(52, 38), (88, 37), (88, 48), (50, 48)], "#9FD8C8", f' stroke="{ink}" stroke-width="2.5" stroke-linejoin="round"'))
+    b.append(line(70, 37, 70, 48, ink, 2))
+    wing = [(34, 22), (132, 22), (132, 34), (34, 34)]
     b.append(poly(wing, "#2F7BEA", f' stroke="{ink}" stroke-width="3" stroke-linejoin="miter"'))
-    for x in (82, 104, 126):
-        b.append(circle(x, 53, 2.6, "#F4EEDD"))
-    b.append(rect(150, 47.5, 5, 5, "#F4EEDD"))
-    b.append(rect(172, 44, 5, 5, "#F4EEDD"))
-    b.append(rounded([(150, 58), (176, 56), (178, 60), (152, 62)], "#2F7BEA", 2))
+    for i, x in enumerate(range(44, 130, 12)):
+        b.append(circle(x, 28, 2.6, cream) if i % 2 == 0 else rect(x - 2.5, 25.5, 5, 5, cream))
+    b.append(line(60, 34, 76, 50, ink, 3))
+    # the propeller: a hub and a blur
+    b.append(ellipse(14, 51, 4, 20, "#C9D3CC", ' opacity="0.7"'))
+    b.append(circle(20, 51, 5, ink))
     return svg(200, 100, b)
 
 
@@ -483,7 +492,7 @@ def balloon_shape(cx, cy, r, m1, m2, steps=18):
 def aircraft_blimp_2():
     """A hot-air balloon drifting left behind a small flock of birds."""
     ink = "#1E2A24"
-    cx, cy, r = 212, 44, 38
+    cx, cy, r = 214, 47, 45
     b = []
     gores = [-1, -0.87, -0.5, 0, 0.5, 0.87, 1]
     looks = ["cream", "blue", "red", "cream", "blue", "cream"]
@@ -499,9 +508,9 @@ def aircraft_blimp_2():
     b.append(poly(balloon_shape(cx, cy, r, -1, 1, 36), "none", f' stroke="{ink}" stroke-width="3.5" stroke-linejoin="round"'))
     mouth = cy + 1.2 * r
     for dx in (-9, 9):
-        b.append(line(cx + dx, mouth, cx + dx * 0.8, 104, ink, 2))
-    b.append(f'<rect x="{n(cx - 12)}" y="102" width="24" height="16" rx="4" fill="#8A6A48" stroke="{ink}" stroke-width="3"/>')
-    b.append(line(cx - 10, 108, cx + 10, 108, "#6B4F35", 2))
+        b.append(line(cx + dx * 1.2, mouth, cx + dx, 106, ink, 2))
+    b.append(f'<rect x="{n(cx - 12)}" y="104" width="24" height="14" rx="4" fill="#8A6A48" stroke="{ink}" stroke-width="3"/>')
+    b.append(line(cx - 10, 110, cx + 10, 110, "#6B4F35", 2))
     # birds ahead, wings up and down
     for x, y, s in ((40, 40, 1.0), (66, 28, 0.8), (70, 58, 0.85), (96, 44, 0.7), (112, 66, 0.6)):
         d = (f"M{n(x - 12 * s)} {n(y - 4 * s)} Q{n(x - 6 * s)} {n(y - 8 * s)} {n(x)} {n(y)} "
@@ -541,11 +550,13 @@ def sky_3():
     for x, y, r in ((1436, 206, 16), (1482, 250, 20), (1450, 268, 9), (1494, 200, 8), (1420, 244, 7)):
         b.append(circle(x, y, r, "#DAD6C2"))
     # a comet low on the left, its tail away from the moon
-    b.append(f'<path d="M700 400 L380 268 Q366 300 384 318 Z" fill="url(#tail)" opacity="0.6"/>')
-    b.append(f'<path d="M700 400 L400 300 L404 310 Z" fill="url(#tail)" opacity="0.8"/>')
-    b.append(circle(700, 400, 26, "#FFFBEA", ' opacity="0.18"'))
-    b.append(circle(700, 400, 13, "#FFFBEA", ' opacity="0.4"'))
-    b.append(circle(700, 400, 7, "#FFFBEA"))
+    # a comet low over a valley of the far peaks (under the band the aircraft cross),
+    # its tail a soft wedge
+    b.append(f'<path d="M770 470 L470 416 Q460 442 474 462 Z" fill="url(#tail)" opacity="0.55"/>')
+    b.append(f'<path d="M770 470 L510 434 L512 446 Z" fill="url(#tail)" opacity="0.8"/>')
+    b.append(circle(770, 470, 24, "#FFFBEA", ' opacity="0.16"'))
+    b.append(circle(770, 470, 12, "#FFFBEA", ' opacity="0.4"'))
+    b.append(circle(770, 470, 6.5, "#FFFBEA"))
     return svg(1920, 1080, b, defs)
 
 
@@ -691,13 +702,15 @@ def prop_lamp_3():
 
 
 def prop_sign_3():
-    """A cairn: flat stones stacked, snow on the top one."""
+    """A cairn: flat stones of uneven sizes stacked a little askew, snow on the top one."""
     b = [ellipse(50, 146, 44, 5, "#0E1330", ' opacity="0.6"')]
-    stones = ((50, 134, 42, 14), (48, 110, 34, 12), (54, 89, 27, 10), (48, 71, 21, 9), (51, 56, 14, 7))
-    for i, (x, y, rx, ry) in enumerate(stones):
-        b.append(ellipse(x, y, rx, ry, "#3A4170" if i % 2 else "#333A66"))
-        b.append(ellipse(x - rx * 0.2, y - ry * 0.45, rx * 0.55, ry * 0.3, "#4C5486"))
-    b.append(ellipse(51, 50, 12, 4, "#D5DCEE"))
+    stones = ((48, 134, 40, 13, "#3B3F58"), (56, 112, 30, 11, "#454A64"), (44, 93, 27, 9, "#3B3F58"),
+              (54, 76, 19, 9, "#4A4F6A"), (47, 61, 14, 7, "#3B3F58"))
+    for x, y, rx, ry, c in stones:
+        b.append(ellipse(x, y, rx, ry, c))
+        b.append(ellipse(x - rx * 0.15, y - ry * 0.5, rx * 0.6, ry * 0.28, "#555B78"))
+        b.append(ellipse(x + rx * 0.35, y + ry * 0.45, rx * 0.45, ry * 0.25, "#2C3048"))
+    b.append(ellipse(47, 55, 12, 4, "#D5DCEE"))
     return svg(100, 150, b)
 
 
@@ -732,21 +745,33 @@ def prop_tree_3():
     return svg(200, 300, b)
 
 
-def lantern(cx, cy, w, h, body, pattern, ink):
-    """A sky lantern: a paper box wider at the top, the flame glowing in its mouth."""
-    shape = [(cx - w / 2, cy - h / 2), (cx + w / 2, cy - h / 2), (cx + w * 0.36, cy + h / 2), (cx - w * 0.36, cy + h / 2)]
+def lantern(cx, cy, w, h, pattern, ink):
+    """A sky lantern: a paper dome narrowing to the flame glowing in its mouth. The red
+    one is round-shouldered and striped, the blue one square-shouldered with notched
+    corners and dots, the third plain paper."""
+    top, bottom = cy - h / 2, cy + h / 2
+    if pattern == "blue":
+        k = w * 0.14
+        shape = [(cx - w / 2 + k, top), (cx + w / 2 - k, top), (cx + w / 2, top + k), (cx + w * 0.34, bottom),
+                 (cx - w * 0.34, bottom), (cx - w / 2, top + k)]
+    else:
+        dome = h * 0.32
+        shape = [(cx + math.cos(math.pi + math.pi * i / 12) * w / 2, top + dome - math.sin(math.pi * i / 12) * dome)
+                 for i in range(13)]
+        shape += [(cx + w * 0.34, bottom), (cx - w * 0.34, bottom)]
     out = [circle(cx, cy + h * 0.1, h * 0.85, "url(#glow)")]
     if pattern == "red":
-        out.append(rounded(shape, "#F4EEDD", 8))
+        out.append(poly(shape, "#F4EEDD"))
         out.append(stripes(shape, "#E8404A", 6, 5))
         out.append(poly(shape, "none", f' stroke="{ink}" stroke-width="3" stroke-linejoin="round"'))
     elif pattern == "blue":
         out.append(poly(shape, "#2F7BEA", f' stroke="{ink}" stroke-width="3" stroke-linejoin="miter"'))
         out.append(dots(shape, "#F4EEDD", 10, 2.3, 3))
     else:
-        out.append(rounded(shape, body, 6))
-        out.append(poly(shape, "none", f' stroke="{ink}" stroke-width="3" stroke-linejoin="round"'))
-    out.append(ellipse(cx, cy + h / 2 + 2, w * 0.3, 4, "#FFE7A8"))
+        out.append(poly(shape, "#F6E4B0", f' stroke="{ink}" stroke-width="3" stroke-linejoin="round"'))
+        for f in (0.35, 0.65):
+            out.append(line(cx - w * (0.5 - 0.16 * f), top + h * f, cx + w * (0.5 - 0.16 * f), top + h * f, "#D9C08A", 2))
+    out.append(ellipse(cx, bottom + 2, w * 0.3, 4, "#FFE7A8"))
     return "".join(out)
 
 
@@ -754,8 +779,7 @@ def aircraft_blimp_3():
     """Three sky lanterns rising together: one red (stripes), one blue (dots), one paper."""
     defs = radial("glow", [(0, "#FFE9B0", 0.55), (1, "#FFE9B0", 0)])
     ink = "#121633"
-    b = [lantern(70, 66, 56, 70, "#F6E4B0", "red", ink), lantern(160, 48, 44, 56, "#F6E4B0", "paper", ink),
-         lantern(240, 70, 52, 66, "#F6E4B0", "blue", ink)]
+    b = [lantern(70, 64, 58, 76, "red", ink), lantern(160, 46, 44, 58, "paper", ink), lantern(240, 68, 54, 72, "blue", ink)]
     return svg(300, 120, b, defs)
 
 
