@@ -373,14 +373,15 @@ LEVELS = {
     "L_9": ("onoff", ["onoff", "ledge", "wall", "bump", "pit3", "spike2", "air_ledge", "air_pit"], 10, (4, 3), 5.5),
     "L_10": ("ledge", ["onoff", "ledge", "metabolic2", "bump", "cspike3", "wall_tight", "spring", "pit4", "spike2",
                        "air_pit", "air_colour"], 10, (5, 3), 5.5),
-    # chapter 3: touch spikes, both colours over one pit, springs onto blocks, all of it
-    "L_11": ("touch", ["touch", "bridge", "cspike", "mover", "step", "metabolic", "wall", "air_pit"], 11, (6, 4), 4.5),
+    # chapter 3: touch spikes, both colours over one pit, springs onto blocks, all of it (L_15
+    # opens every module with the turn of colour in a double flight)
+    "L_11": ("touch", ["touch", "bridge", "cspike", "mover", "step", "metabolic", "wall", "air_pit"], 11, (6, 5), 4.0),
     "L_12": ("dbridge", ["dbridge", "touch", "ledge", "wall", "bump", "pit4", "air_ledge", "air_pit"], 11, (5, 4), 5.0),
     "L_13": ("spring_bridge", ["touch", "touch2", "cspike", "wall_tight", "metabolic", "spike2", "air_pit"], 11, (4, 3),
              5.5),
     "L_14": ("metabolic2", ["metabolic2", "touch2", "dbridge", "ledge", "onoff", "bump", "wall_tight", "spike2",
                             "air_colour", "air_pit"], 11, (5, 4), 5.5),
-    "L_15": ("dbridge", ["dbridge", "ledge", "onoff", "metabolic2", "touch2", "cspike3", "wall_tight", "bridge_tight",
+    "L_15": ("air_colour", ["dbridge", "ledge", "onoff", "metabolic2", "touch2", "cspike3", "wall_tight", "bridge_tight",
                          "pit4", "spike2", "bump", "air_colour", "air_ledge"], 11, (3, 3), 6.5),
     # the meeting: each module opens with one of the campaign's mechanics (the mid-air jump
     # three times over) and combines the rest after it
