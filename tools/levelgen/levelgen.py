@@ -248,6 +248,9 @@ class Module:
         self.stock(7.5)
         a = self.x
         self.floor(a, a + n, 2 + up)
+        # a second cube at the foot of the wall, under the flight of a climb that works: a
+        # player stopped against the wall with no stock left picks it up and climbs from there
+        self.obj("World/Collectable", a - 0.5, 2.6)
         self.cue(a - 6.6, "jump")
         self.cue(a - 4.2, "airjump")
         self.points.append((a + n / 2, 2.6 + up))
