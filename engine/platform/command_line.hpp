@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/logical_screen.hpp"
+
 namespace eng {
 
 struct AppOptions {
@@ -29,7 +31,7 @@ struct AppOptions {
   bool autoplay = false;
   // Headless picture size in pixels; the logical 1920x1080 frame is letterboxed into it.
   struct Size {
-    int w = 1920, h = 1080;
+    int w = kLogicalWidth, h = kLogicalHeight;
   } size;
   bool help = false;
 };

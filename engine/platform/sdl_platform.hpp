@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/logical_screen.hpp"
 #include "engine/core/platform.hpp"
 #include "engine/platform/frame_capture.hpp"
 
@@ -34,7 +35,7 @@ class SdlPlatform : public Platform {
   bool headless() const override { return false; }
   void PumpEvents(Input& input, bool& quit) override;
   double FrameSeconds() override;
-  Vec2 ScreenSize() const override { return {kLogicalWidth, kLogicalHeight}; }
+  Vec2 ScreenSize() const override { return kLogicalSize; }
   Vec2 OutputSize() const override;
   bool BeginDraw(DrawContext& ctx) override;
   void EndDraw() override;
@@ -53,8 +54,6 @@ class SdlPlatform : public Platform {
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
   int controllerCount() const { return static_cast<int>(pads_.size()); }
-
-  static constexpr float kLogicalWidth = 1920, kLogicalHeight = 1080;
 
  private:
   SdlPlatform() = default;

@@ -62,7 +62,7 @@ struct Solver {
   int trials = 0;
 
   TrialResult Run(const Steps& steps, const Cond& c, const std::string& module) {
-    TrialSpec s;
+    TrialRun s;
     s.module = module;
     s.configIndex = speed;
     s.enterRed = c.red;
@@ -362,7 +362,7 @@ int main(int argc, char** argv) {
   if (const auto* entry = cat->manifest().Find(module)) out["file"] = entry->file;
   while (!open.empty()) {
     sv.speed = open.front();
-    TrialSpec probe;
+    TrialRun probe;
     probe.module = module;
     const float length = RunTrial(rt, probe).moduleLength;
     std::fprintf(stderr, "%s: solving speed entry %d\n", module.c_str(), sv.speed);
