@@ -27,7 +27,5 @@ template <>
 struct eng::FieldTraits<dichroma::CollectionConfigData> {
   static const char* Name() { return "CollectionConfigData"; }
   static bool Read(const json& v, dichroma::CollectionConfigData& o, LoadContext& ctx, std::string& err);
-  static json Write(const dichroma::CollectionConfigData& d) {
-    return json{{"LevelName", d.LevelName}, {"CollectionCount", d.CollectionCount}};
-  }
+  static json Write(const dichroma::CollectionConfigData& d);
 };
