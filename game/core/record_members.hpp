@@ -1,13 +1,19 @@
 #pragma once
-// Reads and writes a small record of named members ({"Speed": 10, "Gravity": 3}) through
-// the members' field traits, for records that sit inside a data asset's lists:
+// Field traits for a small record of named members ({"Speed": 10, "Gravity": 3}) that
+// sits in a data asset's list. The record names its members once:
 //
-//   bool Read(...) { return ReadRecord(v, o, ctx, err, "(Speed, Gravity)",
-//                                      Member("Speed", &ConfigInfo::Speed), Member("Gravity", &ConfigInfo::Gravity)); }
+//   struct ConfigInfo {
+//     float Speed = 0, Gravity = 0;
+//     static constexpr auto Members() { return std::tuple{Member("Speed", &ConfigInfo::Speed), ...}; }
+//   };
+//   template <> struct eng::FieldTraits<ConfigInfo> : dichroma::RecordTraits<ConfigInfo> {
+//     static const char* Name() { return "ConfigInfo"; }
+//   };
 //
 // Every member is optional (an absent one keeps its default); an unknown one is a fault,
-// since a misspelt member would silently leave a 0 speed or an empty level name.
+// since a misspelt member would silently leave a 0 speed or spawn no collectables.
 #include <string>
+#include <tuple>
 
 #include "engine/core/registry.hpp"
 
@@ -24,12 +30,13 @@ constexpr RecordMember<T, F> Member(const char* name, F T::*field) {
   return {name, field};
 }
 
-// false with err "/Member: reason" (or "expected an object <members>, got ...").
+// false with err "/Member: reason", or "expected an object {A, B}, got array".
 template <class T, class... F>
-bool ReadRecord(const eng::json& v, T& o, eng::LoadContext& ctx, std::string& err, const char* members,
-                RecordMember<T, F>... m) {
+bool ReadRecord(const eng::json& v, T& o, eng::LoadContext& ctx, std::string& err, RecordMember<T, F>... m) {
   if (!v.is_object()) {
-    err = std::string("expected an object ") + members + ", got " + v.type_name();
+    std::string names;
+    ((names += (names.empty() ? "" : ", ") + std::string(m.name)), ...);
+    err = "expected an object {" + names + "}, got " + v.type_name();
     return false;
   }
   for (auto it = v.begin(); it != v.end(); ++it) {
@@ -54,5 +61,15 @@ eng::json WriteRecord(const T& o, RecordMember<T, F>... m) {
   ((j[m.name] = eng::FieldTraits<F>::Write(o.*m.field)), ...);
   return j;
 }
+
+template <class T>
+struct RecordTraits {
+  static bool Read(const eng::json& v, T& o, eng::LoadContext& ctx, std::string& err) {
+    return std::apply([&](auto... m) { return ReadRecord(v, o, ctx, err, m...); }, T::Members());
+  }
+  static eng::json Write(const T& o) {
+    return std::apply([&](auto... m) { return WriteRecord(o, m...); }, T::Members());
+  }
+};
 
 }  // namespace dichroma

@@ -47,7 +47,7 @@ TEST(RecordMembers, SpeedEntriesAndCollectableCountsReadBackAndNameTheirFaults) 
   const Case cases[] = {
       {ReadFault<ConfigInfo>(eng::json{{"Speed", 10}, {"speed", 9}}), "/speed: unknown member"},
       {ReadFault<ConfigInfo>(eng::json{{"SpringForce", "up"}}), "/SpringForce: expected an array or object"},
-      {ReadFault<ConfigInfo>(eng::json::array({10})), "expected an object (Speed, Gravity"},
+      {ReadFault<ConfigInfo>(eng::json::array({10})), "expected an object {Speed, Gravity, SpringForce, Bump, BumpTime}, got array"},
       {ReadFault<CollectionConfigData>(eng::json{{"LevelName", "L_1"}, {"Count", 3}}), "/Count: unknown member"},
       {ReadFault<CollectionConfigData>(eng::json{{"CollectionCount", "3"}}), "/CollectionCount: expected"},
       {ReadFault<CollectionConfigData>(eng::json("L_1")), "expected an object {LevelName, CollectionCount}, got string"},
