@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
       beam = std::max(1, std::atoi(argv[i + 1]));
     }
   }
-  const std::string content = DICHROMA_SOURCE_DIR "/content";
+  const std::string content = DICHROMA_CONTENT_DIR;
   eng::RuntimeOptions o;
   o.headless = true;
   o.contentDir = content;
