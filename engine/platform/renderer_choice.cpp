@@ -3,6 +3,7 @@
 #include <SDL_video.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 namespace eng {
@@ -35,11 +36,29 @@ const char* RendererModeName(RendererMode m) {
   return "auto";
 }
 
-RendererStart FirstRenderer(RendererMode mode, std::string_view renderDriverHint) {
+RendererStart FirstRenderer(RendererMode mode, std::string_view renderDriverHint, bool gpuDevice) {
   if (mode == RendererMode::Software) return RendererStart::Software;
   if (mode == RendererMode::Accelerated) return RendererStart::Accelerated;
-  if (renderDriverHint.empty()) return RendererStart::Probe;
-  return Lower(renderDriverHint) == "software" ? RendererStart::Software : RendererStart::Accelerated;
+  if (!renderDriverHint.empty())
+    return Lower(renderDriverHint) == "software" ? RendererStart::Software : RendererStart::Accelerated;
+  return gpuDevice ? RendererStart::Probe : RendererStart::Software;
+}
+
+bool GpuDevicePresent(const std::string& devRoot) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const char* name : {"nvidia0", "nvidiactl", "dxg"})
+    if (fs::exists(fs::path(devRoot) / name, ec)) return true;
+  for (fs::directory_iterator it(fs::path(devRoot) / "dri", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (StartsWith(n, "card") || StartsWith(n, "renderD")) return true;
+  }
+  return false;
+#else
+  (void)devRoot;
+  return true;
+#endif
 }
 
 bool IsSoftwareGl(std::string_view glRenderer) {

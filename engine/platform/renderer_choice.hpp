@@ -7,6 +7,7 @@
 // SdlPlatform asks SDL and carries them out.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace eng {
@@ -26,7 +27,14 @@ enum class RendererStart {
 
 // renderDriverHint is SDL_RENDER_DRIVER ("" when unset). The option wins over the hint;
 // SDL_RENDER_DRIVER=software asks for software, another driver name for that driver as is.
-RendererStart FirstRenderer(RendererMode mode, std::string_view renderDriverHint);
+// Without a GPU device (gpuDevice false) OpenGL can only draw on the CPU: software at
+// once, without loading a GL driver just to learn that (llvmpipe alone costs ~60 MB).
+RendererStart FirstRenderer(RendererMode mode, std::string_view renderDriverHint, bool gpuDevice = true);
+
+// Whether the system under devRoot has a device a GPU driver draws through: on Linux a
+// DRM node (dri/card*, dri/renderD*), NVIDIA's nvidia* or WSL's dxg. Elsewhere (and on
+// Android, where apps cannot see /dev) always true: the probe of the renderer decides.
+bool GpuDevicePresent(const std::string& devRoot = "/dev");
 
 // GL_RENDERER texts of drivers that draw on the CPU: Mesa's llvmpipe, softpipe and swrast,
 // OpenSWR, SwiftShader, Windows' GDI Generic, Apple's software renderer.

@@ -86,8 +86,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(Options o, std::string* err) {
   // The page draws with WebGL; the browser decides what runs it.
   RendererStart start = o.renderer == RendererMode::Software ? RendererStart::Software : RendererStart::Accelerated;
 #else
-  RendererStart start = FirstRenderer(o.renderer, hint ? hint : "");
+  RendererStart start = FirstRenderer(o.renderer, hint ? hint : "", GpuDevicePresent());
 #endif
+  const RendererStart asked = start;
   const std::string accelerated = start == RendererStart::Software ? "" : FirstAcceleratedDriver(hint);
   // Made at once with what the renderer needs (SDL_WINDOW_OPENGL for SDL's OpenGL
   // renderers): otherwise SDL destroys the window and makes it again as the renderer starts.
@@ -96,6 +97,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(Options o, std::string* err) {
   p->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth,
                                 o.windowHeight, base | needs);
   std::string why;  // why the software renderer is used
+  if (start == RendererStart::Software && o.renderer == RendererMode::Auto && !(hint && *hint))
+    why = "no GPU device";
   if (!p->window_ && needs != 0) {
     // No OpenGL at all (the dummy video driver, no libGL): a plain window for software.
     why = accelerated + " cannot start: " + SDL_GetError();
@@ -122,9 +125,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(Options o, std::string* err) {
         p->renderer_ = nullptr;
       }
     }
-    if (!p->renderer_ && start == RendererStart::Accelerated)
-      p->rendererProblem_ = "the accelerated renderer was asked for, but " + why + "; the software renderer draws";
   }
+  if (!p->renderer_ && asked == RendererStart::Accelerated)
+    p->rendererProblem_ = "the accelerated renderer was asked for, but " + why + "; the software renderer draws";
   if (!p->renderer_) {
     p->renderer_ = SDL_CreateRenderer(p->window_, SoftwareDriverIndex(), SDL_RENDERER_SOFTWARE);
     if (!p->renderer_) return fail("cannot make a renderer");
