@@ -70,7 +70,7 @@ struct Solver {
   int trials = 0;
 
   TrialResult Run(const Steps& steps, const Cond& c, const std::string& module) {
-    TrialSpec s;
+    TrialRun s;
     s.module = module;
     s.configIndex = speed;
     s.enterRed = c.red;
@@ -344,7 +344,7 @@ int main(int argc, char** argv) {
       beam = std::max(1, std::atoi(argv[i]));
     }
   }
-  const std::string content = DICHROMA_SOURCE_DIR "/content";
+  const std::string content = DICHROMA_CONTENT_DIR;
   eng::RuntimeOptions o;
   o.headless = true;
   o.contentDir = content;
@@ -425,7 +425,7 @@ int main(int argc, char** argv) {
   if (const auto* entry = cat->manifest().Find(module)) out["file"] = entry->file;
   while (!open.empty()) {
     sv.speed = open.front();
-    TrialSpec probe;
+    TrialRun probe;
     probe.module = module;
     const float length = RunTrial(rt, probe).moduleLength;
     std::fprintf(stderr, "%s: solving speed entry %d\n", module.c_str(), sv.speed);

@@ -36,11 +36,11 @@ TEST_F(AutoplayContent, AirJumpStepsPressOnlyInTheAirWithStockOncePerFlight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Autoplayer::Counts before = autoplayer->counts();
-    TrialSpec spec;  // three link rooms of flat floor
-    spec.module = LinkRoomFor(rt, 0);
-    spec.doubleJumps = c.stock;
-    spec.steps = c.steps;
-    TrialResult r = RunTrial(rt, spec);
+    TrialRun plan;  // three link rooms of flat floor
+    plan.module = LinkRoomFor(rt, 0);
+    plan.doubleJumps = c.stock;
+    plan.steps = c.steps;
+    TrialResult r = RunTrial(rt, plan);
     ASSERT_TRUE(r.passed) << r.why << " at x " << r.x;
     EXPECT_EQ(autoplayer->counts().airJumps - before.airJumps, c.airJumps);
     EXPECT_EQ(autoplayer->counts().missedAirJumps - before.missedAirJumps, c.missed);
