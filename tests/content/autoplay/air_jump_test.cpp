@@ -93,7 +93,7 @@ TEST_F(AutoplayContent, StoryModulesLayTheCubeForTheirMidAirJumpAndNeedIt) {
     for (const std::string& m : Labelled(level)) {
       if (!g.catalogue().manifest().Find(m)->HasKey("Maps")) continue;
       SCOPED_TRACE(m);
-      TrialSpec spec;
+      TrialRun spec;
       spec.module = m;
       TrialResult r = RunTrial(rt, spec);
       ASSERT_TRUE(r.passed) << r.why << " at x " << r.x;
