@@ -2,6 +2,7 @@
 // An engine service with hooks into the frame (physics world, renderer, canvas, audio,
 // asset catalogue ...). Systems are added to the Runtime and found by type with Get<T>().
 // SDL's renderer is only named here; drawing code includes <SDL_render.h> itself.
+#include "engine/core/logical_screen.hpp"
 #include "engine/core/math.hpp"
 
 struct SDL_Renderer;
@@ -15,7 +16,7 @@ class Scene;
 // screenshots, with the output size in pixels.
 struct DrawContext {
   SDL_Renderer* renderer = nullptr;
-  int width = 1920, height = 1080;
+  int width = kLogicalWidth, height = kLogicalHeight;
   // World rectangle the output shows (x, y its bottom-left corner, in world units), set
   // by the world's draw (order 0) from the main camera for the passes after it (physics
   // outlines); empty (w 0) when no camera drew.

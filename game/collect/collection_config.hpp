@@ -6,12 +6,18 @@
 
 #include "engine/core/asset.hpp"
 #include "engine/core/registry.hpp"
+#include "game/core/record_members.hpp"
 
 namespace dichroma {
 
 struct CollectionConfigData {
   std::string LevelName;    // a level scene's name
   int CollectionCount = 0;  // collectables to spawn there
+
+  static constexpr auto Members() {
+    return std::tuple{Member("LevelName", &CollectionConfigData::LevelName),
+                      Member("CollectionCount", &CollectionConfigData::CollectionCount)};
+  }
 };
 
 class CollectionConfig : public eng::Asset {

@@ -4,6 +4,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/core/registry.hpp"
+#include "game/core/record_members.hpp"
 
 namespace dichroma {
 
@@ -19,6 +20,13 @@ class ConfigInfo {
   float Bump = 0;
   // Duration of that slowdown, seconds.
   float BumpTime = 0;
+
+  // The members as the speed list file names them.
+  static constexpr auto Members() {
+    return std::tuple{Member("Speed", &ConfigInfo::Speed), Member("Gravity", &ConfigInfo::Gravity),
+                      Member("SpringForce", &ConfigInfo::SpringForce), Member("Bump", &ConfigInfo::Bump),
+                      Member("BumpTime", &ConfigInfo::BumpTime)};
+  }
 };
 
 }  // namespace dichroma

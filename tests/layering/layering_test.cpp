@@ -144,6 +144,7 @@ TEST_F(Layering, OnlyTheNamedHeadersCarryTheWholeJsonLibrary) {
       "engine/assets/json_asset.hpp",      "engine/assets/scene_file_loader.hpp",
       "engine/assets/tiled_importer.hpp",  "engine/core/object_template.hpp",
       "engine/core/registry_fields.hpp",   "engine/timeline/timeline_registry.hpp",
+      "game/core/record_traits.hpp",
   };
   std::map<std::string, std::vector<Include>> headers;
   for (const std::string dir : {"engine", "game"})
