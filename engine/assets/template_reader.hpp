@@ -9,11 +9,9 @@
 #include <vector>
 
 namespace eng {
+
 class Prefab;
 struct ObjectTemplate;
-}  // namespace eng
-
-namespace eng {
 
 class TemplateReader {
  public:
