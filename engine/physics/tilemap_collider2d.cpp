@@ -6,10 +6,25 @@
 
 namespace eng {
 
-const ITileSource* TilemapCollider2D::FindSource() const {
+const TilemapCollider2D::Sources& TilemapCollider2D::LookUp() const {
+  if (sources_.componentsVersion == object().componentsVersion()) return sources_;
+  sources_ = {object().componentsVersion(), nullptr, nullptr};
   for (auto& c : object().components())
-    if (auto* s = dynamic_cast<const ITileSource*>(c.get())) return s;
-  return nullptr;
+    if (auto* s = dynamic_cast<const ITileSource*>(c.get())) {
+      sources_.source = s;
+      break;
+    }
+  if (!sources_.source) sources_.layer = GetComponent<Tilemap>();
+  return sources_;
+}
+
+const ITileSource* TilemapCollider2D::FindSource() const { return LookUp().source; }
+
+const Tilemap* TilemapCollider2D::FindLayer() const {
+  const Tilemap* layer = LookUp().layer;
+  // a destroyed layer stays among the components until the end of the frame
+  if (layer && layer->destroyed()) return GetComponent<Tilemap>();
+  return layer;
 }
 
 void TilemapCollider2D::SetGrid(TileGrid grid) {
@@ -19,7 +34,7 @@ void TilemapCollider2D::SetGrid(TileGrid grid) {
 
 const TileGrid& TilemapCollider2D::grid() const {
   if (const ITileSource* s = FindSource()) return s->tileGrid();
-  if (GetComponent<Tilemap>()) return layerGrid_;
+  if (FindLayer()) return layerGrid_;
   return own_;
 }
 
@@ -44,14 +59,14 @@ bool TilemapCollider2D::SourceChanged() {
     seenSourceVersion_ = v;
     return true;
   }
-  if (const Tilemap* layer = GetComponent<Tilemap>()) return ReadLayer(*layer);
+  if (const Tilemap* layer = FindLayer()) return ReadLayer(*layer);
   return false;
 }
 
 void TilemapCollider2D::BuildShapes(ShapeSink& sink) {
   if (const ITileSource* s = FindSource())
     seenSourceVersion_ = s->tileGridVersion();
-  else if (const Tilemap* layer = GetComponent<Tilemap>())
+  else if (const Tilemap* layer = FindLayer())
     ReadLayer(*layer);
   const TileGrid& g = grid();
   boxCount_ = 0;

@@ -25,7 +25,17 @@ class TilemapCollider2D : public Collider2D {
   bool SourceChanged() override;
 
  private:
+  // The object's tile source, else its Tilemap; looked up again only after its components
+  // changed (a dynamic_cast over every component of every tile layer each step was a
+  // tenth of a frame).
+  struct Sources {
+    unsigned componentsVersion = ~0u;
+    const ITileSource* source = nullptr;
+    const Tilemap* layer = nullptr;  // only without a source
+  };
+  const Sources& LookUp() const;
   const ITileSource* FindSource() const;
+  const Tilemap* FindLayer() const;
   // Copies the layer's cells into layerGrid_ when they changed; true when they did.
   bool ReadLayer(const Tilemap& layer);
   TileGrid own_;
@@ -39,6 +49,7 @@ class TilemapCollider2D : public Collider2D {
     bool operator==(const LayerStamp&) const = default;
   } layerStamp_;
   int boxCount_ = 0;
+  mutable Sources sources_;
 };
 
 }  // namespace eng
