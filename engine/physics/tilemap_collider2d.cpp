@@ -53,7 +53,11 @@ bool TilemapCollider2D::ReadLayer(const Tilemap& layer) {
 }
 
 bool TilemapCollider2D::SourceChanged() {
-  if (const ITileSource* s = FindSource()) {
+  // a source or layer taken away leaves the cells given to SetGrid (or another source)
+  const ITileSource* source = FindSource();
+  const void* from = source ? static_cast<const void*>(source) : static_cast<const void*>(FindLayer());
+  if (from != builtFrom_) return true;
+  if (const ITileSource* s = source) {
     unsigned v = s->tileGridVersion();
     if (v == seenSourceVersion_) return false;
     seenSourceVersion_ = v;
@@ -64,10 +68,14 @@ bool TilemapCollider2D::SourceChanged() {
 }
 
 void TilemapCollider2D::BuildShapes(ShapeSink& sink) {
-  if (const ITileSource* s = FindSource())
+  builtFrom_ = nullptr;
+  if (const ITileSource* s = FindSource()) {
     seenSourceVersion_ = s->tileGridVersion();
-  else if (const Tilemap* layer = FindLayer())
+    builtFrom_ = s;
+  } else if (const Tilemap* layer = FindLayer()) {
     ReadLayer(*layer);
+    builtFrom_ = layer;
+  }
   const TileGrid& g = grid();
   boxCount_ = 0;
   for (const auto& r : TileRuns::Merge(g)) {

@@ -50,6 +50,7 @@ class TilemapCollider2D : public Collider2D {
   } layerStamp_;
   int boxCount_ = 0;
   mutable Sources sources_;
+  const void* builtFrom_ = nullptr;  // the source or layer of the built shapes (nullptr: own_)
 };
 
 }  // namespace eng
