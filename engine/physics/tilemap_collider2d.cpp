@@ -6,8 +6,7 @@
 
 namespace eng {
 
-const TilemapCollider2D::Sources& TilemapCollider2D::LookUp() const {
-  if (sources_.componentsVersion == object().componentsVersion()) return sources_;
+void TilemapCollider2D::LookUpAgain() const {
   sources_ = {object().componentsVersion(), nullptr, nullptr};
   for (auto& c : object().components())
     if (auto* s = dynamic_cast<const ITileSource*>(c.get())) {
@@ -15,17 +14,17 @@ const TilemapCollider2D::Sources& TilemapCollider2D::LookUp() const {
       break;
     }
   if (!sources_.source) sources_.layer = GetComponent<Tilemap>();
-  return sources_;
 }
 
 const ITileSource* TilemapCollider2D::FindSource() const { return LookUp().source; }
 
-const Tilemap* TilemapCollider2D::FindLayer() const {
-  const Tilemap* layer = LookUp().layer;
+const Tilemap* TilemapCollider2D::LayerOf(const Sources& s) const {
   // a destroyed layer stays among the components until the end of the frame
-  if (layer && layer->destroyed()) return GetComponent<Tilemap>();
-  return layer;
+  if (s.layer && s.layer->destroyed()) return GetComponent<Tilemap>();
+  return s.layer;
 }
+
+const Tilemap* TilemapCollider2D::FindLayer() const { return LayerOf(LookUp()); }
 
 void TilemapCollider2D::SetGrid(TileGrid grid) {
   own_ = std::move(grid);
@@ -53,18 +52,18 @@ bool TilemapCollider2D::ReadLayer(const Tilemap& layer) {
 }
 
 bool TilemapCollider2D::SourceChanged() {
-  // a source or layer taken away leaves the cells given to SetGrid (or another source)
-  const ITileSource* source = FindSource();
-  const void* from = source ? static_cast<const void*>(source) : static_cast<const void*>(FindLayer());
-  if (from != builtFrom_) return true;
-  if (const ITileSource* s = source) {
+  const Sources& found = LookUp();
+  if (const ITileSource* s = found.source) {
+    if (s != builtFrom_) return true;
     unsigned v = s->tileGridVersion();
     if (v == seenSourceVersion_) return false;
     seenSourceVersion_ = v;
     return true;
   }
-  if (const Tilemap* layer = FindLayer()) return ReadLayer(*layer);
-  return false;
+  const Tilemap* layer = LayerOf(found);
+  // a layer taken away leaves the cells given to SetGrid
+  if (layer != builtFrom_) return true;
+  return layer && ReadLayer(*layer);
 }
 
 void TilemapCollider2D::BuildShapes(ShapeSink& sink) {
