@@ -78,6 +78,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   if (Transform* par = parent()) p = par->InverseTransformPoint(world);
   p = localRotation_ == 0 ? Rotate(p - localPosition_, localCos_, -localSin_)
                           : Rotate(p - localPosition_, -localRotation_);
+  if (localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1) return p;  // a / 1 is a
   auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }
