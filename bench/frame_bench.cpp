@@ -137,8 +137,11 @@ Stats PlayLevel(Game& g, const std::string& level, bool& completed) {
 }
 
 void Print(const char* what, const Stats& s) {
-  std::printf("%-10s frames %6zu  mean %6.1f us  median %6.1f  p99 %7.1f  max %8.1f  x%.0f real time\n", what,
-              s.us.size(), s.Mean(), s.Pct(0.5), s.Pct(0.99), s.Max(), s.Speed());
+  // the first frames of a level lay out its map (a few ms): "laid out" is the mean after them
+  const size_t skip = std::min<size_t>(10, s.us.size());
+  const double after = s.us.size() > skip ? std::accumulate(s.us.begin() + long(skip), s.us.end(), 0.0) / double(s.us.size() - skip) : 0;
+  std::printf("%-10s frames %6zu  mean %6.1f us  laid out %6.1f  median %6.1f  p99 %7.1f  max %8.1f  x%.0f real time\n",
+              what, s.us.size(), s.Mean(), after, s.Pct(0.5), s.Pct(0.99), s.Max(), s.Speed());
 }
 
 int Levels(std::vector<std::string> levels) {
