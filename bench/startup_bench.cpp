@@ -52,7 +52,7 @@ std::string TempDir() {
 int Child(const std::string& mode) {
   const std::string dir = TempDir();
   eng::AppOptions o;
-  o.contentDir = DICHROMA_SOURCE_DIR "/content";
+  o.contentDir = DICHROMA_CONTENT_DIR;
   o.dataDir = dir + "/data";  // a first start: no save file, no preferences
   o.headless = mode != "first-frame-window";
   long long loaded = 0, firstFrame = 0;
