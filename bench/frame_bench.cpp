@@ -1,6 +1,7 @@
 // Frame cost of the game as it is played, headless, on the stored solutions:
 //
-//   bench_frame_bench levels            every story level at top speed: logic + physics per frame
+//   bench_frame_bench levels [LEVEL...] the story levels (default L_1..L_5, L_11..L_15, F_1) at
+//                                 top speed: logic + physics per frame
 //                                 (mean, median, p99, max) and the run's speed over real time
 //   bench_frame draw [LEVEL]      the same for one level (default: the heaviest, L_5) with
 //                                 every frame drawn into the software renderer at 1280x720
@@ -136,18 +137,22 @@ Stats PlayLevel(Game& g, const std::string& level, bool& completed) {
 }
 
 void Print(const char* what, const Stats& s) {
-  std::printf("%-10s frames %6zu  mean %6.1f us  median %6.1f  p99 %7.1f  max %8.1f  x%.0f real time\n", what,
-              s.us.size(), s.Mean(), s.Pct(0.5), s.Pct(0.99), s.Max(), s.Speed());
+  // the first frames of a level lay out its map (a few ms): "laid out" is the mean after them
+  const size_t skip = std::min<size_t>(10, s.us.size());
+  const double after = s.us.size() > skip ? std::accumulate(s.us.begin() + long(skip), s.us.end(), 0.0) / double(s.us.size() - skip) : 0;
+  std::printf("%-10s frames %6zu  mean %6.1f us  laid out %6.1f  median %6.1f  p99 %7.1f  max %8.1f  x%.0f real time\n",
+              what, s.us.size(), s.Mean(), after, s.Pct(0.5), s.Pct(0.99), s.Max(), s.Speed());
 }
 
-int Levels() {
+int Levels(std::vector<std::string> levels) {
+  if (levels.empty()) levels = {"L_1", "L_2", "L_3", "L_4", "L_5", "L_11", "L_12", "L_13", "L_14", "L_15", "F_1"};
   Game g(false);
-  for (const char* level : {"L_1", "L_2", "L_3", "L_4", "L_5", "F_1"}) {
+  for (const std::string& level : levels) {
     bool done = false;
     PlayLevel(g, level, done);  // warm the caches of the first run
     Stats s = PlayLevel(g, level, done);
-    Print(level, s);
-    if (!done) std::printf("  (%s was not finished)\n", level);
+    Print(level.c_str(), s);
+    if (!done) std::printf("  (%s was not finished)\n", level.c_str());
   }
   std::printf("peak resident %ld kB\n", StatusKb("VmHWM:"));
   return 0;
@@ -271,7 +276,7 @@ int Day(double hours, const std::vector<uint32_t>& seeds) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "levels";
-  if (mode == "levels") return Levels();
+  if (mode == "levels") return Levels(std::vector<std::string>(argv + 2, argv + argc));
   if (mode == "draw") return Draw(argc > 2 ? argv[2] : "L_5");
   if (mode == "endless") return Endless(argc > 2 ? std::atof(argv[2]) : 10, 2.5);
   if (mode == "shot" && argc > 3) {
@@ -296,7 +301,7 @@ int main(int argc, char** argv) {
     return Day(argc > 2 ? std::atof(argv[2]) : 24, seeds);
   }
   std::fprintf(stderr,
-               "usage: bench_frame levels | draw [LEVEL] | endless [MIN] | soak [MIN] | day [HOURS [SEED...]] | "
+               "usage: bench_frame levels [LEVEL...] | draw [LEVEL] | endless [MIN] | soak [MIN] | day [HOURS [SEED...]] | "
                "shot LEVEL FILE [WxH] [FRAME...]\n");
   return 2;
 }

@@ -27,13 +27,17 @@ Component* Object::AddComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   rt_.OnComponentAdded(raw);
   return raw;
 }
 
 void Object::RemoveComponent(Component* c) {
   auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
-  if (it != components_.end()) components_.erase(it);
+  if (it != components_.end()) {
+    components_.erase(it);
+    ++componentsVersion_;
+  }
 }
 
 void Object::SetActive(bool active) {
@@ -93,12 +97,14 @@ std::unique_ptr<Object> Object::DetachChild(Object* child) {
   auto out = std::move(*it);
   children_.erase(it);
   out->parent_ = nullptr;
+  out->transform_.Touch();  // its world values now come from its own local ones
   RebuildChildView();
   return out;
 }
 
 void Object::AttachChild(std::unique_ptr<Object> child, size_t index) {
   child->parent_ = this;
+  child->transform_.Touch();  // now under this parent
   child->SetSceneRecursive(scene_);
   if (index >= children_.size())
     children_.push_back(std::move(child));

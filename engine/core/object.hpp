@@ -70,6 +70,8 @@ class Object {
   Component* AddComponent(std::unique_ptr<Component> c);
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is attached or removed (for lookups cached by type).
+  unsigned componentsVersion() const { return componentsVersion_; }
 
   template <class T>
   T* GetComponent() const {
@@ -124,6 +126,7 @@ class Object {
   void AttachDetached(std::unique_ptr<C> c) {
     c->object_ = this;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
   }
 
  private:
@@ -152,6 +155,7 @@ class Object {
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<Object*> childView_;
   std::vector<std::unique_ptr<Component>> components_;
+  unsigned componentsVersion_ = 0;
   LifeToken life_ = std::make_shared<Life>();
 };
 

@@ -553,14 +553,20 @@ void Runtime::FlushDestroys() {
     scheduler_.Sweep();
     for (Component* c : comps)
       if (!c->life_->alive) c->object().RemoveComponent(c);
+    // Free each dead subtree from its top: an object whose parent died goes with it. All
+    // are picked before any is freed: a parent queued before its child frees the child.
+    std::vector<Object*> tops;
     for (Object* o : objs) {
       if (o->life_->alive) continue;
-      // free the subtree: detach from its parent or scene (the unique_ptr goes out of scope)
-      if (Object* p = o->parent()) {
-        if (p->life_->alive) p->DetachChild(o);
-      } else if (o->scene()) {
+      Object* p = o->parent();
+      if (p ? p->life_->alive : o->scene() != nullptr) tops.push_back(o);
+    }
+    for (Object* o : tops) {
+      // detach from its parent or scene (the unique_ptr goes out of scope)
+      if (Object* p = o->parent())
+        p->DetachChild(o);
+      else
         o->scene()->DetachRoot(o);
-      }
     }
   }
 }

@@ -5,21 +5,39 @@
 namespace eng {
 
 namespace {
-unsigned g_transformClock = 0;  // process-wide change counter
+unsigned g_transformClock = 0;  // process-wide counter of world recomputations
+
+// cos and sin of an angle in degrees; an angle of 0 (the usual case) costs no trigonometry
+// and gives what cos and sin give for it (sin keeps the sign of a negative zero).
+void CosSin(float deg, float& c, float& s) {
+  const float r = deg * kDeg2Rad;
+  if (r == 0) {
+    c = 1;
+    s = r;
+    return;
+  }
+  c = std::cos(r);
+  s = std::sin(r);
+}
+
+Vec3 Rotate(Vec3 v, float c, float s) { return {v.x * c - v.y * s, v.x * s + v.y * c, v.z}; }
 
 Vec3 Rotate(Vec3 v, float deg) {
-  const float r = deg * kDeg2Rad;
-  const float c = std::cos(r), s = std::sin(r);
-  return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+  float c, s;
+  CosSin(deg, c, s);
+  return Rotate(v, c, s);
 }
 }  // namespace
 
-void Transform::Touch() { version_ = ++g_transformClock; }
+void Transform::Touch() {
+  if (dirty_) return;  // the subtree below is dirty already
+  dirty_ = true;
+  for (Object* ch : owner_.children()) ch->transform().Touch();
+}
 
-unsigned Transform::version() const {
-  unsigned v = version_;
-  for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->version_);
-  return v;
+void Transform::SetRotationField(float deg) {
+  localRotation_ = deg;
+  CosSin(deg, localCos_, localSin_);
 }
 
 Transform* Transform::parent() const {
@@ -27,23 +45,47 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+void Transform::Recompute() const {
+  const Transform* par = parent();
+  // the parent first: a clean transform never hangs under a dirty one
+  if (par) par->Refresh();
+  worldPosition_ = par ? par->TransformPoint(localPosition_) : localPosition_;
+  float r = localRotation_;
+  Vec3 sc = localScale_;
+  for (const Transform* p = par; p; p = p->parent()) {
+    r += p->localRotation_;
+    sc = Vec3::Scale(sc, p->localScale_);
+  }
+  worldRotation_ = r;
+  worldScale_ = sc;
+  CosSin(r, worldCos_, worldSin_);
+  worldVersion_ = ++g_transformClock;
+  dirty_ = false;
+}
+
+Vec3 Transform::ToParent(Vec3 local) const {
+  return Rotate(Vec3::Scale(local, localScale_), localCos_, localSin_) + localPosition_;
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  Vec3 p = Rotate(Vec3::Scale(local, localScale_), localRotation_) + localPosition_;
-  if (Transform* par = parent()) return par->TransformPoint(p);
+  Vec3 p = ToParent(local);
+  for (const Transform* par = parent(); par; par = par->parent()) p = par->ToParent(p);
   return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   Vec3 p = world;
   if (Transform* par = parent()) p = par->InverseTransformPoint(world);
-  p = Rotate(p - localPosition_, -localRotation_);
+  p = localRotation_ == 0 ? Rotate(p - localPosition_, localCos_, -localSin_)
+                          : Rotate(p - localPosition_, -localRotation_);
+  if (localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1) return p;  // a / 1 is a
   auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }
 
 Vec3 Transform::position() const {
-  if (Transform* par = parent()) return par->TransformPoint(localPosition_);
-  return localPosition_;
+  Refresh();
+  return worldPosition_;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -61,29 +103,34 @@ Vec3 Transform::drawnPosition() const {
 }
 
 float Transform::rotation() const {
-  float r = localRotation_;
-  for (Transform* p = parent(); p; p = p->parent()) r += p->localRotation_;
-  return r;
+  Refresh();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(float worldDeg) {
   float parentRot = 0;
   for (Transform* p = parent(); p; p = p->parent()) parentRot += p->localRotation_;
-  localRotation_ = worldDeg - parentRot;
+  SetRotationField(worldDeg - parentRot);
   Touch();
 }
 
 Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale_;
-  for (Transform* p = parent(); p; p = p->parent()) s = Vec3::Scale(s, p->localScale_);
-  return s;
+  Refresh();
+  return worldScale_;
 }
 
-Vec3 Transform::up() const { return Rotate({0, 1, 0}, rotation()); }
-Vec3 Transform::right() const { return Rotate({1, 0, 0}, rotation()); }
+Vec3 Transform::up() const {
+  Refresh();
+  return Rotate({0, 1, 0}, worldCos_, worldSin_);
+}
+
+Vec3 Transform::right() const {
+  Refresh();
+  return Rotate({1, 0, 0}, worldCos_, worldSin_);
+}
 
 void Transform::Translate(Vec3 delta, bool self) {
-  if (self) delta = Rotate(delta, rotation());
+  if (self) delta = Rotate(delta, rotationCosSin().x, rotationCosSin().y);
   SetPosition(position() + delta);
 }
 

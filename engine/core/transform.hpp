@@ -1,6 +1,13 @@
 #pragma once
 // Position (3D, z is depth), rotation about the depth axis in degrees, and scale, local to
 // the parent object; world values are composed through the parent chain.
+//
+// The world position, rotation, scale and version are cached and recomputed only after the
+// transform or an ancestor changed: a change marks the subtree below it dirty (a dirty
+// transform's descendants are always dirty too, so marking stops at the first dirty one).
+// The cached values come from the same arithmetic, in the same order, as composing them
+// afresh, bit for bit: recorded solutions replay through Box2D, where a last-bit
+// difference of a body's start grows into a missed jump.
 #include "engine/core/math.hpp"
 
 namespace eng {
@@ -14,7 +21,7 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
   float localRotation() const { return localRotation_; }  // degrees, counter-clockwise
-  void SetLocalRotation(float deg) { localRotation_ = deg; Touch(); }
+  void SetLocalRotation(float deg) { SetRotationField(deg); Touch(); }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
   void SetLocalScale(float uniform) { SetLocalScale({uniform, uniform, uniform}); }
@@ -26,6 +33,11 @@ class Transform {
   Vec3 lossyScale() const;
   Vec3 up() const;     // world up direction (unit)
   Vec3 right() const;  // world right direction (unit)
+  // cos and sin of the world rotation (x, y), cached with it.
+  Vec2 rotationCosSin() const {
+    Refresh();
+    return {worldCos_, worldSin_};
+  }
 
   // Move along world axes, or along the object's own axes when self is true.
   void Translate(Vec3 delta, bool self = false);
@@ -46,21 +58,40 @@ class Transform {
 
   Object& object() const { return owner_; }
   Transform* parent() const;
-  // Bumped on every change to this transform or an ancestor's (cheap change test
-  // for colliders and renderers that cache world data).
-  unsigned version() const;
+  // Changes after every change to this transform or an ancestor's, reparenting included
+  // (cheap change test for colliders and renderers that cache world data).
+  unsigned version() const {
+    Refresh();
+    return worldVersion_;
+  }
 
  private:
   friend class Object;
+  // A change of this transform (or of where it hangs): its world values and those of its
+  // subtree are recomputed when next read.
   void Touch();
+  void SetRotationField(float deg);
+  void Refresh() const {
+    if (dirty_) Recompute();
+  }
+  void Recompute() const;
+  // local -> parent space
+  Vec3 ToParent(Vec3 local) const;
   static bool SameVec(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
   Object& owner_;
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
-  unsigned version_ = 0;
+  float localCos_ = 1, localSin_ = 0;  // of localRotation_, set with it
   Vec3 drawOffset_{};
   Vec3 drawOffsetAt_{};
+  // world values as of worldVersion_; stale while dirty_
+  mutable bool dirty_ = true;
+  mutable Vec3 worldPosition_{};
+  mutable float worldRotation_ = 0;
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable float worldCos_ = 1, worldSin_ = 0;
+  mutable unsigned worldVersion_ = 0;
 };
 
 }  // namespace eng

@@ -79,6 +79,10 @@ class Collider2D : public Component {
   unsigned seenVersion_ = ~0u;  // transform version last pushed to the own body
   bool needsRebuild_ = true;
   bool registered_ = false;
+  // Synced and unchanged since: the step passes it by while its transform version, its
+  // enabled state (steadyWant_) and its tile source stay as they were.
+  bool steady_ = false;
+  bool steadyWant_ = false;
 };
 
 }  // namespace eng

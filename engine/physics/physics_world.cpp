@@ -227,6 +227,7 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
   Rigidbody2D* rb = c.attachedRb_;
   bool want = c.isActiveAndEnabled() && !c.destroyed();
   if (c.SourceChanged()) c.needsRebuild_ = true;
+  c.steady_ = false;
 
   if (rb) {
     if (c.ownBody_) {
@@ -246,6 +247,9 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
       DestroyFixtures(c);
       ApplyMass(*rb);
     }
+    c.seenVersion_ = t.version();
+    c.steady_ = true;
+    c.steadyWant_ = want;
     return;
   }
 
@@ -270,6 +274,8 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
   }
   if (want && (c.needsRebuild_ || c.builtOn_ != c.ownBody_)) BuildFixtures(c, *c.ownBody_);
   if (c.ownBody_->IsEnabled() != want) c.ownBody_->SetEnabled(want);
+  c.steady_ = true;
+  c.steadyWant_ = want;
 }
 
 void PhysicsWorld::Sync() {
@@ -288,7 +294,17 @@ void PhysicsWorld::Sync() {
       }
     }
   }
-  for (auto* c : colliders_) SyncCollider(*c);
+  for (auto* c : colliders_) {
+    // Shape edits (Refresh), enabling and bodies coming or going mark the world dirty; a
+    // quiet step only looks for moves, destruction and tile edits. Most colliders of a
+    // level are static and still.
+    if (!structural && c->steady_ && c->transform().version() == c->seenVersion_ &&
+        (c->isActiveAndEnabled() && !c->destroyed()) == c->steadyWant_) {
+      if (!c->SourceChanged()) continue;
+      c->needsRebuild_ = true;  // the change is taken now; SyncCollider would not see it again
+    }
+    SyncCollider(*c);
+  }
 }
 
 // ---------------- step ----------------

@@ -6,11 +6,25 @@
 
 namespace eng {
 
-const ITileSource* TilemapCollider2D::FindSource() const {
+void TilemapCollider2D::LookUpAgain() const {
+  sources_ = {object().componentsVersion(), nullptr, nullptr};
   for (auto& c : object().components())
-    if (auto* s = dynamic_cast<const ITileSource*>(c.get())) return s;
-  return nullptr;
+    if (auto* s = dynamic_cast<const ITileSource*>(c.get())) {
+      sources_.source = s;
+      break;
+    }
+  if (!sources_.source) sources_.layer = GetComponent<Tilemap>();
 }
+
+const ITileSource* TilemapCollider2D::FindSource() const { return LookUp().source; }
+
+const Tilemap* TilemapCollider2D::LayerOf(const Sources& s) const {
+  // a destroyed layer stays among the components until the end of the frame
+  if (s.layer && s.layer->destroyed()) return GetComponent<Tilemap>();
+  return s.layer;
+}
+
+const Tilemap* TilemapCollider2D::FindLayer() const { return LayerOf(LookUp()); }
 
 void TilemapCollider2D::SetGrid(TileGrid grid) {
   own_ = std::move(grid);
@@ -19,7 +33,7 @@ void TilemapCollider2D::SetGrid(TileGrid grid) {
 
 const TileGrid& TilemapCollider2D::grid() const {
   if (const ITileSource* s = FindSource()) return s->tileGrid();
-  if (GetComponent<Tilemap>()) return layerGrid_;
+  if (FindLayer()) return layerGrid_;
   return own_;
 }
 
@@ -38,21 +52,29 @@ bool TilemapCollider2D::ReadLayer(const Tilemap& layer) {
 }
 
 bool TilemapCollider2D::SourceChanged() {
-  if (const ITileSource* s = FindSource()) {
+  const Sources& found = LookUp();
+  if (const ITileSource* s = found.source) {
+    if (s != builtFrom_) return true;
     unsigned v = s->tileGridVersion();
     if (v == seenSourceVersion_) return false;
     seenSourceVersion_ = v;
     return true;
   }
-  if (const Tilemap* layer = GetComponent<Tilemap>()) return ReadLayer(*layer);
-  return false;
+  const Tilemap* layer = LayerOf(found);
+  // a layer taken away leaves the cells given to SetGrid
+  if (layer != builtFrom_) return true;
+  return layer && ReadLayer(*layer);
 }
 
 void TilemapCollider2D::BuildShapes(ShapeSink& sink) {
-  if (const ITileSource* s = FindSource())
+  builtFrom_ = nullptr;
+  if (const ITileSource* s = FindSource()) {
     seenSourceVersion_ = s->tileGridVersion();
-  else if (const Tilemap* layer = GetComponent<Tilemap>())
+    builtFrom_ = s;
+  } else if (const Tilemap* layer = FindLayer()) {
     ReadLayer(*layer);
+    builtFrom_ = layer;
+  }
   const TileGrid& g = grid();
   boxCount_ = 0;
   for (const auto& r : TileRuns::Merge(g)) {

@@ -4,6 +4,7 @@
 // on a floor never meets a seam between tiles. The cells come from an ITileSource on the
 // same object, else from the object's Tilemap (the render module's tile layer), else from
 // SetGrid. Changes of the source are picked up at the next physics step.
+#include "engine/core/object.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/tile_grid.hpp"
 
@@ -25,7 +26,23 @@ class TilemapCollider2D : public Collider2D {
   bool SourceChanged() override;
 
  private:
+  // The object's tile source, else its Tilemap; looked up again only after its components
+  // changed (a dynamic_cast over every component of every tile layer each step was a
+  // tenth of a frame).
+  struct Sources {
+    unsigned componentsVersion = ~0u;
+    const ITileSource* source = nullptr;
+    const Tilemap* layer = nullptr;  // only without a source
+  };
+  const Sources& LookUp() const {
+    if (sources_.componentsVersion != object().componentsVersion()) LookUpAgain();
+    return sources_;
+  }
+  void LookUpAgain() const;
+  // the layer of the looked-up sources (a destroyed one is passed over)
+  const Tilemap* LayerOf(const Sources& s) const;
   const ITileSource* FindSource() const;
+  const Tilemap* FindLayer() const;
   // Copies the layer's cells into layerGrid_ when they changed; true when they did.
   bool ReadLayer(const Tilemap& layer);
   TileGrid own_;
@@ -39,6 +56,8 @@ class TilemapCollider2D : public Collider2D {
     bool operator==(const LayerStamp&) const = default;
   } layerStamp_;
   int boxCount_ = 0;
+  mutable Sources sources_;
+  const void* builtFrom_ = nullptr;  // the source or layer of the built shapes (nullptr: own_)
 };
 
 }  // namespace eng

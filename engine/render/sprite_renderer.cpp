@@ -46,10 +46,18 @@ Rect SpriteRenderer::bounds() const {
 Rect SpriteRenderer::WorldBounds(Vec2 ws, Vec2 pv) const {
   Vec3 pos = transform().position();
   Vec3 sc = transform().lossyScale();
-  float rad = transform().rotation() * kDeg2Rad;
-  float c = std::cos(rad), s = std::sin(rad);
+  const Vec2 cs = transform().rotationCosSin();
+  const float c = cs.x, s = cs.y;
   float xs[2] = {-pv.x * ws.x, (1 - pv.x) * ws.x};
   float ys[2] = {-pv.y * ws.y, (1 - pv.y) * ws.y};
+  if (c == 1 && s == 0) {
+    // unrotated (nearly every sprite): the same sums as below, without the corner loop
+    const float x0 = (flipX ? -xs[0] : xs[0]) * sc.x, x1 = (flipX ? -xs[1] : xs[1]) * sc.x;
+    const float y0 = (flipY ? -ys[0] : ys[0]) * sc.y, y1 = (flipY ? -ys[1] : ys[1]) * sc.y;
+    const float minX = pos.x + std::min(x0, x1), maxX = pos.x + std::max(x0, x1);
+    const float minY = pos.y + std::min(y0, y1), maxY = pos.y + std::max(y0, y1);
+    return {minX, minY, maxX - minX, maxY - minY};
+  }
   float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   for (float lx : xs)
     for (float ly : ys) {

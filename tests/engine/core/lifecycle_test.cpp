@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,34 @@ TEST_F(Lifecycle, DestroyIsDeferredToEndOfFrameAndTakesChildren) {
   EXPECT_EQ(rt.Find("child"), nullptr);
   EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "p.OnDestroy"), g_calls.end());
   EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "c.OnDestroy"), g_calls.end());
+}
+
+// A parent and its child both destroyed in one frame, in either order: the child goes with
+// its parent, once (the sanitizer build sees a freed child read again).
+TEST_F(Lifecycle, ParentAndChildDestroyedInOneFrameInEitherOrder) {
+  for (bool parentFirst : {true, false}) {
+    SCOPED_TRACE(parentFirst ? "parent first" : "child first");
+    auto* parent = rt.CreateObject("parent");
+    auto* child = rt.CreateObject("child", parent);
+    auto* grandchild = rt.CreateObject("grandchild", child);
+    AddProbe<Probe>(grandchild, "g");
+    eng::Handle<eng::Object> hp(parent), hc(child), hg(grandchild);
+    rt.Frame(0.001);
+    g_calls.clear();
+    if (parentFirst) {
+      rt.Destroy(parent);
+      rt.Destroy(grandchild);
+    } else {
+      rt.Destroy(grandchild);
+      rt.Destroy(parent);
+    }
+    rt.Frame(0.001);
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc);
+    EXPECT_FALSE(hg);
+    EXPECT_EQ(rt.Find("parent"), nullptr);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "g.OnDestroy"), 1);
+  }
 }
 
 TEST_F(Lifecycle, HandleLivenessAfterDestruction) {

@@ -159,6 +159,30 @@ TEST_F(CameraTest, BoundsIncludePivotFlipScaleAndSize) {
   EXPECT_EQ(s->bounds(), (Rect{0, 1, 2, 3}));
 }
 
+// The bounds are cached while the sprite's transform stays as it was: a change of any
+// ancestor, or a new parent, must show at once.
+TEST_F(CameraTest, BoundsFollowTheirAncestorsAndANewParent) {
+  auto* s = AddSprite({0, 0, 0}, 200, 100, 255, 255, 255);
+  Object* layer = rt.CreateObject("Far");
+  Object* rig = rt.CreateObject("Camera rig");
+  layer->SetParent(rig, false);
+  s->object().SetParent(layer, false);
+  s->transform().SetLocalPosition({2, 1, 0});
+  EXPECT_EQ(s->bounds(), (Rect{1, 0.5f, 2, 1}));
+  rig->transform().SetPosition({10, 0, 0});
+  EXPECT_EQ(s->bounds(), (Rect{11, 0.5f, 2, 1}));
+  layer->transform().SetLocalScale(2);
+  EXPECT_EQ(s->bounds(), (Rect{12, 1, 4, 2}));
+  layer->transform().SetLocalRotation(90);  // the 2x1 picture stands up: 2 wide, 4 high
+  const Rect turned = s->bounds();
+  EXPECT_NEAR(turned.x, 7, 1e-5f);
+  EXPECT_NEAR(turned.y, 2, 1e-5f);
+  EXPECT_NEAR(turned.w, 2, 1e-5f);
+  EXPECT_NEAR(turned.h, 4, 1e-5f);
+  s->object().SetParent(nullptr, false);
+  EXPECT_EQ(s->bounds(), (Rect{1, 0.5f, 2, 1}));
+}
+
 TEST_F(CameraTest, FollowCameraSnapsOrSmoothsTowardsTheTarget) {
   Camera* cam = AddCamera();
   auto* follow = cam->object().AddComponent<FollowCamera>();
