@@ -26,6 +26,16 @@ class Platform {
   // Begin drawing this frame: false when nothing is drawn (headless without screenshot).
   virtual bool BeginDraw(DrawContext& ctx) = 0;
   virtual void EndDraw() = 0;
+  // Every frame is drawn (a window, or headless keeping its last frame): pictures are
+  // then decoded and prepared as scenes load, not at their first frame. Read from the
+  // catalogue's loading thread too.
+  virtual bool drawsEveryFrame() const { return !headless(); }
+  // The renderer and logical size later frames draw with, for preparing pictures between
+  // frames (a scene's load); false when frames are not drawn every frame.
+  virtual bool PrepareTarget(DrawContext& ctx) {
+    (void)ctx;
+    return false;
+  }
   // Ask the next drawn frame to be saved as a PNG (headless draws that frame).
   virtual void RequestScreenshot(const std::string& path) = 0;
   // Wait to cap the frame rate (window only).

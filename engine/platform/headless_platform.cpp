@@ -66,6 +66,14 @@ bool HeadlessPlatform::BeginDraw(DrawContext& ctx) {
   return true;
 }
 
+bool HeadlessPlatform::PrepareTarget(DrawContext& ctx) {
+  if (!keepLast_ || !EnsureTarget()) return false;
+  ctx.renderer = renderer_;
+  ctx.width = 1920;
+  ctx.height = 1080;
+  return true;
+}
+
 void HeadlessPlatform::EndDraw() {
   if (!drawing_) return;
   drawing_ = false;

@@ -25,7 +25,7 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255
 int Px(float logical, float scale) { return static_cast<int>(std::lround(logical * scale)); }
 
 // The picture itself on an accelerated renderer: opaque ones are copied, not blended.
-SDL_Texture* Prepare(SDL_Renderer* r, Texture& t, Color c, bool mayCopy) {
+SDL_Texture* GpuTexture(SDL_Renderer* r, Texture& t, Color c, bool mayCopy) {
   SDL_Texture* tex = t.For(r);
   if (!tex) return nullptr;
   const uint8_t a = Byte(c.a);
@@ -82,7 +82,7 @@ void DrawTarget::Draw(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Col
     return;
   }
   // A turned picture blends: its corners are transparent once turned.
-  SDL_Texture* tex = Prepare(r_, t, c, !turned);
+  SDL_Texture* tex = GpuTexture(r_, t, c, !turned);
   if (!tex) return;
   const int flip = (f.h ? SDL_FLIP_HORIZONTAL : 0) | (f.v ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(r_, tex, &src, &dst, angle, centre, static_cast<SDL_RendererFlip>(flip));
@@ -109,16 +109,15 @@ void DrawTarget::DrawCell(Texture& t, const SDL_Rect& src, float left, float top
     h = fh;
     v = fv;
   }
-  SDL_Texture* tex = Prepare(r_, t, c, !f.d);
+  SDL_Texture* tex = GpuTexture(r_, t, c, !f.d);
   if (!tex) return;
   const int flip = (h ? SDL_FLIP_HORIZONTAL : 0) | (v ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyEx(r_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-void DrawTarget::DrawPixels(Texture& t, const SDL_Rect& src, const SDL_Rect& px, Color c, Flips f) const {
-  if (px.w <= 0 || px.h <= 0) return;
-  if (px.x >= outW_ || px.y >= outH_ || px.x + px.w <= 0 || px.y + px.h <= 0) return;
-  CopyKey key;
+bool DrawTarget::KeyFor(const SDL_Rect& src, const SDL_Rect& px, Color c, Flips f, CopyKey& key) const {
+  if (px.w <= 0 || px.h <= 0) return false;
+  if (px.x >= outW_ || px.y >= outH_ || px.x + px.w <= 0 || px.y + px.h <= 0) return false;
   key.renderer = r_;
   key.src = src;
   key.w = px.w;
@@ -128,6 +127,12 @@ void DrawTarget::DrawPixels(Texture& t, const SDL_Rect& src, const SDL_Rect& px,
   key.g = Byte(c.g);
   key.b = Byte(c.b);
   key.a = Byte(c.a);
+  return true;
+}
+
+void DrawTarget::DrawPixels(Texture& t, const SDL_Rect& src, const SDL_Rect& px, Color c, Flips f) const {
+  CopyKey key;
+  if (!KeyFor(src, px, c, f, key)) return;
   bool tintAtDraw = false;
   const TextureCopy* copy = t.CopyFor(*this, key, tintAtDraw);
   if (!copy) return;
@@ -135,6 +140,29 @@ void DrawTarget::DrawPixels(Texture& t, const SDL_Rect& src, const SDL_Rect& px,
     copy->Draw(*this, px.x, px.y, key.r, key.g, key.b, key.a);
   else
     copy->Draw(*this, px.x, px.y);
+}
+
+void DrawTarget::Prepare(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Flips f, double angle) const {
+  if (!r_ || !software_ || dst.w <= 0 || dst.h <= 0 || std::fmod(angle, 360.0) != 0) return;
+  // Draw rounds both edges, so a side of a fractional pixel count lands on the whole
+  // number below or above it depending on where the picture is: both are made then.
+  // Wherever it is now (a panel still hidden, the far end of the map), it is prepared as
+  // if on screen.
+  const auto sides = [](float logical, float scale, int out[2]) {
+    // (1920.0001 as often as 1920.5: a float scale is seldom a whole number)
+    const float v = logical * scale;
+    out[0] = static_cast<int>(std::floor(v));
+    out[1] = static_cast<int>(std::ceil(v));
+  };
+  int ws[2], hs[2];
+  sides(dst.w, sx_, ws);
+  sides(dst.h, sy_, hs);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      if ((i && ws[1] == ws[0]) || (j && hs[1] == hs[0])) continue;
+      CopyKey key;
+      if (KeyFor(src, SDL_Rect{0, 0, ws[i], hs[j]}, Color::White(), Flips{f.h, f.v, false}, key)) t.Prepare(*this, key);
+    }
 }
 
 }  // namespace eng

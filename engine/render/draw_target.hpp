@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "engine/core/math.hpp"
+#include "engine/render/texture_copy.hpp"
 
 namespace eng {
 
@@ -49,6 +50,11 @@ class DrawTarget {
   void DrawCell(Texture& t, const SDL_Rect& src, float left, float top, float right, float bottom, Color c,
                 Flips f) const;
 
+  // Makes ready what Draw (or DrawCell, with its cell edges) would draw with, without
+  // drawing: on a software renderer the copy at the drawn pixel size. The texture's
+  // pixels may be released afterwards (Texture::ReleasePixels).
+  void Prepare(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Flips f, double angle = 0) const;
+
   // Logical rect that SDL's software renderer turns into exactly these output pixels (it
   // multiplies by the scale and truncates toward zero).
   SDL_FRect ToLogical(const SDL_Rect& px) const;
@@ -63,6 +69,7 @@ class DrawTarget {
 
  private:
   void DrawPixels(Texture& t, const SDL_Rect& src, const SDL_Rect& px, Color c, Flips f) const;
+  bool KeyFor(const SDL_Rect& src, const SDL_Rect& px, Color c, Flips f, CopyKey& key) const;
   SDL_Renderer* r_ = nullptr;
   bool software_ = false, linear_ = false;
   float sx_ = 1, sy_ = 1;

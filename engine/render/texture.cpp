@@ -167,7 +167,7 @@ void Texture::ReleaseRenderer(SDL_Renderer* r) {
 void Texture::DropCopiesUnusedSince(uint64_t frame) {
   std::lock_guard<std::mutex> lock(LiveMutex());
   for (Texture* t : Live()) {
-    std::erase_if(t->copies_, [frame](const TextureCopy& c) { return c.lastUsed < frame; });
+    std::erase_if(t->copies_, [frame](const TextureCopy& c) { return !c.kept && c.lastUsed < frame; });
     std::erase_if(t->wishes_, [frame](const Wish& w) { return w.last < frame; });
   }
 }
@@ -193,10 +193,10 @@ TextureCopy* Texture::FindCopy(const CopyKey& key) {
 
 const TextureCopy* Texture::CopyFor(const DrawTarget& target, const CopyKey& wanted, bool& tintAtDraw) {
   tintAtDraw = false;
-  SDL_Surface* s = surface();
-  if (!s || !wanted.renderer) return nullptr;
+  if (!wanted.renderer || !available()) return nullptr;
   const uint64_t now = DrawTarget::frame();
   CopyKey key = wanted;
+  // A copy made at load is found here without the pixels (they may have been released).
   if (TextureCopy* c = FindCopy(key)) {
     c->lastUsed = now;
     return c;
@@ -223,6 +223,12 @@ const TextureCopy* Texture::CopyFor(const DrawTarget& target, const CopyKey& wan
       }
     }
   }
+  return MakeCopy(target, key, now);
+}
+
+TextureCopy* Texture::MakeCopy(const DrawTarget& target, const CopyKey& key, uint64_t now) {
+  SDL_Surface* s = surface();
+  if (!s) return nullptr;
   size_t sizes = 0;
   auto oldest = copies_.end();
   for (auto it = copies_.begin(); it != copies_.end(); ++it) {
@@ -236,6 +242,32 @@ const TextureCopy* Texture::CopyFor(const DrawTarget& target, const CopyKey& wan
   made.lastUsed = now;
   copies_.push_back(std::move(made));
   return &copies_.back();
+}
+
+bool Texture::Prepare(const DrawTarget& target, const CopyKey& wanted) {
+  if (!wanted.renderer || wanted.w <= 0 || wanted.h <= 0 || !available()) return false;
+  CopyKey key = wanted;
+  key.r = key.g = key.b = key.a = 255;
+  TextureCopy* c = FindCopy(key);
+  if (!c) c = MakeCopy(target, key, DrawTarget::frame());
+  if (!c) return false;
+  c->lastUsed = DrawTarget::frame();
+  c->kept = true;
+  return true;
+}
+
+void Texture::DecodeNow() {
+  if (!surface_ && !deferredPath_.empty()) Decode();
+  opaque();
+}
+
+bool Texture::ReleasePixels() {
+  if (!surface_ || deferredPath_.empty()) return false;
+  opaque();
+  DropGpu(true);
+  SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  return true;
 }
 
 bool Texture::opaque() const {

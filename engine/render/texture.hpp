@@ -41,6 +41,22 @@ class Texture : public Asset {
   SDL_Surface* surface() const;
   // Whether the pixels are in memory yet.
   bool decoded() const { return surface_ != nullptr; }
+  // Whether there are pixels to draw, in memory or to decode from the file.
+  bool available() const { return surface_ != nullptr || !deferredPath_.empty(); }
+  // Decodes a deferred file now (a loader thread before the texture is shared, or the
+  // main thread), and works out opaque().
+  void DecodeNow();
+  // Makes the untinted copy for key ahead of its first draw (a scene's load), so that
+  // frame blits instead of resampling. False when SDL fails.
+  bool Prepare(const DrawTarget& target, const CopyKey& key);
+  // Frees the decoded pixels of a picture read from a file once its drawn-size copies
+  // exist (a 1920x1080 picture holds 8 MB); a later request for another size, flip or
+  // tint decodes the file again. Pictures made in memory keep theirs.
+  bool ReleasePixels();
+  // The same for pictures of kReleaseFrom pixels or more; smaller ones keep their pixels
+  // for the tints and sizes asked for later (a tile's colours).
+  static constexpr int kReleaseFrom = 512 * 512;
+  bool ReleasePixelsIfLarge() { return w_ * h_ >= kReleaseFrom && ReleasePixels(); }
   // GPU texture for this renderer (made on first use, remade if the renderer changes).
   SDL_Texture* For(SDL_Renderer* r);
   // Pixels changed in surface(): the GPU copy and the copies below are remade when next used.
@@ -71,9 +87,11 @@ class Texture : public Asset {
   void DropGpu(bool rendererAlive);
   void Decode() const;
   TextureCopy* FindCopy(const CopyKey& key);
+  TextureCopy* MakeCopy(const DrawTarget& target, const CopyKey& key, uint64_t now);
   mutable SDL_Surface* surface_ = nullptr;
   int w_ = 0, h_ = 0;
-  // Deferred decode: the file and the size to rasterise an SVG at.
+  // Deferred decode: the file and the size to rasterise an SVG at (also kept after a
+  // decode, for decoding again once ReleasePixels freed the pixels).
   std::string deferredPath_;
   bool deferredSvg_ = false;
   SDL_Renderer* cachedFor_ = nullptr;
