@@ -45,7 +45,7 @@ bool HeadlessPlatform::EnsureTarget() {
     surface_ = nullptr;
     return false;
   }
-  DrawTarget::SetSurfaceFormat(renderer_, surface_->format->format);
+  DrawTarget::SetSurface(renderer_, surface_);
   SDL_RenderSetLogicalSize(renderer_, 1920, 1080);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   return true;

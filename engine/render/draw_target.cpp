@@ -3,7 +3,9 @@
 #include <SDL_hints.h>
 #include <SDL_stdinc.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/render/texture.hpp"
@@ -18,6 +20,37 @@ uint64_t g_frame = 1;
 std::unordered_map<SDL_Renderer*, uint32_t>& Formats() {
   static std::unordered_map<SDL_Renderer*, uint32_t> m;
   return m;
+}
+std::unordered_map<SDL_Renderer*, SDL_Surface*>& Surfaces() {
+  static std::unordered_map<SDL_Renderer*, SDL_Surface*> m;
+  return m;
+}
+
+// One row of 32-bit pixels, every byte b -> b * keep[lane] / 255 + add[lane] with the
+// lane the byte's place in its pixel: SDL's blended fill (channel * (255 - a) / 255 +
+// colour * a / 255) to the bit. x / 255 is (x + 1 + (x >> 8)) >> 8 for x <= 255 * 255.
+// 32-bit pixels whose colour channels are whole bytes (the ARGB8888 family).
+bool ByteChannels(const SDL_PixelFormat* f) {
+  const auto byte = [](uint32_t m) { return m == 0xffu || m == 0xff00u || m == 0xff0000u || m == 0xff000000u; };
+  return f->BytesPerPixel == 4 && byte(f->Rmask) && byte(f->Gmask) && byte(f->Bmask) && (f->Amask == 0 || byte(f->Amask));
+}
+
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint16_t Lanes16 __attribute__((vector_size(32)));
+void BlendRow(uint8_t* p, int bytes, const Lanes16& keep, const Lanes16& add) {
+  int i = 0;
+  for (; i + 16 <= bytes; i += 16) {
+    Bytes16 v;
+    std::memcpy(&v, p + i, 16);
+    Lanes16 x = __builtin_convertvector(v, Lanes16) * keep;
+    x = ((x + 1 + (x >> 8)) >> 8) + add;
+    v = __builtin_convertvector(x, Bytes16);
+    std::memcpy(p + i, &v, 16);
+  }
+  for (; i < bytes; ++i) {
+    const unsigned x = p[i] * static_cast<unsigned>(keep[i & 15]);
+    p[i] = static_cast<uint8_t>(x / 255 + add[i & 15]);
+  }
 }
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
@@ -60,7 +93,61 @@ DrawTarget::DrawTarget(SDL_Renderer* r) : r_(r) {
 }
 
 void DrawTarget::SetSurfaceFormat(SDL_Renderer* r, uint32_t format) { Formats()[r] = format; }
-void DrawTarget::ForgetRenderer(SDL_Renderer* r) { Formats().erase(r); }
+void DrawTarget::SetSurface(SDL_Renderer* r, SDL_Surface* s) {
+  Surfaces()[r] = s;
+  if (s) Formats()[r] = s->format->format;
+}
+void DrawTarget::ForgetRenderer(SDL_Renderer* r) {
+  Formats().erase(r);
+  Surfaces().erase(r);
+}
+
+void DrawTarget::FillBlended(const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a) const {
+  if (!r_ || a == 0 || dst.w <= 0 || dst.h <= 0) return;
+  SDL_Surface* s = nullptr;
+  if (software_) {
+    auto it = Surfaces().find(r_);
+    if (it != Surfaces().end()) s = it->second;
+    else if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);
+  }
+  SDL_Rect port{0, 0, 0, 0};
+  SDL_RenderGetViewport(r_, &port);
+  const SDL_PixelFormat* f = s ? s->format : nullptr;
+  const bool own = f && ByteChannels(f) && port.x == 0 && port.y == 0 &&
+                   !SDL_RenderIsClipEnabled(r_) && !SDL_MUSTLOCK(s);
+  if (!own) {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, r, g, b, a);
+    SDL_RenderFillRectF(r_, &dst);
+    return;
+  }
+  // The pixels SDL's software renderer would fill: scaled, truncated, at least one.
+  SDL_Rect px{static_cast<int>(dst.x * sx_), static_cast<int>(dst.y * sy_), std::max(1, static_cast<int>(dst.w * sx_)),
+              std::max(1, static_cast<int>(dst.h * sy_))};
+  const SDL_Rect whole{0, 0, s->w, s->h};
+  if (!SDL_IntersectRect(&px, &whole, &px)) return;
+  // what was drawn before must be in the pixels first; the draw state left as SDL's
+  // fill would leave it
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, r, g, b, a);
+  SDL_RenderFlush(r_);
+  const unsigned inva = 255u - a;
+  const auto mul = [](unsigned x, unsigned y) { return x * y / 255; };
+  const uint32_t addPixel = SDL_MapRGBA(f, static_cast<uint8_t>(mul(r, a)), static_cast<uint8_t>(mul(g, a)),
+                                        static_cast<uint8_t>(mul(b, a)), a);
+  // a format without alpha keeps its unused byte at 0, as SDL's fill leaves it
+  const uint32_t keepMask = f->Rmask | f->Gmask | f->Bmask | f->Amask;
+  uint8_t addBytes[4], maskBytes[4];
+  std::memcpy(addBytes, &addPixel, 4);
+  std::memcpy(maskBytes, &keepMask, 4);
+  Lanes16 keep, add;
+  for (int i = 0; i < 16; ++i) {
+    keep[i] = static_cast<uint16_t>(maskBytes[i & 3] ? inva : 0);
+    add[i] = static_cast<uint16_t>(maskBytes[i & 3] ? addBytes[i & 3] : 0);
+  }
+  for (int y = px.y; y < px.y + px.h; ++y)
+    BlendRow(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch + px.x * 4, px.w * 4, keep, add);
+}
 uint64_t DrawTarget::frame() { return g_frame; }
 void DrawTarget::NextFrame() { ++g_frame; }
 

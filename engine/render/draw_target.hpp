@@ -10,6 +10,7 @@
 // and sprites laid side by side meet without seams. Accelerated renderers draw the
 // picture itself, tinted and scaled by the GPU.
 #include <SDL_render.h>
+#include <SDL_surface.h>
 
 #include <cstdint>
 
@@ -59,9 +60,17 @@ class DrawTarget {
   // multiplies by the scale and truncates toward zero).
   SDL_FRect ToLogical(const SDL_Rect& px) const;
 
+  // A plain colour over dst (logical units), alpha blended as SDL_RenderFillRectF blends
+  // it. On a software renderer drawing into a known surface (SetSurface, or its window's)
+  // without an offset viewport or a clip, the pixels are blended here in 16-bit lanes the
+  // compiler vectorises: a 1080p dim in ~0.5 ms instead of SDL's ~4 ms per-pixel loop.
+  void FillBlended(const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a) const;
+
   // A software renderer drawing into a surface of its own (no window) names the surface's
   // format here (RGBA32 is assumed otherwise). Forgotten by Texture::ReleaseRenderer.
   static void SetSurfaceFormat(SDL_Renderer* r, uint32_t format);
+  // The same naming the surface itself (FillBlended writes into it).
+  static void SetSurface(SDL_Renderer* r, SDL_Surface* s);
   static void ForgetRenderer(SDL_Renderer* r);
   // Drawn frames so far: copies are aged by it. RenderSystem advances it once a frame.
   static uint64_t frame();

@@ -17,9 +17,8 @@ void Image::DrawGraphic(SDL_Renderer* r, const SDL_FRect& dstIn, float, Vec2 zoo
   if (c.a <= 0 || dstIn.w <= 0 || dstIn.h <= 0) return;
   const std::shared_ptr<Sprite>& sp = activeSprite();
   if (!sp || !sp->texture || !sp->texture->available()) {
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
-    SDL_RenderFillRectF(r, &dstIn);
+    // a plain colour, as a panel's full-screen dim
+    DrawTarget(r).FillBlended(dstIn, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
     return;
   }
   SDL_Rect src;
