@@ -10,8 +10,7 @@
 //   bench_frame soak [MIN]        the endless mode for MIN minutes (default 60): resident
 //                                 memory and frame cost per 5-minute window
 //   bench_frame panels [WxH] [LEVEL...]  every story level (default L_1..L_15) in a fresh
-//                                 runtime (nothing decoded yet; the process has drawn a
-//                                 menu before, as the game has), drawn at 1920x1080 unless
+//                                 runtime started from the menu (3 frames), drawn at 1920x1080 unless
 //                                 WxH is given, on autoplay through the goal and 3 s of the
 //                                 completion panel: the first drawn frame, the worst level
 //                                 frame, the frame showing the panel, panel frames, p99
@@ -178,15 +177,11 @@ int Panels(int width, int height, const std::vector<std::string>& levels) {
               width, height);
   int failures = 0;
   Stats every;
-  {
-    // What the process does once (the font library, the first text): in the game the
-    // menu has paid for it before any level.
-    Game menu(true, width, height);
-    menu.rt->scenes().LoadSceneNow("Menu");
-    for (int i = 0; i < 3; ++i) menu.rt->Frame(kDt);
-  }
   for (const std::string& level : levels) {
     Game g(true, width, height);
+    // from the menu, as the game starts a level
+    g.rt->scenes().LoadSceneNow("Menu");
+    for (int i = 0; i < 3; ++i) g.rt->Frame(kDt);
     GameManager::_index = 0;
     PlayerMovement::ResetColourFlag();
     g.rt->scenes().LoadSceneNow(level);

@@ -35,7 +35,7 @@ namespace {
 std::shared_ptr<Texture> LoadPicture(const std::string& p, AssetLoadContext& ctx, std::string& e) {
   auto t = Texture::Load(p, &e);
   const Platform* platform = ctx.runtime().platform();
-  if (t && platform && platform->drawsEveryFrame()) t->DecodeNow();
+  if (t && platform && platform->preparesPictures()) t->DecodeNow();
   return t;
 }
 
@@ -178,6 +178,8 @@ void RegisterEngineTypes() {
 
 void InstallEngine(Runtime& rt) {
   RegisterEngineTypes();
+  // rasterised pictures kept beside the player's files; none written into a read-only folder
+  Texture::SetRasterCache(rt.dataDir().empty() ? "" : files::Join(rt.dataDir(), "cache"), !rt.options().readOnlyData);
   assets::Install(rt);
   render::Install(rt);
   physics::Install(rt);

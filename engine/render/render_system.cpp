@@ -221,7 +221,7 @@ void RenderSystem::DrawTiles(DrawContext& ctx, const DrawTarget& target, const C
 void RenderSystem::OnSceneLoaded(Scene&) {
   Platform* platform = rt_.platform();
   DrawContext ctx;
-  if (!platform || !platform->PrepareTarget(ctx) || !ctx.renderer) return;
+  if (!platform || !platform->preparesPictures() || !platform->PrepareTarget(ctx) || !ctx.renderer) return;
   const DrawTarget target(ctx.renderer);
   Camera* cam = mainCamera();
   if (!target.software() || !cam) return;

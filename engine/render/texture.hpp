@@ -79,6 +79,15 @@ class Texture : public Asset {
   // Bytes held by the copies of every texture.
   static size_t AllCopyBytes();
 
+  // Rasterised SVGs of kCacheFrom pixels or more (the title picture and the skies cost
+  // ~45 ms each, the panels and far layers 8-18) are kept in dir as raw RGBA (8 MB for
+  // 1920x1080), one file per file content and size, and read back in ~3 ms by later starts. A file that is bad, truncated or stale is ignored and, when
+  // writable, written anew. Empty dir: no cache (tests, a runtime without a data folder).
+  static constexpr int kCacheFrom = 512 * 512;
+  static void SetRasterCache(const std::string& dir, bool writable);
+  // The cache file for an SVG's bytes rasterised at w x h (its name holds both).
+  static std::string RasterCacheFile(const std::string& dir, const std::string& svg, int w, int h);
+
   // Call before SDL_DestroyRenderer: drops every texture's GPU copy and copies made for
   // r, so none is used or freed after the renderer is gone (pointers may be reused).
   static void ReleaseRenderer(SDL_Renderer* r);

@@ -563,7 +563,7 @@ void UISystem::Draw(DrawContext& ctx) {
 void UISystem::OnSceneLoaded(Scene&) {
   Platform* platform = rt_.platform();
   DrawContext ctx;
-  if (!platform || !platform->PrepareTarget(ctx) || !ctx.renderer) return;
+  if (!platform || !platform->preparesPictures() || !platform->PrepareTarget(ctx) || !ctx.renderer) return;
   const Vec2 screen{static_cast<float>(ctx.width), static_cast<float>(ctx.height)};
   std::vector<Graphic*> prepared;
   for (Canvas* c : rt_.FindObjectsOfType<Canvas>(true)) {
