@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,8 @@ constexpr size_t kWishes = 8;
 // pixels, then width * height RGBA32 pixels row after row (little-endian numbers).
 constexpr char kCacheMagic[8] = {'D', 'C', 'H', 'R', 'A', 'S', '0', '1'};
 constexpr size_t kCacheHeader = 8 + 4 + 4 + 8 + 8;
+
+std::atomic<uint64_t> g_rasterised{0};
 
 struct RasterCache {
   std::mutex m;
@@ -455,6 +458,8 @@ void Texture::SetRasterCache(const std::string& dir, bool writable) {
   Cache().writable = writable;
 }
 
+uint64_t Texture::svgRasterisations() { return g_rasterised; }
+
 std::string Texture::RasterCacheFile(const std::string& dir, const std::string& svg, int w, int h) {
   char name[64];
   std::snprintf(name, sizeof name, "%016llx_%dx%d.rgba", static_cast<unsigned long long>(KeyOf(svg)), w, h);
@@ -479,6 +484,7 @@ void Texture::Decode() const {
       if (!s) {
         SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()));
         s = rw ? IMG_LoadSizedSVG_RW(rw, w_, h_) : nullptr;
+        ++g_rasterised;
         if (rw) SDL_RWclose(rw);
         if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
           SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);

@@ -85,6 +85,8 @@ class Texture : public Asset {
   // writable, written anew. Empty dir: no cache (tests, a runtime without a data folder).
   static constexpr int kCacheFrom = 512 * 512;
   static void SetRasterCache(const std::string& dir, bool writable);
+  // SVG files rasterised so far by this process (the cache's hits are not counted).
+  static uint64_t svgRasterisations();
   // The cache file for an SVG's bytes rasterised at w x h (its name holds both).
   static std::string RasterCacheFile(const std::string& dir, const std::string& svg, int w, int h);
 
