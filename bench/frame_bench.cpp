@@ -14,15 +14,17 @@
 //                                 WxH is given, on autoplay through the goal and 3 s of the
 //                                 completion panel: the first drawn frame, the worst level
 //                                 frame, the frame showing the panel, panel frames, p99
-//   bench_frame shot LEVEL FILE [WxH] [FRAME...]   PNGs of what draw mode draws (at
-//                                 1280x720 unless WxH is given) at the given frames
-//                                 (default 200): FILE_<frame>.png
+//   bench_frame shot LEVEL FILE [WxH] [from-menu] [FRAME...]   PNGs of what draw mode
+//                                 draws (at 1280x720 unless WxH is given) at the given
+//                                 frames (default 200): FILE_<frame>.png; from-menu: the
+//                                 level loaded after 3 menu frames (its pictures prepared)
 //
 // Run a Release (RelWithDebInfo) build on an otherwise idle machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -223,10 +225,16 @@ int Panels(int width, int height, const std::vector<std::string>& levels) {
 }
 
 // Pictures of what draw mode draws, to compare the drawing before and after a change.
-int Shots(const std::string& level, const std::string& file, int width, int height, std::vector<int> frames) {
+int Shots(const std::string& level, const std::string& file, int width, int height, std::vector<int> frames,
+          bool fromMenu) {
   if (frames.empty()) frames.push_back(200);
   std::sort(frames.begin(), frames.end());
   Game g(true, width, height);
+  if (fromMenu) {
+    // the level's pictures then prepared at its load instead of at their first frame
+    g.rt->scenes().LoadSceneNow("Menu");
+    for (int i = 0; i < 3; ++i) g.rt->Frame(kDt);
+  }
   GameManager::_index = 0;
   PlayerMovement::ResetColourFlag();
   g.rt->scenes().LoadSceneNow(level);
@@ -335,7 +343,12 @@ int main(int argc, char** argv) {
   if (mode == "shot" && argc > 3) {
     std::vector<int> frames;
     int w = 1280, h = 720;
+    bool fromMenu = false;
     for (int i = 4; i < argc; ++i) {
+      if (std::strcmp(argv[i], "from-menu") == 0) {
+        fromMenu = true;
+        continue;
+      }
       int sw = 0, sh = 0;
       if (std::sscanf(argv[i], "%dx%d", &sw, &sh) == 2) {
         w = sw;
@@ -344,7 +357,7 @@ int main(int argc, char** argv) {
       }
       frames.push_back(std::atoi(argv[i]));
     }
-    return Shots(argv[2], argv[3], w, h, frames);
+    return Shots(argv[2], argv[3], w, h, frames, fromMenu);
   }
   if (mode == "panels") {
     int w = 1920, h = 1080;
@@ -371,6 +384,6 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: bench_frame levels | draw [LEVEL] | panels [WxH] [LEVEL...] | endless [MIN] | soak [MIN] | day [HOURS [SEED...]] | "
-               "shot LEVEL FILE [WxH] [FRAME...]\n");
+               "shot LEVEL FILE [WxH] [from-menu] [FRAME...]\n");
   return 2;
 }
