@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
   eng::AppOptions opts = parsed.options;
   if (opts.contentDir.empty())
     opts.contentDir = eng::FindContentDir(
-        eng::ContentCandidates(eng::ExecutableDir(), DICHROMA_CONTENT_FROM_BIN, DICHROMA_SOURCE_DIR "/content"));
+        eng::ContentCandidates(eng::ExecutableDir(), DICHROMA_CONTENT_FROM_BIN, DICHROMA_CONTENT_DIR));
   return eng::RunApp(opts, [](eng::Runtime& rt) { dichroma::SetupGame(rt); });
 }

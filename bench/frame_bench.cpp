@@ -69,7 +69,7 @@ struct Game {
   explicit Game(bool draw, int width = 1280, int height = 720, uint32_t seed = 7) {
     eng::RuntimeOptions o;
     o.headless = true;
-    o.contentDir = DICHROMA_SOURCE_DIR "/content";
+    o.contentDir = DICHROMA_CONTENT_DIR;
     o.randomSeed = seed;
     o.hasRandomSeed = true;
     rt = std::make_unique<eng::Runtime>(o);
@@ -83,7 +83,7 @@ struct Game {
     rt->SetPlatform(std::move(p));
     eng::InstallEngine(*rt);
     rt->Get<eng::AssetCatalogue>()->SetSettledDelivery(true);
-    eng::LoadProject(*rt, DICHROMA_SOURCE_DIR "/content/project.json");
+    eng::LoadProject(*rt, DICHROMA_CONTENT_DIR "/project.json");
     SetupGame(*rt);
     rt->log().SetQuiet(true);
     autoplayer = &rt->AddSystem<Autoplayer>(*rt);

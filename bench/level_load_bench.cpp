@@ -26,7 +26,7 @@ constexpr int kMaxFrames = 600;
 std::unique_ptr<eng::Runtime> MakeRuntime() {
   eng::RuntimeOptions o;
   o.headless = true;
-  o.contentDir = DICHROMA_SOURCE_DIR "/content";
+  o.contentDir = DICHROMA_CONTENT_DIR;
   o.randomSeed = 7;
   o.hasRandomSeed = true;
   dichroma::PlayerData::Reset();

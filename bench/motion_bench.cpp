@@ -37,13 +37,13 @@ struct Figures {
 Figures Measure(const std::string& level, double hz, bool interpolate) {
   eng::RuntimeOptions o;
   o.headless = true;
-  o.contentDir = DICHROMA_SOURCE_DIR "/content";
+  o.contentDir = DICHROMA_CONTENT_DIR;
   o.randomSeed = 7;
   o.hasRandomSeed = true;
   eng::Runtime rt(o);
   eng::InstallEngine(rt);
   rt.Get<eng::AssetCatalogue>()->SetSettledDelivery(true);
-  eng::LoadProject(rt, DICHROMA_SOURCE_DIR "/content/project.json");
+  eng::LoadProject(rt, DICHROMA_CONTENT_DIR "/project.json");
   SetupGame(rt);
   rt.log().SetQuiet(true);
   rt.AddSystem<Autoplayer>(rt);

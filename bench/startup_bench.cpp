@@ -60,7 +60,7 @@ std::string TempDir() {
 int Child(const std::string& mode, const std::string& keptData) {
   const std::string dir = TempDir();
   eng::AppOptions o;
-  o.contentDir = DICHROMA_SOURCE_DIR "/content";
+  o.contentDir = DICHROMA_CONTENT_DIR;
   // a first start: no save file, no preferences, no cache; or a later one
   o.dataDir = keptData.empty() ? dir + "/data" : keptData;
   o.headless = mode.rfind("first-frame-window", 0) != 0;

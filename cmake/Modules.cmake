@@ -48,8 +48,11 @@ function(dichroma_tests root)
     else()
       target_link_libraries(${name} PRIVATE game engine GTest::gtest GTest::gtest_main GTest::gmock)
     endif()
+    # DICHROMA_CONTENT_DIR: the content as the program in the build folder runs it (the
+    # source tree's content and the synthesised sounds); DICHROMA_SOURCE_DIR/content for
+    # reading authored files only
     target_compile_definitions(${name} PRIVATE DICHROMA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      DICHROMA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      DICHROMA_BINARY_DIR="${CMAKE_BINARY_DIR}" DICHROMA_CONTENT_DIR="${DICHROMA_BUILD_CONTENT}")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # a headless runtime selects SDL's dummy video and audio drivers itself
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)

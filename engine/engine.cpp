@@ -64,26 +64,16 @@ void RegisterAssetKinds() {
   AssetLoaders::Register("mixer", [](const std::string& p, AssetLoadContext&, std::string& e) -> std::shared_ptr<Asset> {
     return AudioMixer::FromFile(p, &e);
   });
-  AssetLoaders::Register("timeline", [](const std::string& p, AssetLoadContext& ctx, std::string& e) -> std::shared_ptr<Asset> {
-    auto text = files::Read(p, &e);
-    if (!text) {
-      e = p + ": " + e;
-      return nullptr;
-    }
-    auto doc = json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-      e = p + ": not valid JSON";
-      return nullptr;
-    }
+  // Timeline files (engine/timeline/FORMAT.md), bare or as data assets: the reader of
+  // TimelineAsset::LoadFile; a bad track or clip is left out and logged by the catalogue.
+  auto timeline = [](const std::string& p, AssetLoadContext& ctx, std::string& e) -> std::shared_ptr<Asset> {
     std::vector<std::string> faults;
-    ctx.file = p;
-    auto t = TimelineAsset::FromJson(doc, ctx, faults);
-    if (!faults.empty()) {
-      e = p + ": " + faults.front();
-      return nullptr;
-    }
+    auto t = TimelineAsset::ReadFile(p, ctx, faults, e);
+    for (auto& f : faults) ctx.warnings.push_back("timeline " + f);
     return t;
-  });
+  };
+  AssetLoaders::Register("timeline", timeline);
+  AssetLoaders::Register("data:TimelineAsset", timeline);
 }
 
 // err is a JSON pointer below the binding and the fault ("/keys/2: unknown key name").

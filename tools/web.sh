@@ -45,7 +45,7 @@ fi
 # Emscripten's JS optimiser needs Debian's acorn module
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
-# ---- the sounds are made by the native build's synthesiser ----
+# ---- the sounds are made by the native build's synthesiser (into build/content/sounds) ----
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -72,7 +72,9 @@ mkdir -p "$site.new"
   "$web/dichroma.ttf" "$root"
 # The sounds go as Ogg Vorbis (a tenth of the WAV size; the game reads either), encoded
 # once per changed WAV; the catalogue's references follow.
-rsync -a --delete --exclude '*.md' "$root/content/" "$web/content/"
+# (the authored content from the source tree, the sounds from the native build folder)
+rsync -a --delete --exclude '*.md' --exclude '/sounds/' "$root/content/" "$web/content/"
+rsync -a --delete "$root/build/content/sounds/" "$web/content/sounds/"
 find "$web/content/sounds" -name '*.wav' | while read -r wav; do
   ogg="${wav%.wav}.ogg"
   cache="$web/ogg/${wav#"$web/content/"}"

@@ -1,5 +1,6 @@
 #include "engine/assets/catalogue_manifest.hpp"
 
+#include <filesystem>
 #include <initializer_list>
 
 #include "engine/core/files.hpp"
@@ -47,7 +48,10 @@ bool CatalogueManifest::Parse(const nlohmann::json& j, const std::string& baseDi
     }
     loc.address = e["address"].get<std::string>();
     const std::string file = e["file"].get<std::string>();
-    loc.file = (file[0] == '/' || baseDir.empty()) ? file : files::Join(baseDir, file);
+    // "catalogue/../sounds/x.wav" taken by name, not through the folders on disk: in the
+    // build folder's content, catalogue/ links to the source tree and sounds/ does not
+    const std::string joined = (file[0] == '/' || baseDir.empty()) ? file : files::Join(baseDir, file);
+    loc.file = std::filesystem::path(joined).lexically_normal().generic_string();
     loc.type = e["type"].get<std::string>();
     if (auto it = e.find("labels"); it != e.end()) {
       if (!it->is_array()) return fail(p + "/labels", "expected an array of strings");

@@ -9,6 +9,7 @@
 
 #include "engine/core/assert.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/logical_screen.hpp"
 
 namespace eng {
 
@@ -417,7 +418,7 @@ void Runtime::Frame(std::optional<double> realDt) {
   time_.BeginFrame(dt);
 
   // 1. pump platform events into input state (presses stamped with their frame)
-  input_.BeginFrame(time_.frameCount(), platform_ ? platform_->ScreenSize() : Vec2{1920, 1080});
+  input_.BeginFrame(time_.frameCount(), platform_ ? platform_->ScreenSize() : kLogicalSize);
   if (platform_) platform_->PumpEvents(input_, quit_);
   if (onInput) onInput(*this);
   for (auto& [t, s] : systems_) s->AfterInput();

@@ -3,6 +3,8 @@
 // asset catalogue ...). Systems are added to the Runtime and found by type with Get<T>().
 #include <SDL_render.h>
 
+#include "engine/core/logical_screen.hpp"
+
 namespace eng {
 
 class Object;
@@ -12,7 +14,7 @@ class Scene;
 // screenshots, with the output size in pixels.
 struct DrawContext {
   SDL_Renderer* renderer = nullptr;
-  int width = 1920, height = 1080;
+  int width = kLogicalWidth, height = kLogicalHeight;
 };
 
 class System {

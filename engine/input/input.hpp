@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/logical_screen.hpp"
 #include "engine/core/math.hpp"
 
 namespace eng {
@@ -113,7 +114,7 @@ class Input {
   std::vector<Touch> touches_;
   bool anyDown_ = false;
   uint64_t frame_ = 0;
-  Vec2 screen_{1920, 1080};
+  Vec2 screen_ = kLogicalSize;
 };
 
 }  // namespace eng

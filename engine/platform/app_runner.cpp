@@ -161,7 +161,13 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
     platform = std::move(h);
   } else {
     std::string err;
-    auto w = SdlPlatform::Create({}, &err);
+    SdlPlatform::Options wo;
+    wo.renderer = opts.renderer;
+    if (opts.sizeGiven) {
+      wo.windowWidth = opts.size.w;
+      wo.windowHeight = opts.size.h;
+    }
+    auto w = SdlPlatform::Create(wo, &err);
     if (!w) {
       Fail(err);
       return kExitFailure;
@@ -186,6 +192,10 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   };
   rt.SetPlatform(std::move(platform));
   rt.log().SetMirrorToStdout(opts.logStdout);
+  if (window) {
+    rt.log().Tagged("Renderer", window->rendererSummary());
+    if (!window->rendererProblem().empty()) rt.log().Warning("Renderer: " + window->rendererProblem());
+  }
 
   if (engine.install) engine.install(rt);
   // A headless frame takes no real time: wait for the worker at each delivery so that a

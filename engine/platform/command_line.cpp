@@ -39,7 +39,11 @@ std::string CommandLine::Usage() {
          "  --frame-dt S        headless frame length in seconds (default 0.0166667)\n"
          "  --autoplay          let the game play itself\n"
          "  --size WxH          headless picture size in pixels (default 1920x1080); the\n"
-         "                      1920x1080 frame is fitted in it as a window that size shows it\n"
+         "                      1920x1080 frame is fitted in it as a window that size shows it;\n"
+         "                      with a window, its first size (default 1280x720)\n"
+         "  --renderer MODE     the window's renderer: auto (default: accelerated on a GPU,\n"
+         "                      software where OpenGL would draw on the CPU), software or\n"
+         "                      accelerated\n"
          "  --help              print this text and exit\n";
 }
 
@@ -126,8 +130,15 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         if (x == std::string::npos || !ParseUnsigned(v->substr(0, x), kMaxSize, w) ||
             !ParseUnsigned(v->substr(x + 1), kMaxSize, h) || w < kMinSize || h < kMinSize)
           r.error = "--size needs WIDTHxHEIGHT in pixels, each from 16 to 8192, got '" + *v + "'";
-        else
+        else {
           o.size = {static_cast<int>(w), static_cast<int>(h)};
+          o.sizeGiven = true;
+        }
+      }
+    } else if (name == "--renderer") {
+      if (auto v = value()) {
+        if (auto m = ParseRendererMode(*v)) o.renderer = *m;
+        else r.error = "--renderer needs auto, software or accelerated, got '" + *v + "'";
       }
     } else {
       r.error = "unknown option '" + args[i] + "'";

@@ -3,13 +3,17 @@
 //
 //   dichroma [--headless] [--data-dir DIR] [--content-dir DIR] [--scene NAME|INDEX] [--frames N]
 //            [--input FILE] [--screenshot FILE] [--state FILE] [--log-stdout]
-//            [--random-seed N] [--frame-dt S] [--autoplay] [--size WxH] [--help]
+//            [--random-seed N] [--frame-dt S] [--autoplay] [--size WxH]
+//            [--renderer auto|software|accelerated] [--help]
 //
 // Values follow their option as the next word or after '=' (--frames=120).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/logical_screen.hpp"
+#include "engine/platform/renderer_choice.hpp"
 
 namespace eng {
 
@@ -28,9 +32,12 @@ struct AppOptions {
   double frameDt = 1.0 / 60.0;  // headless frame length in seconds
   bool autoplay = false;
   // Headless picture size in pixels; the logical 1920x1080 frame is letterboxed into it.
+  // With a window, its first size (1280x720 unless given).
   struct Size {
-    int w = 1920, h = 1080;
+    int w = kLogicalWidth, h = kLogicalHeight;
   } size;
+  bool sizeGiven = false;
+  RendererMode renderer = RendererMode::Auto;  // the window's renderer
   bool help = false;
 };
 

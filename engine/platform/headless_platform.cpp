@@ -12,8 +12,8 @@ namespace eng {
 HeadlessPlatform::HeadlessPlatform(Options o) : opts_(o) {
   if (opts_.frameDt <= 0) opts_.frameDt = 1.0 / 60.0;
   if (opts_.width <= 0 || opts_.height <= 0) {
-    opts_.width = 1920;
-    opts_.height = 1080;
+    opts_.width = kLogicalWidth;
+    opts_.height = kLogicalHeight;
   }
 }
 
@@ -46,7 +46,7 @@ bool HeadlessPlatform::EnsureTarget() {
     return false;
   }
   DrawTarget::SetSurface(renderer_, surface_);
-  SDL_RenderSetLogicalSize(renderer_, 1920, 1080);
+  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   return true;
 }
@@ -60,8 +60,8 @@ bool HeadlessPlatform::BeginDraw(DrawContext& ctx) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   ctx.renderer = renderer_;
-  ctx.width = 1920;
-  ctx.height = 1080;
+  ctx.width = kLogicalWidth;
+  ctx.height = kLogicalHeight;
   drawing_ = true;
   return true;
 }
@@ -69,8 +69,8 @@ bool HeadlessPlatform::BeginDraw(DrawContext& ctx) {
 bool HeadlessPlatform::PrepareTarget(DrawContext& ctx) {
   if (!keepLast_ || !EnsureTarget()) return false;
   ctx.renderer = renderer_;
-  ctx.width = 1920;
-  ctx.height = 1080;
+  ctx.width = kLogicalWidth;
+  ctx.height = kLogicalHeight;
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/logical_screen.hpp"
 #include "engine/core/platform.hpp"
 
 namespace eng {
@@ -18,7 +19,7 @@ class HeadlessPlatform : public Platform {
   struct Options {
     double frameDt = 1.0 / 60.0;  // seconds per frame
     // Size of the drawn picture; drawing stays in logical 1920x1080 units and is scaled.
-    int width = 1920, height = 1080;
+    int width = kLogicalWidth, height = kLogicalHeight;
   };
   HeadlessPlatform() : HeadlessPlatform(Options{}) {}
   explicit HeadlessPlatform(Options o);
@@ -27,7 +28,7 @@ class HeadlessPlatform : public Platform {
   bool headless() const override { return true; }
   void PumpEvents(Input& input, bool& quit) override;
   double FrameSeconds() override { return opts_.frameDt; }
-  Vec2 ScreenSize() const override { return {1920, 1080}; }
+  Vec2 ScreenSize() const override { return kLogicalSize; }
   Vec2 OutputSize() const override { return {static_cast<float>(opts_.width), static_cast<float>(opts_.height)}; }
   bool BeginDraw(DrawContext& ctx) override;
   bool drawsEveryFrame() const override { return keepLast_; }

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/input/input.hpp"
 #include "engine/platform/focus_change.hpp"
 #include "engine/render/texture.hpp"
@@ -22,6 +25,48 @@ int MouseIndex(uint8_t sdlButton) {
 
 }  // namespace
 
+namespace {
+
+// glGetString's calling convention: __stdcall on 32-bit Windows, the C one elsewhere.
+#if defined(_WIN32) && !defined(_WIN64)
+#define DICHROMA_GL_API __stdcall
+#else
+#define DICHROMA_GL_API
+#endif
+
+// GL_RENDERER of the current OpenGL context ("" when it cannot be read).
+std::string GlRendererText() {
+  using GetString = const unsigned char*(DICHROMA_GL_API*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// The render driver SDL_CreateRenderer(-1, accelerated) tries first: the SDL_RENDER_DRIVER
+// one when it names a driver, else the first accelerated one of the build.
+std::string FirstAcceleratedDriver(const char* hint) {
+  std::string first;
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) != 0) continue;
+    if (hint && SDL_strcasecmp(hint, info.name) == 0) return info.name;
+    if (first.empty() && (info.flags & SDL_RENDERER_ACCELERATED)) first = info.name;
+  }
+  return first;
+}
+
+// The index of SDL's software render driver: asked for by index, it is made even when
+// SDL_RENDER_DRIVER names another.
+int SoftwareDriverIndex() {
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcasecmp(info.name, "software") == 0) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(Options o, std::string* err) {
   auto fail = [&](const char* what) -> std::unique_ptr<SdlPlatform> {
     if (err) *err = std::string(what) + ": " + SDL_GetError();
@@ -32,17 +77,75 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(Options o, std::string* err) {
     return fail("cannot start SDL video");
   p->ownsVideo_ = true;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  p->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                o.windowWidth, o.windowHeight, flags);
+  // The software renderer's frames go to the window through the system's own framebuffer
+  // (X11 shared memory, GDI, ...); without this SDL would show them through a texture of
+  // a hidden OpenGL renderer, which on a machine without a GPU is llvmpipe again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+#ifdef __EMSCRIPTEN__
+  // The page draws with WebGL; the browser decides what runs it.
+  RendererStart start = o.renderer == RendererMode::Software ? RendererStart::Software : RendererStart::Accelerated;
+#else
+  RendererStart start = FirstRenderer(o.renderer, hint ? hint : "", GpuDevicePresent());
+#endif
+  const RendererStart asked = start;
+  const std::string accelerated = start == RendererStart::Software ? "" : FirstAcceleratedDriver(hint);
+  // Made at once with what the renderer needs (SDL_WINDOW_OPENGL for SDL's OpenGL
+  // renderers): otherwise SDL destroys the window and makes it again as the renderer starts.
+  const Uint32 base = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  const Uint32 needs = WindowFlagsForDriver(accelerated);
+  p->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth,
+                                o.windowHeight, base | needs);
+  std::string why;  // why the software renderer is used
+  if (start == RendererStart::Software && o.renderer == RendererMode::Auto && !(hint && *hint))
+    why = "no GPU device";
+  if (!p->window_ && needs != 0) {
+    // No OpenGL at all (the dummy video driver, no libGL): a plain window for software.
+    why = accelerated + " cannot start: " + SDL_GetError();
+    start = RendererStart::Software;
+    p->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth,
+                                  o.windowHeight, base);
+  }
   if (!p->window_) return fail("cannot open the window");
-  p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  // Drivers without acceleration (the dummy video driver, some VMs) still get a window.
-  if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!p->renderer_) return fail("cannot make a renderer");
+
+  if (start != RendererStart::Software) {
+    p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_RendererInfo info;
+    if (!p->renderer_) {
+      why = "no accelerated renderer: " + std::string(SDL_GetError());
+    } else if (SDL_GetRendererInfo(p->renderer_, &info) == 0) {
+      const std::string name = info.name;
+      // SDL_CreateRenderer leaves its OpenGL context current
+      const std::string gl = WindowFlagsForDriver(name) == SDL_WINDOW_OPENGL ? GlRendererText() : "";
+      if (KeepAccelerated(start, name, gl)) {
+        p->rendererSummary_ = name + (gl.empty() ? "" : " on " + gl);
+      } else {
+        why = name + " here is " + (gl.empty() ? "SDL's software renderer" : gl) + ", which draws on the CPU";
+        SDL_DestroyRenderer(p->renderer_);
+        p->renderer_ = nullptr;
+      }
+    }
+  }
+  if (!p->renderer_ && asked == RendererStart::Accelerated)
+    p->rendererProblem_ = "the accelerated renderer was asked for, but " + why + "; the software renderer draws";
+  if (!p->renderer_) {
+    p->renderer_ = SDL_CreateRenderer(p->window_, SoftwareDriverIndex(), SDL_RENDERER_SOFTWARE);
+    if (!p->renderer_) return fail("cannot make a renderer");
+    p->software_ = true;
+    p->vsync_ = false;  // it presents at once: WaitForFrame paces it
+    p->rendererSummary_ = why.empty() ? "software" : "software (" + why + ")";
+  }
   SDL_RenderSetLogicalSize(p->renderer_, static_cast<int>(kLogicalWidth), static_cast<int>(kLogicalHeight));
   SDL_SetRenderDrawBlendMode(p->renderer_, SDL_BLENDMODE_BLEND);
+  p->displayHz_ = p->QueryDisplayHz();
   return p;
+}
+
+int SdlPlatform::QueryDisplayHz() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -129,7 +232,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Input& input, bool& quit) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocused(false, input);
       else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocused(true, input);
+      else if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) displayHz_ = QueryDisplayHz();
       break;
+    case SDL_DISPLAYEVENT: displayHz_ = QueryDisplayHz(); break;
     case SDL_APP_WILLENTERBACKGROUND: SetFocused(false, input); break;
     case SDL_APP_DIDENTERFOREGROUND: SetFocused(true, input); break;
     default: break;
@@ -193,23 +298,35 @@ void SdlPlatform::WaitForFrame(int targetFps) {
   (void)targetFps;
   return;
 #endif
-  bool wantVsync = targetFps <= 0;
-  if (wantVsync != vsync_) {
-    SDL_RenderSetVSync(renderer_, wantVsync ? 1 : 0);
-    vsync_ = wantVsync;
-    nextDeadline_ = 0;
+  if (software_) {
+    // Nothing else waits for the display (no vsync), and a frame the display does not
+    // show is lost work: at most its rate (60 Hz when unknown), slept for, never spun.
+    targetFps = SoftwareFrameRate(targetFps, displayHz_);
+  } else {
+    bool wantVsync = targetFps <= 0;
+    if (wantVsync != vsync_) {
+      SDL_RenderSetVSync(renderer_, wantVsync ? 1 : 0);
+      vsync_ = wantVsync;
+      nextDeadline_ = 0;
+    }
+    if (wantVsync) return;
   }
-  if (wantVsync) return;
   const uint64_t freq = SDL_GetPerformanceFrequency();
   const uint64_t period = freq / static_cast<uint64_t>(targetFps);
   uint64_t now = SDL_GetPerformanceCounter();
   // After a long frame (or on the first one) start counting again instead of rushing.
   if (nextDeadline_ == 0 || now > nextDeadline_ + period) nextDeadline_ = now;
   if (now < nextDeadline_) {
-    uint64_t ms = (nextDeadline_ - now) * 1000 / freq;
-    // Sleep most of the wait, spin the last millisecond: SDL_Delay oversleeps by ~1 ms.
-    if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
-    while (SDL_GetPerformanceCounter() < nextDeadline_) {
+    if (software_) {
+      // A wake-up a little late makes the next wait shorter: the rate holds on average.
+      std::this_thread::sleep_for(std::chrono::microseconds((nextDeadline_ - now) * 1000000 / freq));
+    } else {
+      uint64_t ms = (nextDeadline_ - now) * 1000 / freq;
+      // Sleep most of the wait, spin the last millisecond: SDL_Delay oversleeps by ~1 ms,
+      // and without vsync an even frame length is what keeps the motion smooth.
+      if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
+      while (SDL_GetPerformanceCounter() < nextDeadline_) {
+      }
     }
   }
   nextDeadline_ += period;

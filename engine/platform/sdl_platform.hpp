@@ -1,7 +1,9 @@
 #pragma once
 // The window backend: a resizable, high-DPI aware SDL2 window showing the logical
-// 1920x1080 screen letterboxed, an accelerated renderer (vsync unless a target frame
-// rate caps the loop), keys, mouse, touches and hot-plugged game controllers. F11
+// 1920x1080 screen letterboxed, an accelerated renderer on a GPU (vsync unless a target
+// frame rate caps the loop) or the software renderer on the window's surface (frames
+// capped at the display's rate; see renderer_choice.hpp), keys, mouse, touches and
+// hot-plugged game controllers. F11
 // toggles fullscreen. Focus loss (or going to the background) releases held input and
 // sets focusLost; the game decides whether to pause.
 #include <SDL_gamecontroller.h>
@@ -13,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/logical_screen.hpp"
 #include "engine/core/platform.hpp"
 #include "engine/platform/frame_capture.hpp"
+#include "engine/platform/renderer_choice.hpp"
 
 union SDL_Event;
 
@@ -26,6 +30,7 @@ class SdlPlatform : public Platform {
     std::string title = "Dichroma";
     int windowWidth = 1280, windowHeight = 720;  // initial size in screen coordinates
     bool hidden = false;                          // tests: no visible window
+    RendererMode renderer = RendererMode::Auto;   // --renderer
   };
   // nullptr and err when the video system, window or renderer cannot be made.
   static std::unique_ptr<SdlPlatform> Create(Options o, std::string* err = nullptr);
@@ -34,7 +39,7 @@ class SdlPlatform : public Platform {
   bool headless() const override { return false; }
   void PumpEvents(Input& input, bool& quit) override;
   double FrameSeconds() override;
-  Vec2 ScreenSize() const override { return {kLogicalWidth, kLogicalHeight}; }
+  Vec2 ScreenSize() const override { return kLogicalSize; }
   Vec2 OutputSize() const override;
   bool BeginDraw(DrawContext& ctx) override;
   bool PrepareTarget(DrawContext& ctx) override;
@@ -53,13 +58,19 @@ class SdlPlatform : public Platform {
 
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
+  bool software() const { return software_; }
+  // For the log: the renderer in use and why, e.g. "software (OpenGL here is llvmpipe
+  // (LLVM 15.0.6, 256 bits), which draws on the CPU)".
+  const std::string& rendererSummary() const { return rendererSummary_; }
+  // A forced renderer that could not be had ("" when none): a warning for the log.
+  const std::string& rendererProblem() const { return rendererProblem_; }
   int controllerCount() const { return static_cast<int>(pads_.size()); }
-
-  static constexpr float kLogicalWidth = 1920, kLogicalHeight = 1080;
 
  private:
   SdlPlatform() = default;
   void SetFocused(bool focused, Input& input);
+  // The refresh rate of the display showing the window; 0 when SDL does not know it.
+  int QueryDisplayHz() const;
   // Logical pixels from the top-left (SDL's renderer already scaled them) -> from the bottom-left.
   static Vec2 FromTopLeft(int x, int y) { return {static_cast<float>(x), kLogicalHeight - static_cast<float>(y)}; }
 
@@ -70,6 +81,9 @@ class SdlPlatform : public Platform {
   std::string pendingShot_;
   bool keepLast_ = false;
   bool vsync_ = true;
+  bool software_ = false;
+  int displayHz_ = 0;
+  std::string rendererSummary_, rendererProblem_;
   uint64_t lastCounter_ = 0;   // performance counter at the previous FrameSeconds
   uint64_t nextDeadline_ = 0;  // performance counter when the capped frame may end; 0: unset
   bool ownsVideo_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/logical_screen.hpp"
 #include "engine/core/platform.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/render/camera.hpp"
@@ -39,7 +40,7 @@ Vec2 RenderSystem::ScreenSizeOf(Runtime& rt) {
     Vec2 s = p->ScreenSize();
     if (s.x > 0 && s.y > 0) return s;
   }
-  return {1920, 1080};
+  return kLogicalSize;
 }
 
 Camera* RenderSystem::mainCamera() const {

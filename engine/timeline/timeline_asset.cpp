@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/files.hpp"
+#include "engine/core/json_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/timeline/timeline_registry.hpp"
 
@@ -165,6 +166,10 @@ std::shared_ptr<TimelineAsset> TimelineAsset::FromJson(const json& doc, LoadCont
     return nullptr;
   }
   auto tl = std::make_shared<TimelineAsset>();
+  // a misspelt "duraton" would silently cut the timeline at its last clip
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "duration" && it.key() != "tracks" && it.key().rfind('_', 0) != 0)
+      faults.push_back("/" + it.key() + ": unknown member (duration, tracks)");
   if (auto d = doc.find("duration"); d != doc.end()) {
     if (d->is_number() && d->get<double>() >= 0) tl->authoredDuration = d->get<double>();
     else faults.push_back("/duration: expected 0 or more seconds");
@@ -175,25 +180,58 @@ std::shared_ptr<TimelineAsset> TimelineAsset::FromJson(const json& doc, LoadCont
   return tl;
 }
 
-std::shared_ptr<TimelineAsset> TimelineAsset::LoadFile(const std::string& path, Log& log, LoadContext* ctx) {
-  std::string err;
-  auto text = files::Read(path, &err);
+std::shared_ptr<TimelineAsset> TimelineAsset::ReadFile(const std::string& path, LoadContext& ctx,
+                                                       std::vector<std::string>& faults, std::string& err) {
+  std::string why;
+  auto text = files::Read(path, &why);
   if (!text) {
-    log.Error("timeline " + path + ": cannot read: " + err);
+    err = path + ": cannot read: " + why;
+    return nullptr;
+  }
+  if (JsonTooDeep(*text) != std::string::npos) {
+    err = path + ": not valid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     return nullptr;
   }
   json doc = json::parse(*text, nullptr, false);
   if (doc.is_discarded()) {
-    log.Error("timeline " + path + ": not valid JSON");
+    err = path + ": not valid JSON: " + JsonSyntaxProblem(*text);
     return nullptr;
   }
+  // As a catalogue data asset the timeline sits in {"type": "TimelineAsset", "fields": {...}}.
+  const json* body = &doc;
+  std::string at;
+  if (doc.is_object() && doc.contains("fields")) {
+    if (auto t = doc.find("type"); t != doc.end() && *t != "TimelineAsset") {
+      err = path + ": /type: expected \"TimelineAsset\", got " + t->dump();
+      return nullptr;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "type" && it.key() != "fields" && it.key().rfind('_', 0) != 0)
+        faults.push_back(path + ": /" + it.key() + ": unknown member (type, fields)");
+    body = &doc["fields"];
+    at = "/fields";
+  }
+  ctx.file = path;
+  std::vector<std::string> found;
+  auto tl = FromJson(*body, ctx, found);
+  for (auto& f : found) faults.push_back(path + ": " + (f.front() == ':' ? (at.empty() ? "(root)" : at) + f : at + f));
+  if (!tl) {
+    // FromJson gives up only on a document that is not an object, and says so last
+    err = faults.empty() ? path + ": not a timeline" : faults.back();
+    if (!faults.empty()) faults.pop_back();
+    return nullptr;
+  }
+  tl->address = path;
+  return tl;
+}
+
+std::shared_ptr<TimelineAsset> TimelineAsset::LoadFile(const std::string& path, Log& log, LoadContext* ctx) {
   NoRefsContext none;
-  LoadContext& use = ctx ? *ctx : none;
-  use.file = path;
   std::vector<std::string> faults;
-  auto tl = FromJson(doc, use, faults);
-  for (auto& f : faults) log.Error("timeline " + path + ": " + (f.front() == ':' ? "(root)" + f : f));
-  if (tl) tl->address = path;
+  std::string err;
+  auto tl = ReadFile(path, ctx ? *ctx : none, faults, err);
+  for (auto& f : faults) log.Error("timeline " + f);
+  if (!tl) log.Error("timeline " + err);
   return tl;
 }
 

@@ -38,8 +38,16 @@ class TimelineAsset : public Asset {
   void ReadTracks(const json& v, LoadContext& ctx, const std::string& pointer, std::vector<std::string>& faults);
   // A whole timeline document. nullptr only when the document itself is unusable.
   static std::shared_ptr<TimelineAsset> FromJson(const json& doc, LoadContext& ctx, std::vector<std::string>& faults);
-  // Read a file; every fault is logged as "<path>: <pointer>: reason". ctx resolves asset
-  // addresses inside clip fields (none: such fields fail).
+  // The one reader of timeline files, for LoadFile and the catalogue's "timeline" and
+  // "data:TimelineAsset" assets (the timeline inside {"type": "TimelineAsset", "fields"}).
+  // A bad track or clip is left out with "<path>: <pointer>: reason" in faults and the rest
+  // loads: a story level keeps its good lines, and the author reads what to mend. nullptr
+  // with err ("<path>: not valid JSON: ...") only when the file gives no timeline at all
+  // (unreadable, not JSON, not an object).
+  static std::shared_ptr<TimelineAsset> ReadFile(const std::string& path, LoadContext& ctx,
+                                                 std::vector<std::string>& faults, std::string& err);
+  // ReadFile with every fault logged as an error "timeline <path>: <pointer>: reason". ctx
+  // resolves asset addresses inside clip fields (none: such fields fail).
   static std::shared_ptr<TimelineAsset> LoadFile(const std::string& path, Log& log, LoadContext* ctx = nullptr);
 };
 

@@ -5,6 +5,7 @@
 // height ratios logarithmically (so a 2400x1080 phone is about 2147x966 units).
 // Canvases draw after the world, lower sortingOrder first, each in hierarchy order.
 #include "engine/core/component.hpp"
+#include "engine/core/logical_screen.hpp"
 #include "engine/core/math.hpp"
 
 namespace eng {
@@ -13,7 +14,7 @@ class TypeRegistry;
 
 class Canvas : public Component {
  public:
-  Vec2 referenceResolution{1920, 1080};
+  Vec2 referenceResolution = kLogicalSize;
   float matchWidthOrHeight = 0.5f;  // 0: scale by width, 1: by height
   int sortingOrder = 0;
 

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_rect.hpp"
 
+#include "engine/core/logical_screen.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/ui/canvas.hpp"
 
@@ -18,7 +19,7 @@ Rect UIRect::Compute(const Rect& p, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos, 
 namespace {
 // Rect of an object inside the canvas tree: its own UIRect inside its parent's rect.
 Rect RectOf(const Object* o) {
-  if (!o) return {0, 0, 1920, 1080};
+  if (!o) return {0, 0, kLogicalSize.x, kLogicalSize.y};
   if (auto* c = o->GetComponent<Canvas>(); c && c->isRootCanvas()) return c->rect();
   Rect parent = RectOf(o->parent());
   if (auto* r = o->GetComponent<UIRect>()) return r->Compute(parent);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/handle.hpp"
+#include "engine/core/logical_screen.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/system.hpp"
 #include "engine/input/input.hpp"
@@ -166,7 +167,7 @@ class UISystem : public System {
   Handle<Selectable> cameFrom_, movedTo_;
   Vec2 movedDir_{0, 0};
   std::vector<FocusItem> focusItems_;
-  Vec2 screen_{1920, 1080};
+  Vec2 screen_ = kLogicalSize;
   std::vector<QueuedLabel> labels_;
   size_t labelCount_ = 0;
   std::vector<CachedLabel> labelCache_;

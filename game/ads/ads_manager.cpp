@@ -50,7 +50,9 @@ void AdsManager::ShowAds() {
   UIManager::Instance()->deadUI(false);
   // still dead (held still) until the revival countdown ends, standing idle meanwhile
   if (PlayerMovement* p = GameManager::Instance()->Player()) {
-    p->transform().SetLocalPosition(MapGenerator::GetRebornPoint());
+    const eng::Vec3 at = MapGenerator::GetRebornPoint();
+    p->transform().SetLocalPosition(at);
+    p->GiveBackAirJumpsFrom(at.x);
     p->ResetToRed();
     p->WaitForRevival();
     SnapCameras(runtime());

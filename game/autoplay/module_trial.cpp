@@ -84,25 +84,25 @@ std::string LinkRoomFor(eng::Runtime& rt, int configIndex) {
   return c.room ? c.room->root.name : "";
 }
 
-TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
+TrialResult RunTrial(eng::Runtime& rt, const TrialRun& plan) {
   TrialResult r;
   std::string err;
   auto* cat = rt.Get<eng::AssetCatalogue>();
   auto config = cat ? Held<Config>(rt, "GameConfig", err) : nullptr;
-  if (!config || spec.configIndex < 0 || spec.configIndex >= static_cast<int>(config->Configs.size())) {
-    r.why = "no speed entry " + std::to_string(spec.configIndex) + (err.empty() ? "" : ": " + err);
+  if (!config || plan.configIndex < 0 || plan.configIndex >= static_cast<int>(config->Configs.size())) {
+    r.why = "no speed entry " + std::to_string(plan.configIndex) + (err.empty() ? "" : ": " + err);
     return r;
   }
-  const float speed = config->Configs[static_cast<size_t>(spec.configIndex)].Speed;
-  const std::string linkAddress = LinkRoomFor(rt, spec.configIndex);
+  const float speed = config->Configs[static_cast<size_t>(plan.configIndex)].Speed;
+  const std::string linkAddress = LinkRoomFor(rt, plan.configIndex);
   auto link = linkAddress.empty() ? nullptr : Load(rt, linkAddress, err);
   if (!link) {
     r.why = "no link room for speed " + std::to_string(speed);
     return r;
   }
   std::shared_ptr<eng::Prefab> module;
-  if (!spec.module.empty()) {
-    module = Load(rt, spec.module, err);
+  if (!plan.module.empty()) {
+    module = Load(rt, plan.module, err);
     if (!module) {
       r.why = err;
       return r;
@@ -133,7 +133,7 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
   rt.scenes().RegisterBuilder(kTrialScene, [roots](eng::Runtime& r2, eng::Scene&) { r2.InstantiateMany(roots); });
 
   // The base speed and the list position the character reads when it is made.
-  GameManager::_index = spec.configIndex;
+  GameManager::_index = plan.configIndex;
   SpeedController::Instance()->SetSpeed(speed);
   if (!rt.scenes().LoadSceneNow(kTrialScene)) {
     r.why = "the trial scene did not load";
@@ -146,9 +146,9 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
     return r;
   }
   // Every character starts red; a module is entered in whatever colour the link room left.
-  PlayerMovement::SetColourFlag(spec.enterRed);
+  PlayerMovement::SetColourFlag(plan.enterRed);
 
-  p->SetDoubleJumpTimes(spec.doubleJumps);
+  p->SetDoubleJumpTimes(plan.doubleJumps);
   // The module starts kRunUp after the character's start, the end of the opening link
   // room: the rest of that room's floor would only be run over.
   const float start = kZeroX + kRunUp;
@@ -159,8 +159,8 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
   auto* ap = rt.Get<Autoplayer>();
   if (ap) {
     std::vector<Autoplayer::Step> steps;
-    if (spec.steps)
-      for (auto s : *spec.steps) {
+    if (plan.steps)
+      for (auto s : *plan.steps) {
         s.x += start;
         steps.push_back(s);
       }
@@ -174,14 +174,14 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
   }
   std::sort(r.cues.begin(), r.cues.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
 
-  for (double t = 0; t < spec.delay; t += spec.frameDt) rt.Frame(spec.frameDt);
+  for (double t = 0; t < plan.delay; t += plan.frameDt) rt.Frame(plan.frameDt);
   gm->InitMap();
 
   const float goal = start + r.moduleLength + kTrialRunOut;
   float best = -1e9f;
   double sinceProgress = 0;
   for (;;) {
-    rt.Frame(spec.frameDt);
+    rt.Frame(plan.frameDt);
     p = gm->Player();
     if (!p) {
       r.why = "the character is gone";
@@ -207,7 +207,7 @@ TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec) {
     if (x > best + 0.5f) {
       best = x;
       sinceProgress = 0;
-    } else if ((sinceProgress += spec.frameDt) > kStuckSeconds) {
+    } else if ((sinceProgress += plan.frameDt) > kStuckSeconds) {
       r.why = "stuck";
       break;
     }

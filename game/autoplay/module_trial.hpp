@@ -17,7 +17,7 @@ class Runtime;
 
 namespace dichroma {
 
-struct TrialSpec {
+struct TrialRun {
   std::string module;      // catalogue address of the module; empty: link room only
   int configIndex = 0;     // entry of "GameConfig"
   bool enterRed = false;
@@ -39,7 +39,7 @@ struct TrialResult {
   float moduleLength = 0;  // from the module's "Ground" tile layer
   std::string why;         // what ended a failed run ("died", "fell", "stuck", a load error)
   // The module's own cues that apply at the trial's speed, x from the module's start
-  // (also when spec.steps replaced them), in x order.
+  // (also when plan.steps replaced them), in x order.
   std::vector<Autoplayer::Step> cues;
 };
 
@@ -47,7 +47,7 @@ struct TrialResult {
 // over the module's last stretch lands there).
 constexpr float kTrialRunOut = 8;
 
-TrialResult RunTrial(eng::Runtime& rt, const TrialSpec& spec);
+TrialResult RunTrial(eng::Runtime& rt, const TrialRun& plan);
 
 // Catalogue address of the link room for an entry of the speed list ("link-10-30").
 std::string LinkRoomFor(eng::Runtime& rt, int configIndex);

@@ -26,7 +26,7 @@ const char* ActionName(AutoplayCue::Action a) {
 
 SlackReport MeasureSlack(eng::Runtime& rt, const std::string& module, int configIndex, int most, bool exhaustive) {
   SlackReport rep;
-  TrialSpec base;
+  TrialRun base;
   base.module = module;
   base.configIndex = configIndex;
   std::vector<Autoplayer::Step> cues;
@@ -60,7 +60,7 @@ SlackReport MeasureSlack(eng::Runtime& rt, const std::string& module, int config
       break;
     }
   auto passes = [&](size_t i, int frames) {
-    TrialSpec s = base;
+    TrialRun s = base;
     s.steps = cues;
     (*s.steps)[i].frames = frames;
     const bool both = cues[i].action != AutoplayCue::Action::Jump ||

@@ -6,12 +6,18 @@
 
 #include "engine/core/asset.hpp"
 #include "engine/core/registry.hpp"
+#include "game/core/record_members.hpp"
 
 namespace dichroma {
 
 struct CollectionConfigData {
   std::string LevelName;    // a level scene's name
   int CollectionCount = 0;  // collectables to spawn there
+
+  static constexpr auto Members() {
+    return std::tuple{Member("LevelName", &CollectionConfigData::LevelName),
+                      Member("CollectionCount", &CollectionConfigData::CollectionCount)};
+  }
 };
 
 class CollectionConfig : public eng::Asset {
@@ -24,10 +30,6 @@ class CollectionConfig : public eng::Asset {
 }  // namespace dichroma
 
 template <>
-struct eng::FieldTraits<dichroma::CollectionConfigData> {
+struct eng::FieldTraits<dichroma::CollectionConfigData> : dichroma::RecordTraits<dichroma::CollectionConfigData> {
   static const char* Name() { return "CollectionConfigData"; }
-  static bool Read(const json& v, dichroma::CollectionConfigData& o, LoadContext& ctx, std::string& err);
-  static json Write(const dichroma::CollectionConfigData& d) {
-    return json{{"LevelName", d.LevelName}, {"CollectionCount", d.CollectionCount}};
-  }
 };

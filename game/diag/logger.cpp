@@ -20,6 +20,65 @@ eng::Log& Logger::logger() { return eng::rt().log(); }
 
 std::string Logger::FilePath() { return eng::files::Join(eng::rt().dataDir(), kFileName); }
 
+void Logger::Writer::Record(const std::string& stamp, double now, const std::string& text,
+                            const std::string& trace) {
+  // closed windows give their counts first, oldest first
+  for (auto it = repeats_.begin(); it != repeats_.end();) {
+    if (now - it->since < kRepeatSeconds) {
+      ++it;
+      continue;
+    }
+    if (it->more) WriteCount(*it);
+    it = repeats_.erase(it);
+  }
+  for (Repeat& r : repeats_) {
+    if (r.text == text && r.trace == trace) {
+      ++r.more;
+      r.lastStamp = stamp;
+      return;
+    }
+  }
+  WriteRecord(stamp, text, trace);
+  if (repeats_.size() == kRepeatKeys) {
+    if (repeats_.front().more) WriteCount(repeats_.front());
+    repeats_.erase(repeats_.begin());
+  }
+  repeats_.push_back({text, trace, now, 0, stamp});
+}
+
+void Logger::Writer::WriteRecord(const std::string& stamp, const std::string& text, const std::string& trace) {
+  std::string rec;
+  rec.reserve(stamp.size() + text.size() + trace.size() + 64);
+  rec += "[";
+  rec += stamp;
+  rec += "] ";
+  rec += text;
+  rec += '\n';
+  rec += trace;
+  rec += '\n';
+  rec += kRule;
+  rec += '\n';
+  rec += '\n';
+  Write(rec);
+}
+
+namespace {
+// At most n bytes of s, cut on a UTF-8 character boundary.
+std::string Cut(const std::string& s, size_t n) {
+  if (s.size() <= n) return s;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n) + "...";
+}
+}  // namespace
+
+void Logger::Writer::WriteCount(const Repeat& r) {
+  const std::string line = Cut(r.text.substr(0, r.text.find('\n')), 120);
+  WriteRecord(r.lastStamp,
+              "(\"" + line + "\" came " + std::to_string(r.more) + " more time" + (r.more == 1 ? "" : "s") +
+                  " in the " + std::to_string(static_cast<int>(kRepeatSeconds)) + " s after it)",
+              "");
+}
+
 void Logger::Writer::Write(const std::string& s) {
   buffer_ += s;
   if (buffer_.size() >= kBufferBytes) Flush();
@@ -64,6 +123,9 @@ void Logger::Writer::Rotate() {
 }
 
 void Logger::Writer::Close() {
+  for (const Repeat& r : repeats_)
+    if (r.more) WriteCount(r);
+  repeats_.clear();
   Flush();
   if (file_) std::fclose(file_);
   file_ = nullptr;
@@ -105,19 +167,7 @@ void Logger::LogHandle(const std::string& condition, const std::string& stackTra
 }
 
 void Logger::Append(Writer& w, eng::Runtime& rt, const std::string& condition, const std::string& stackTrace) {
-  std::string rec;
-  rec.reserve(condition.size() + stackTrace.size() + 96);
-  rec += "[";
-  rec += rt.clock().Now().Format();
-  rec += "] ";
-  rec += condition;
-  rec += '\n';
-  rec += stackTrace;
-  rec += '\n';
-  rec += kRule;
-  rec += '\n';
-  rec += '\n';
-  w.Write(rec);
+  w.Record(rt.clock().Now().Format(), rt.time().unscaledTime(), condition, stackTrace);
 }
 
 void Logger::Shut() {

@@ -6,9 +6,14 @@
 // the disk when it fills (4 KiB) and when the logger is destroyed, never one by one.
 // Destroyed with its scene, it keeps writing until the whole scene is gone, so what the
 // other objects log on their way out (the settings panel's "保存设置") is in the file.
+// A record equal to one written less than kRepeatSeconds ago (text and trace) is counted
+// instead of written, and the count follows as a record of its own: the metabolic spikes'
+// "safe"/"unsafe" come every few seconds, ~340 KB an hour of endless written whole.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/log.hpp"
@@ -27,6 +32,10 @@ class Logger : public eng::Component {
   // endless play must not fill a phone's disk, nor crowd out the save.
   static constexpr size_t kMaxFileBytes = 1u << 20;
   static constexpr const char* kOldFileName = "MyLogs.old.txt";
+  // Seconds of running (unscaled) a written record keeps its repeats counted; and how many
+  // distinct records are watched for repeats at once.
+  static constexpr double kRepeatSeconds = 60;
+  static constexpr size_t kRepeatKeys = 8;
 
   // Full path of the log file of this runtime's data folder.
   static std::string FilePath();
@@ -51,12 +60,25 @@ class Logger : public eng::Component {
     ~Writer() { Close(); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
+    // One record, stamped with the local time `stamp`, `now` seconds into the run; or only
+    // counted when it repeats one written less than kRepeatSeconds before.
+    void Record(const std::string& stamp, double now, const std::string& text, const std::string& trace);
     void Write(const std::string& s);
     void Flush();
+    // Writes the pending counts, then the buffer.
     void Close();
 
    private:
+    struct Repeat {
+      std::string text, trace;
+      double since = 0;       // when the record was written
+      uint64_t more = 0;      // repeats counted since
+      std::string lastStamp;  // local time of the last of them
+    };
+    void WriteRecord(const std::string& stamp, const std::string& text, const std::string& trace);
+    void WriteCount(const Repeat& r);
     void Rotate();
+    std::vector<Repeat> repeats_;  // oldest first, at most kRepeatKeys
     std::FILE* file_;
     std::string path_;
     std::string buffer_;

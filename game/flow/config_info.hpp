@@ -4,6 +4,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/core/registry.hpp"
+#include "game/core/record_members.hpp"
 
 namespace dichroma {
 
@@ -19,6 +20,13 @@ class ConfigInfo {
   float Bump = 0;
   // Duration of that slowdown, seconds.
   float BumpTime = 0;
+
+  // The members as the speed list file names them.
+  static constexpr auto Members() {
+    return std::tuple{Member("Speed", &ConfigInfo::Speed), Member("Gravity", &ConfigInfo::Gravity),
+                      Member("SpringForce", &ConfigInfo::SpringForce), Member("Bump", &ConfigInfo::Bump),
+                      Member("BumpTime", &ConfigInfo::BumpTime)};
+  }
 };
 
 }  // namespace dichroma
@@ -26,9 +34,7 @@ class ConfigInfo {
 namespace eng {
 // {"Speed": 10, "Gravity": 3, "SpringForce": [0, 18], "Bump": 4, "BumpTime": 0.5}
 template <>
-struct FieldTraits<dichroma::ConfigInfo> {
+struct FieldTraits<dichroma::ConfigInfo> : dichroma::RecordTraits<dichroma::ConfigInfo> {
   static const char* Name() { return "ConfigInfo"; }
-  static bool Read(const json& v, dichroma::ConfigInfo& o, LoadContext& ctx, std::string& err);
-  static json Write(const dichroma::ConfigInfo& c);
 };
 }  // namespace eng

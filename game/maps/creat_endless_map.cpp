@@ -144,6 +144,7 @@ void CreatEndlessMap::ShiftWorld(float dx) {
   nowPosition.x += dx;
   shifted += dx;
   if (auto* a = rt.Get<Autoplayer>()) a->ShiftWorld(dx);
+  if (class PlayerMovement* p = PlayerMovement()) p->ShiftWorld(dx);
   rt.log().Message("CreatEndlessMap: the world moved by " + std::to_string(static_cast<long>(dx)) +
                    " units to stay near the origin");
 }

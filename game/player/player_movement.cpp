@@ -34,6 +34,16 @@ void PlayerMovement::SetDoubleJumpTimes(int v) {
   UpdateJumpTimes.Invoke(v);
 }
 
+int PlayerMovement::GiveBackAirJumpsFrom(float from) {
+  const auto n = std::erase_if(spentAt_, [from](float x) { return x >= from; });
+  if (n > 0) SetDoubleJumpTimes(doubleJumpTimes + static_cast<int>(n));
+  return static_cast<int>(n);
+}
+
+void PlayerMovement::ShiftWorld(float dx) {
+  for (float& x : spentAt_) x += dx;
+}
+
 float PlayerMovement::BaseSpeed() { return SpeedController::Instance()->StableSpeed(); }
 
 bool PlayerMovement::ActionsBlocked() {
@@ -231,6 +241,10 @@ void PlayerMovement::Jump() {
     if (!grounded) {
       SetDoubleJumpTimes(doubleJumpTimes - 1);
       isDoubleJump = true;
+      // a revival is never further back than a stretch: a few dozen are plenty
+      constexpr size_t kSpentKept = 32;
+      if (spentAt_.size() >= kSpentKept) spentAt_.erase(spentAt_.begin());
+      spentAt_.push_back(transform().position().x);
     }
   } else if (!canJump || !grounded) {
     return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
@@ -47,6 +48,13 @@ class PlayerMovement : public eng::Component {
   int DoubleJumpTimes() const { return doubleJumpTimes; }
   // Stores the stock and tells every UpdateJumpTimes callback.
   void SetDoubleJumpTimes(int v);
+  // Revival: the mid-air jumps spent at world x >= from come back to the stock (returns
+  // how many). The cubes collected past the revival point are gone, so a revived player
+  // who spent the one a module laid before its wide pit could never cross it again; with
+  // the jumps given back the stretch is as passable as it was the first time.
+  int GiveBackAirJumpsFrom(float from);
+  // The world moved by dx along x (the endless mode keeping near the origin).
+  void ShiftWorld(float dx);
 
   // ---- public operations ----
   // Revival: red at once, no sound.
@@ -140,6 +148,8 @@ class PlayerMovement : public eng::Component {
   float afterCutSpeed = 0;
   bool canJump = false;
   bool isDoubleJump = false;
+  // World x of the latest mid-air jumps spent (the last kSpentKept), for revival.
+  std::vector<float> spentAt_;
   float springTimer = 0;
   float switchCounter = 0;
   // Physics steps in a row that found no ground (0 while on the ground).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/logical_screen.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/ui/text_renderer.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -16,7 +17,7 @@ void InstallRotatePrompt(eng::Runtime& rt) {
 
 void RotatePrompt::AfterInput() {
   eng::Platform* p = rt_.platform();
-  const eng::Vec2 out = p ? p->OutputSize() : eng::Vec2{1920, 1080};
+  const eng::Vec2 out = p ? p->OutputSize() : eng::kLogicalSize;
   const bool portrait = out.y > out.x;
   if (portrait != showing_) {
     showing_ = portrait;

@@ -4,13 +4,10 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/player/player_movement.hpp"
+#include "game/world/ghost_alpha.hpp"
 #include "game/world/metabolic_spike_manager.hpp"
 
 namespace dichroma {
-
-namespace {
-constexpr float kGhostAlpha = 0.4f;
-}
 
 void MetabolicSpike::Awake() {
   // red and blue equally likely

@@ -4,6 +4,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/flow/game_manager.hpp"
+#include "game/world/ghost_alpha.hpp"
 
 namespace dichroma {
 
@@ -23,7 +24,7 @@ void Spike::SetAlphaAndCollision(bool& flag) {
   flag = !flag;
   if (sprite) {
     eng::Color tint = sprite->GetMaterialColor();
-    tint.a = flag ? 1.0f : 0.4f;
+    tint.a = flag ? 1.0f : kGhostAlpha;
     sprite->SetMaterialColor(tint);
   }
   if (coll) coll->SetEnabled(flag);

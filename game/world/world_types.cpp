@@ -1,32 +1,38 @@
 #include "game/world/world_types.hpp"
 
+#include <memory>
+#include <tuple>
+
 #include "engine/assets/tiled_importer.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/platform/state_report.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/ui/text.hpp"
-#include "game/world/blue.hpp"
-#include "game/world/blue_for_tile_map.hpp"
+#include "game/world/color_follower.hpp"
 #include "game/world/goal.hpp"
 #include "game/world/goal1.hpp"
 #include "game/world/item_move.hpp"
 #include "game/world/metabolic_spike.hpp"
 #include "game/world/metabolic_spike_manager.hpp"
-#include "game/world/red.hpp"
-#include "game/world/red_change_color.hpp"
-#include "game/world/red_for_tile_map.hpp"
 #include "game/world/spike.hpp"
 #include "game/world/spring.hpp"
 
 namespace dichroma {
 
 void RegisterWorldTypes(eng::TypeRegistry& reg) {
-  reg.Component<Red>("Red");
-  reg.Component<Blue>("Blue");
-  reg.Component<REDchangeColor>("REDchangeColor");
-  reg.Component<RedForTileMap>("RedForTileMap");
-  reg.Component<BlueForTileMap>("BlueForTileMap");
+  // The names content gives the colour follower, each with its colour (and tint) preset.
+  for (auto [name, red, tint] : {std::tuple{"Red", true, false}, {"Blue", false, false}, {"REDchangeColor", true, true},
+                                 {"RedForTileMap", true, false}, {"BlueForTileMap", false, false}}) {
+    reg.Component<ColorFollower>(name).info().createComponent = [red, tint] {
+      auto c = std::make_unique<ColorFollower>();
+      c->red = red;
+      c->tint = tint;
+      return std::unique_ptr<eng::Component>(std::move(c));
+    };
+  }
+  // registered last, so messages and the run summary name the class by this name
+  reg.Component<ColorFollower>("ColorFollower").Field("red", &ColorFollower::red).Field("tint", &ColorFollower::tint);
   reg.Component<Spike>("Spike").Field("alphaEqualsOne", &Spike::alphaEqualsOne).Field("isNormal", &Spike::isNormal);
   // A manager placed in a level wakes before its spikes, as one made on demand by the
   // first spike does: the clock's first flip comes before any spike has registered.

@@ -15,7 +15,7 @@ namespace dichroma::test {
 template <class Base = ::testing::Test>
 class GameContent : public Base {
  protected:
-  GameRuntime g{HeadlessOptions(DICHROMA_SOURCE_DIR "/content")};
+  GameRuntime g{HeadlessOptions(DICHROMA_CONTENT_DIR)};
   eng::Runtime& rt = g.rt;
 
   // Subclasses that add their own set-up call this first and stop on a fatal failure.

@@ -106,6 +106,24 @@ TEST_F(AppRun, BadArgumentsExitTwoWithAMessage) {
   }
 }
 
+// A window on the dummy video driver: there is no OpenGL, so only the software renderer
+// can draw, whatever is asked for; a forced accelerated one that cannot start is named.
+TEST_F(AppRun, RendererOptionPicksTheWindowsRenderer) {
+  const std::string window = "--data-dir '" + Path("data").string() + "' --frames 3 --log-stdout --renderer ";
+  Outcome r = Exec(window + "software", true);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Renderer: software\n"), std::string::npos) << r.out;
+
+  r = Exec(window + "accelerated", true);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Renderer: software ("), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[Warning] Renderer: the accelerated renderer was asked for, but"), std::string::npos) << r.out;
+
+  r = Exec(window + "opengl", true);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--renderer needs auto, software or accelerated, got 'opengl'"), std::string::npos) << r.err;
+}
+
 TEST_F(AppRun, HeadlessRunWritesTheStateAndExitsZero) {
   fs::create_directories(Path("out"));
   Outcome r = Exec("--frames 45 --state out/state.json --random-seed 7 --autoplay");

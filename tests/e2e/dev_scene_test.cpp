@@ -11,7 +11,7 @@ namespace {
 
 TEST(DevScene, LoadsFromContentAndSimulates) {
   eng::RuntimeOptions o;
-  o.contentDir = DICHROMA_SOURCE_DIR "/content";
+  o.contentDir = DICHROMA_CONTENT_DIR;
   eng::Runtime rt(o);
   eng::InstallEngine(rt);
   ASSERT_TRUE(eng::LoadProject(rt, o.contentDir + "/project.json"));

@@ -9,7 +9,7 @@ namespace {
 
 TEST(InputSettings, UnknownButtonsAndEmptyBindingsAreNamedAndIgnored) {
   eng::RuntimeOptions o;
-  o.contentDir = DICHROMA_SOURCE_DIR "/content";
+  o.contentDir = DICHROMA_CONTENT_DIR;
   eng::Runtime rt(o);
   rt.log().SetQuiet(true);
   eng::InstallEngine(rt);

@@ -226,7 +226,7 @@ Outcome RunCase(const Target& t, Break b, const std::string& root) {
 
 TEST(BadContent, EveryReaderNamesTheFileAndTheFaultAndNothingCrashes) {
   ASSERT_TRUE(fs::exists(dichroma::test::ProgramPath())) << "build the program first";
-  const std::string source = std::string(DICHROMA_SOURCE_DIR) + "/content";
+  const std::string source = DICHROMA_CONTENT_DIR;
   std::string t = (fs::temp_directory_path() / "dichroma-bad-content-XXXXXX").string();
   ASSERT_TRUE(mkdtemp(t.data()));
   const std::string scratch = t;

@@ -55,7 +55,7 @@ TEST_F(DiagnosticsRun, TheMenuSavingItsSettingsOnTheWayOutIsInTheLogFile) {
 
 TEST_F(DiagnosticsRun, AMapModuleWithoutMapModuelFailsTheRunNamingTheMap) {
   const std::string content = eng::files::Join(dir_, "content");
-  fs::copy(DICHROMA_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+  fs::copy(DICHROMA_CONTENT_DIR, content, fs::copy_options::recursive);
   const std::string map = eng::files::Join(content, "maps/L_1/L_1_b.tmj");
   nlohmann::json j = nlohmann::json::parse(eng::files::Read(map).value_or("null"));
   auto& props = j["properties"];

@@ -62,6 +62,9 @@ TEST_F(Install, TheInstalledTreeRunsFromAnyFolderAndWhenMoved) {
                         "share/icons/hicolor/256x256/apps/io.dichroma.Dichroma.png"})
     EXPECT_TRUE(fs::exists(fs::path(prefix) / f)) << f;
   EXPECT_FALSE(fs::is_empty(fs::path(prefix) / "share/dichroma/content/sounds/sfx")) << "the generated sounds ship";
+  // files, not the build folder's links back into the source tree
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(prefix) / "share/dichroma/content"))
+    EXPECT_FALSE(e.is_symlink()) << e.path();
   EXPECT_EQ(RunInstalled(prefix + "/bin/dichroma", "installed", prefix), "Menu");
   // a moved tree finds its content from the program's own folder
   fs::rename(prefix, P("elsewhere"));

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -94,6 +96,24 @@ double ShapeDifference(const eng::Texture& a, const eng::Texture& b) {
   return static_cast<double>(diff) / (a.width() * a.height());
 }
 
+// The scenery of the three chapters: chapter 1 is art/scenery/<name>.svg, the later
+// ones <name>_2.svg and <name>_3.svg.
+const char* const kChapterSuffix[] = {"", "_2", "_3"};
+
+std::string ScenePicture(const std::string& name, int chapter) {
+  return "art/scenery/" + name + kChapterSuffix[chapter - 1] + ".svg";
+}
+
+std::vector<std::string> ChapterPictures(const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (int chapter = 1; chapter <= 3; ++chapter)
+    for (const auto& name : names) out.push_back(ScenePicture(name, chapter));
+  return out;
+}
+
+const std::vector<std::string> kSceneryNames = {"bg_sky",    "bg_far",    "bg_near",   "prop_bush",      "prop_lamp",
+                                                "prop_sign", "prop_tree", "aircraft_blimp", "aircraft_plane"};
+
 TEST(ArtIndex, ListsExactlyTheSvgFilesOnDisk) {
   auto index = ReadIndex();
   ASSERT_GT(index.size(), 100u) << "ART.md table not found or not parsed";
@@ -172,32 +192,75 @@ TEST(ArtColours, RedAndBlueDifferByShapeNotOnlyHue) {
   }
 }
 
+// The colour covering most drawn pixels of a picture (alpha above 200).
+Px CommonColour(const eng::Texture& t) {
+  std::map<uint32_t, int> count;
+  for (int y = 0; y < t.height(); ++y)
+    for (int x = 0; x < t.width(); ++x) {
+      const Px p = At(t, x, y);
+      if (p.a > 200) ++count[(uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b];
+    }
+  uint32_t best = 0;
+  int most = -1;
+  for (const auto& [c, k] : count)
+    if (k > most) best = c, most = k;
+  return Px{uint8_t(best >> 16), uint8_t(best >> 8), uint8_t(best), 255};
+}
+
 // A ghost (the other colour's spike, drawn at the ghost opacity 0.4) must still be seen
-// on the darkest parts of the dusk scenery, where a dark blue tooth used to vanish.
+// on the darkest parts of every chapter's scenery, where a dark blue tooth used to
+// vanish: the top of the sky, the near layer and the close-up trees.
 TEST(ArtColours, GhostSpikesStayVisibleOnTheDarkBackdrop) {
   const double kGhost = 0.4;
-  struct Rgb {
-    double r, g, b;
-  };
-  // sky top, near hills, tree silhouettes
-  const Rgb backs[] = {{0x2B, 0x1B, 0x5A}, {0x2C, 0x21, 0x50}, {0x1E, 0x16, 0x38}};
-  for (const char* rel : {"art/tiles/spike_red.svg", "art/tiles/spike_blue.svg", "art/tiles/spike_metabolic_red.svg",
-                          "art/tiles/spike_metabolic_blue.svg"}) {
+  for (int chapter = 1; chapter <= 3; ++chapter) {
+    std::vector<Px> backs;
+    if (auto sky = LoadArt(ScenePicture("bg_sky", chapter))) backs.push_back(At(*sky, sky->width() / 2, 0));
+    for (const char* name : {"bg_near", "prop_tree"})
+      if (auto t = LoadArt(ScenePicture(name, chapter))) backs.push_back(CommonColour(*t));
+    ASSERT_EQ(backs.size(), 3u) << "chapter " << chapter;
+    for (const char* rel : {"art/tiles/spike_red.svg", "art/tiles/spike_blue.svg", "art/tiles/spike_metabolic_red.svg",
+                            "art/tiles/spike_metabolic_blue.svg"}) {
+      auto t = LoadArt(rel);
+      if (!t) continue;
+      for (const Px& bg : backs) {
+        const double bgLuma = Luma(bg);
+        int seen = 0;
+        for (int y = 0; y < t->height(); ++y)
+          for (int x = 0; x < t->width(); ++x) {
+            const Px p = At(*t, x, y);
+            const double a = kGhost * p.a / 255.0;
+            const double luma = (0.3 * p.r + 0.59 * p.g + 0.11 * p.b) * a + bgLuma * (1 - a);
+            seen += std::abs(luma - bgLuma) > 30;
+          }
+        EXPECT_GT(seen, t->width() * t->height() / 10)
+            << rel << " as a ghost on chapter " << chapter << "'s (" << int(bg.r) << ", " << int(bg.g) << ", "
+            << int(bg.b) << "): " << seen << " px stand out";
+      }
+    }
+  }
+}
+
+// Red and blue things must stand out from the scenery by lightness, not only by hue
+// (a red-green colour-blind player sees the hue poorly): most of every backdrop
+// picture of every chapter keeps its luma well away from the red's and the blue's.
+TEST(ArtColours, SceneryKeepsItsLightnessAwayFromRedAndBlue) {
+  const double red = Luma(Px{0xE8, 0x40, 0x4A, 255}), blue = Luma(Px{0x2F, 0x7B, 0xEA, 255});
+  for (const std::string& rel :
+       ChapterPictures({"bg_sky", "bg_far", "bg_near", "prop_bush", "prop_lamp", "prop_sign", "prop_tree"})) {
     auto t = LoadArt(rel);
     if (!t) continue;
-    for (const Rgb& bg : backs) {
-      const double bgLuma = 0.3 * bg.r + 0.59 * bg.g + 0.11 * bg.b;
-      int seen = 0;
-      for (int y = 0; y < t->height(); ++y)
-        for (int x = 0; x < t->width(); ++x) {
-          const Px p = At(*t, x, y);
-          const double a = kGhost * p.a / 255.0;
-          const double luma = (0.3 * p.r + 0.59 * p.g + 0.11 * p.b) * a + bgLuma * (1 - a);
-          seen += std::abs(luma - bgLuma) > 30;
-        }
-      EXPECT_GT(seen, t->width() * t->height() / 10)
-          << rel << " as a ghost on (" << bg.r << ", " << bg.g << ", " << bg.b << "): " << seen << " px stand out";
-    }
+    long drawn = 0, close = 0;
+    for (int y = 0; y < t->height(); ++y)
+      for (int x = 0; x < t->width(); ++x) {
+        const Px p = At(*t, x, y);
+        if (p.a < 200) continue;
+        ++drawn;
+        const double l = Luma(p);
+        close += std::abs(l - red) < 20 || std::abs(l - blue) < 20;
+      }
+    ASSERT_GT(drawn, 0) << rel;
+    EXPECT_LT(double(close) / drawn, 0.2) << rel << ": " << close << " of " << drawn
+                                         << " drawn px are about as light as the red or the blue";
   }
 }
 
@@ -230,8 +293,7 @@ TEST(ArtAnimation, ConsecutiveFramesDiffer) {
 // it, as a tooth does (about 15 px wide 20 px under its top, 30 px at 40). Round crowns
 // are wide at once; a lamp's thin pole does not widen.
 TEST(ArtScenery, BackgroundSilhouettesHaveNoSpikeLikeTips) {
-  for (const char* rel : {"art/scenery/bg_far.svg", "art/scenery/bg_near.svg", "art/scenery/prop_bush.svg",
-                          "art/scenery/prop_lamp.svg", "art/scenery/prop_sign.svg", "art/scenery/prop_tree.svg"}) {
+  for (const std::string& rel : ChapterPictures({"bg_far", "bg_near", "prop_bush", "prop_lamp", "prop_sign", "prop_tree"})) {
     auto t = LoadArt(rel);
     if (!t) continue;
     const int w = t->width(), h = t->height();
@@ -267,20 +329,62 @@ TEST(ArtScenery, BackgroundSilhouettesHaveNoSpikeLikeTips) {
   }
 }
 
-// The parallax layers repeat side by side: the left and right columns must match.
+// The parallax layers repeat side by side: the left and right columns must match, in
+// outline and in brightness.
 TEST(ArtScenery, ParallaxLayersTileHorizontally) {
-  for (const char* rel : {"art/scenery/bg_far.svg", "art/scenery/bg_near.svg", "art/scenery/bg_far_2.svg",
-                          "art/scenery/bg_near_2.svg", "art/scenery/bg_far_3.svg", "art/scenery/bg_near_3.svg"}) {
+  for (const std::string& rel : ChapterPictures({"bg_far", "bg_near"})) {
     auto t = LoadArt(rel);
     if (!t) continue;
     int mismatched = 0, drawn = 0;
     for (int y = 0; y < t->height(); ++y) {
       Px l = At(*t, 0, y), r = At(*t, t->width() - 1, y);
       drawn += l.a > 128;
-      mismatched += (l.a > 128) != (r.a > 128);
+      // a seam shows as a step in outline or in brightness where two copies meet
+      mismatched += (l.a > 128) != (r.a > 128) || std::abs(Luma(l) - Luma(r)) > 24;
     }
     EXPECT_GT(drawn, t->height() / 5) << rel;
     EXPECT_LE(mismatched, 4) << rel << ": edges differ in " << mismatched << " rows";
+  }
+}
+
+// Each later chapter draws its own scenery, not chapter 1's shapes in another palette:
+// with the colours taken out the SVG text differs, and a picture with a silhouette
+// (all but the full-screen sky) covers other pixels in a good share of its area.
+TEST(ArtScenery, LaterChaptersDrawTheirOwnShapes) {
+  auto geometry = [](const std::string& rel) {
+    std::ifstream in(kContent / rel);
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '#' && i + 7 <= s.size() &&
+          std::all_of(s.begin() + long(i) + 1, s.begin() + long(i) + 7, [](char c) { return std::isxdigit(uint8_t(c)); })) {
+        out += '#';
+        i += 6;
+      } else {
+        out += s[i];
+      }
+    }
+    return out;
+  };
+  for (const auto& name : kSceneryNames) {
+    const std::string first = ScenePicture(name, 1);
+    auto a = LoadArt(first);
+    for (int chapter = 2; chapter <= 3; ++chapter) {
+      const std::string rel = ScenePicture(name, chapter);
+      EXPECT_TRUE(geometry(first) != geometry(rel)) << rel << " is " << first << " in other colours";
+      auto b = LoadArt(rel);
+      if (!a || !b || name == "bg_sky") continue;
+      ASSERT_EQ(a->width(), b->width()) << rel;
+      ASSERT_EQ(a->height(), b->height()) << rel;
+      long either = 0, one = 0;
+      for (int y = 0; y < a->height(); ++y)
+        for (int x = 0; x < a->width(); ++x) {
+          const bool p = At(*a, x, y).a > 128, q = At(*b, x, y).a > 128;
+          either += p || q;
+          one += p != q;
+        }
+      EXPECT_GT(double(one) / double(std::max(1L, either)), 0.15) << rel << " keeps the outline of " << first;
+    }
   }
 }
 
@@ -293,19 +397,21 @@ void Blit(SDL_Surface* dst, const eng::Texture& t, int x, int y, int w, int h, u
   SDL_SetSurfaceAlphaMod(t.surface(), 255);
 }
 
-// A mock level frame at 1920 x 1080, halved: layers, ground, a solid red platform,
-// a ghost blue one, spikes, the character. This is what a player sees.
-void DrawMockLevel(SDL_Surface* dst, int ox, int oy) {
+// A mock level frame at 1920 x 1080, halved, in a chapter's scenery: layers, props,
+// ground, a solid red platform, a ghost blue one, spikes, the character. This is what a
+// player sees.
+void DrawMockLevel(SDL_Surface* dst, int ox, int oy, int chapter) {
   const float s = 0.5f;
   auto put = [&](const std::string& rel, float x, float y, uint8_t alpha = 255) {
     auto t = LoadArt("art/" + rel);
     if (t) Blit(dst, *t, ox + int(x * s), oy + int(y * s), int(t->width() * s), int(t->height() * s), alpha);
   };
-  put("scenery/bg_sky.svg", 0, 0);
-  put("scenery/aircraft_blimp.svg", 300, 160);
-  put("scenery/aircraft_plane.svg", 1300, 260);
-  put("scenery/bg_far.svg", 0, 380);
-  put("scenery/bg_near.svg", 0, 680);
+  auto scenery = [&](const std::string& name) { return ScenePicture(name, chapter).substr(4); };
+  put(scenery("bg_sky"), 0, 0);
+  put(scenery("aircraft_blimp"), 300, 160);
+  put(scenery("aircraft_plane"), 1300, 260);
+  put(scenery("bg_far"), 0, 380);
+  put(scenery("bg_near"), 0, 680);
   for (int i = 0; i < 20; ++i) {
     bool gap = i >= 11 && i <= 12;
     if (gap) continue;
@@ -327,7 +433,9 @@ void DrawMockLevel(SDL_Surface* dst, int ox, int oy) {
   put("tiles/goal_flag.svg", 1850, 680);
   put("character/char_red_run_1.svg", 420, 780);
   put("fx/dust_1.svg", 360, 790);
-  put("scenery/prop_tree.svg", 60, 790);
+  put(scenery("prop_tree"), 60, 590);
+  put(scenery("prop_sign"), 1240, 730);
+  put(scenery("prop_bush"), 1760, 780);
   put("ui/btn_pause.svg", 1740, 30);
   put("ui/touch_switch.svg", 40, 640);
   put("ui/touch_jump.svg", 1480, 640);
@@ -340,7 +448,7 @@ TEST(ArtSheet, WritesAContactSheetWhenAsked) {
   auto files = SvgsOnDisk();
   int rows = (static_cast<int>(files.size()) + cols - 1) / cols;
   int gridH = rows * cell;
-  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, cols * cell, gridH + 560, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, cols * cell, gridH + 3 * 560, 32, SDL_PIXELFORMAT_RGBA32);
   ASSERT_TRUE(sheet);
   SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 92, 84, 120, 255));
   for (size_t i = 0; i < files.size(); ++i) {
@@ -354,7 +462,7 @@ TEST(ArtSheet, WritesAContactSheetWhenAsked) {
     auto big = LoadArt(files[i], k);
     if (big) Blit(sheet, *big, cx + (cell - w) / 2, cy + (cell - h) / 2, big->width(), big->height());
   }
-  DrawMockLevel(sheet, 0, gridH);
+  for (int chapter = 1; chapter <= 3; ++chapter) DrawMockLevel(sheet, 0, gridH + (chapter - 1) * 560, chapter);
   ASSERT_EQ(IMG_SavePNG(sheet, out), 0) << IMG_GetError();
   SDL_FreeSurface(sheet);
 }

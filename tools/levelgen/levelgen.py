@@ -222,6 +222,61 @@ class Module:
         self.x += 4
         self.end = self.x
 
+    # -- mid-air jumps: each lays its own cube on the run line first, so the jump it needs is
+    # in stock whatever came before (a player entering with none collects it; spare stock
+    # changes nothing). A single jump falls short at every speed.
+    def stock(self, lead):
+        # floor before the take-off (lead units before the cursor) with the cube on it,
+        # clear of the last landing
+        self.room(-lead - 1.5)
+        # and past where a jump over the end of the module before may still be in the air
+        if self.x - lead - 0.5 < 8.5:
+            self.flat(int(8.5 - (self.x - lead - 0.5)) + 1)
+        self.obj("World/Collectable", self.x - lead - 0.5, 2.6)
+
+    def air_pit(self, w=9):  # a pit too wide for one jump: jump at its edge, jump again over it
+        self.stock(3)
+        a = self.x
+        self.cue(a - 1.2, "jump")
+        self.cue(a + 2.5, "airjump")
+        self.points.append((a + w / 2, 6.0))
+        self.x += w
+        self.end = self.x
+        self.last_jump = a + 6.4  # the flight lands about 13 past its take-off
+
+    def air_ledge(self, n=8, up=4):  # a ledge higher than one jump reaches (but at the lowest speed); then down again
+        self.stock(7.5)
+        a = self.x
+        self.floor(a, a + n, 2 + up)
+        # a second cube at the foot of the wall, under the flight of a climb that works: a
+        # player stopped against the wall with no stock left picks it up and climbs from there
+        self.obj("World/Collectable", a - 0.5, 2.6)
+        self.cue(a - 6.6, "jump")
+        self.cue(a - 4.2, "airjump")
+        self.points.append((a + n / 2, 2.6 + up))
+        self.x += n
+        self.end = self.x
+        self.last_jump = a + n - 3  # dropping off lands about 4.5 past the edge
+
+    def air_colour(self, colour, w=8):  # over spikes of a colour, jump twice and turn it in flight:
+        # the far side of the pit is blocks of that colour
+        self.stock(5)
+        a = self.x
+        other = OTHER[colour]
+        kind = "World/RedSpike" if colour == "red" else "World/BlueSpike"
+        for i in range(2):
+            self.obj(kind, a - 2 + i + 0.5, 2.25)
+        self.cue(min(a - 4.5, max(self.end + 1.5, a - 6)), other)
+        self.cue(a - 1.2, "jump")
+        self.cue(a + 2.5, "airjump")
+        self.cue(a + 4.0, colour)
+        for c in range(a + w, a + w + 6):
+            self.tile(colour, c, 2)
+        self.points.append((a + w / 2, 6.0))
+        self.x += w + 6
+        self.end = self.x
+        self.last_jump = self.x - 1.2
+
     # -- output --
     def write(self, path):
         def tiles(grid):
@@ -296,6 +351,9 @@ def P(name, rng):
         "onoff": (11, lambda m: m.onoff(c)),
         "dbridge": (13, lambda m: m.double_bridge(c)),
         "spring_bridge": (22, lambda m: m.spring_bridge(c)),
+        "air_pit": (14, lambda m: m.air_pit()),
+        "air_ledge": (16, lambda m: m.air_ledge()),
+        "air_colour": (20, lambda m: m.air_colour(c)),
     }[name]
 
 
@@ -310,22 +368,36 @@ LEVELS = {
     "L_4": ("spring", ["mover", "cspike", "wall", "pit3", "step", "spike"], 10, (4, 3), 4.0),
     "L_5": ("bridge_tight", ["bridge_tight", "wall_tight", "cspike3", "spring", "mover", "pit4", "spike2", "step"], 10,
             (5, 3), 4.5),
-    # chapter 2: speed bumps, metabolic spikes, ledges of a colour, OnOff blocks
+    # chapter 2: speed bumps, metabolic spikes, ledges of a colour and the mid-air jump
+    # (L_8: half its modules open with the high ledge, whose miss is only a stop), OnOff
     "L_6": ("bump", ["bump", "wall", "bridge", "pit3", "spike", "mover"], 10, (8, 6), 3.5),
     "L_7": ("metabolic", ["metabolic", "bump", "bridge", "wall", "pit3", "cspike"], 10, (6, 4), 4.0),
-    "L_8": ("ledge", ["ledge", "metabolic", "wall", "bridge", "step", "pit4", "cspike"], 10, (6, 4), 4.5),
-    "L_9": ("onoff", ["onoff", "ledge", "wall", "bump", "pit3", "spike2"], 10, (5, 3), 5.0),
-    "L_10": ("ledge", ["onoff", "ledge", "metabolic2", "bump", "cspike3", "wall_tight", "spring", "pit4", "spike2"], 10,
-             (5, 3), 5.5),
-    # chapter 3: touch spikes, both colours over one pit, springs onto blocks, all of it
-    "L_11": ("touch", ["touch", "bridge", "cspike", "mover", "step", "metabolic", "wall"], 11, (6, 4), 4.5),
-    "L_12": ("dbridge", ["dbridge", "touch", "ledge", "wall", "bump", "pit4"], 11, (5, 4), 5.0),
-    "L_13": ("spring_bridge", ["touch", "touch2", "cspike", "wall_tight", "metabolic", "spike2"], 11, (4, 3), 5.5),
-    "L_14": ("metabolic2", ["metabolic2", "touch2", "dbridge", "ledge", "onoff", "bump", "wall_tight", "spike2"], 11,
-             (5, 4), 5.5),
-    "L_15": ("dbridge", ["dbridge", "ledge", "onoff", "metabolic2", "touch2", "cspike3", "wall_tight", "bridge_tight",
-                         "pit4", "spike2", "bump"], 11, (3, 3), 6.5),
+    "L_8": (["ledge", "air_ledge"], ["ledge", "metabolic", "wall", "bridge", "step", "pit4", "cspike"], 10, (6, 4), 4.5),
+    "L_9": ("onoff", ["onoff", "ledge", "wall", "bump", "pit3", "spike2", "air_ledge", "air_pit"], 10, (4, 3), 5.5),
+    "L_10": ("ledge", ["onoff", "ledge", "metabolic2", "bump", "cspike3", "wall_tight", "spring", "pit4", "spike2",
+                       "air_pit", "air_colour"], 10, (5, 3), 5.5),
+    # chapter 3: touch spikes, both colours over one pit, springs onto blocks, all of it (L_15
+    # opens every module with the turn of colour in a double flight)
+    "L_11": ("touch", ["touch", "bridge", "cspike", "mover", "step", "metabolic", "wall", "air_pit"], 11, (6, 5), 4.0),
+    "L_12": ("dbridge", ["dbridge", "touch", "ledge", "wall", "bump", "pit4", "air_ledge", "air_pit"], 11, (5, 4), 5.0),
+    "L_13": ("spring_bridge", ["touch", "touch2", "cspike", "wall_tight", "metabolic", "spike2", "air_pit"], 11, (4, 3),
+             5.5),
+    "L_14": ("metabolic2", ["metabolic2", "touch2", "dbridge", "ledge", "onoff", "bump", "wall_tight", "spike2",
+                            "air_colour", "air_pit"], 11, (5, 4), 5.5),
+    "L_15": ("air_colour", ["dbridge", "ledge", "onoff", "metabolic2", "touch2", "cspike3", "wall_tight", "bridge_tight",
+                         "pit4", "spike2", "bump", "air_colour", "air_ledge"], 11, (3, 3), 6.5),
+    # the meeting: each module opens with one of the campaign's mechanics (the mid-air jump
+    # three times over) and combines the rest after it
+    "F_1": (["air_pit", "spring_bridge", "dbridge", "air_colour", "onoff", "air_ledge", "ledge", "metabolic2", "touch2",
+             "bridge_tight"],
+            ["wall_tight", "cspike3", "pit4", "spike2", "bump", "mover", "touch2", "metabolic", "ledge", "dbridge",
+             "air_pit", "air_colour", "step"], 10, (4, 3), 6.0),
 }
+
+
+# The mid-air jump patterns come three times in a pool: they are wide, and a module fits
+# only two or three patterns after its opening one.
+AIR = ("air_pit", "air_ledge", "air_colour")
 
 
 def colour_needs(m):
@@ -334,11 +406,15 @@ def colour_needs(m):
 
 def build(level, index, recipe, attempt=0):
     intro, pool, _, (most, least), _ = recipe
+    pool = [p for p in pool for _ in range(3 if p in AIR else 1)]
     rng = random.Random(f"{level}-{index}-{attempt}")
     name = f"{level}_{chr(ord('a') + index)}"
     m = Module(name)
     m.flat(4)
-    # the new mechanic alone, with open floor before and after
+    # the new mechanic alone, with open floor before and after (a list: the modules take
+    # its entries in turn)
+    if isinstance(intro, list):
+        intro = intro[index % len(intro)]
     width, lay = P(intro, rng)
     m.flat(3)
     lay(m)
@@ -368,9 +444,13 @@ def best(level, index, recipe):
     module: the difficulty curve rises through a chapter), among those that need the switch."""
     target = recipe[4] + (0.25 if index % 2 else -0.25)  # halves fall either way in turn
     found = None
+
+    def off(m):  # a draw with a mid-air jump counts as most of a cue nearer, in turn
+        air = index % 2 == 0 and any(p in AIR for p in recipe[1]) and any(a == "airjump" for _, a in m.cues)
+        return abs(len(m.cues) - target) - (0.75 if air else 0)
     for attempt in range(16):
         m = build(level, index, recipe, attempt)
-        if colour_needs(m) and (found is None or abs(len(m.cues) - target) < abs(len(found.cues) - target)):
+        if colour_needs(m) and (found is None or off(m) < off(found)):
             found = m
     assert found, level
     return found
@@ -436,7 +516,8 @@ def main(levels):
             m.write(os.path.join(folder, m.name + ".tmj"))
             print(m.name, len(m.cues), "cues")
         catalogue(level, [f"{level}_{chr(ord('a') + i)}" for i in range(recipe[2])])
-        scene(level)
+        if level.startswith("L_"):  # F_1's scene is authored: the meeting at its end
+            scene(level)
 
 
 if __name__ == "__main__":

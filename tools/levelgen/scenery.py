@@ -1,21 +1,41 @@
 #!/usr/bin/env python3
-"""Writes the second and third chapters' scenery looks from the first chapter's art.
+"""Writes the second and third chapters' scenery: their own pictures and templates.
 
     tools/levelgen/scenery.py
 
-Chapter 1 is the dusk city of content/art/scenery/. Chapter 2 (the wilds at dawn) and
-chapter 3 (the starlit heights) repaint the same sky, far and near layers, close-up props
-and aircraft with their own palette (files named <picture>_2.svg and _3.svg), and get
-their own templates: Scenery/Background2, Scenery/CloseShots2, Scenery/AirCraft2 and
-Level/Camera2 (and 3), listed in content/catalogue/shared.json.
+Chapter 1 is the dusk city of content/art/scenery/ (hand-written SVG). Chapters 2 and 3
+are drawn by scenery_art.py into the same file names with the suffix _2 / _3 and the same
+sizes, so the templates and the parallax place them as chapter 1's:
 
-Colour-blind safety as in chapter 1: the scenery stays in muted, mid-to-dark tones of
-one hue family per chapter, far in lightness from the game's red (#E8404A) and blue
-(#2F7BEA), which no palette touches; the aircraft keep their red and blue liveries.
+- chapter 2, the wilds at dawn: a dawn sky (low sun, long clouds lit from below), far
+  misty mountains over rolling hills with groves, a near forest edge of round-topped firs,
+  shrubs and boulders; props a mossy boulder with ferns and mushrooms (prop_bush_2), a
+  young birch (prop_lamp_2), a wooden signpost (prop_sign_2), a big fir (prop_tree_2);
+  aircraft a float plane (aircraft_plane_2) and a hot-air balloon behind a flock of birds
+  (aircraft_blimp_2).
+- chapter 3, the starlit heights: a night sky (stars, the milky way, a full moon, a
+  comet), far snowy peaks in two ranges, near cliffs with pagodas, an observatory and
+  huts with lit windows; props a crystal cluster (prop_bush_3), a post with a paper
+  lantern and prayer flags (prop_lamp_3), a cairn (prop_sign_3), a line of prayer flags
+  (prop_tree_3); aircraft a satellite (aircraft_plane_3) and three sky lanterns
+  (aircraft_blimp_3).
+
+The templates Scenery/Background2, Scenery/CloseShots2, Scenery/AirCraft2, Level/Camera2
+(and 3) are chapter 1's with the chapter's pictures, listed in
+content/catalogue/shared.json; the deep ground under the play field gets the chapter's
+tint.
+
+Colour-blind safety as in chapter 1: scenery in muted tones kept far in lightness from
+the game's red (#E8404A) and blue (#2F7BEA) (see scenery_art.py); only the aircraft
+carry red and blue, in chapter 1's shapes (red stripes, blue dots and squares).
+Deterministic: a rerun writes the same bytes.
 """
 import json
 import os
-import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scenery_art  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 ART = os.path.join(ROOT, "content", "art", "scenery")
@@ -24,42 +44,18 @@ SHARED = os.path.join(ROOT, "content", "shared")
 PICTURES = ["bg_sky", "bg_far", "bg_near", "prop_bush", "prop_lamp", "prop_sign", "prop_tree", "aircraft_blimp",
             "aircraft_plane"]
 
-# chapter 1 colour -> chapter 2, chapter 3
-PALETTE = {
-    # sky: dusk gradient -> dawn over the wilds (mint to gold) / night (navy to violet)
-    "#FFFDF7": ("#FFFEF5", "#F4F6FF"),
-    "#FFF6D8": ("#FDF7D6", "#DCE4FF"),
-    "#FFF3D0": ("#F8F1C8", "#C9D3F5"),
-    "#FFE0A0": ("#F3E3A6", "#9FB0E0"),
-    "#FFD9A8": ("#E6E8B0", "#8597D0"),
-    "#FFB870": ("#BFE0B0", "#5C6CB0"),
-    "#F29FB4": ("#8CCBB4", "#3E4690"),
-    "#6A4FB0": ("#3E8C84", "#232A66"),
-    "#2B1B5A": ("#1D4D4A", "#0D1136"),
-    # far layer: sun and hills
-    "#FFD58A": ("#FFE9A6", "#E6ECFF"),
-    "#3F2F78": ("#2D5E4E", "#1E2A5C"),
-    "#5E4A9A": ("#4A7F62", "#33407A"),
-    # near layer and props: silhouettes
-    "#1E1638": ("#14302A", "#0B1030"),
-    "#2C2150": ("#1F4336", "#151C44"),
-    "#2E2256": ("#234A3A", "#18204A"),
-    "#3D2F70": ("#2F6049", "#25306A"),
-    "#241A40": ("#17362C", "#10163A"),
-    "#FFE39A": ("#FFF0B8", "#CFE0FF"),
-    "#FFC629": ("#F2D14A", "#9FC0FF"),
-    # aircraft bodies (their red and blue stay)
-    "#F2EBD9": ("#E9F0DA", "#DDE2F2"),
-    "#7FB8FF": ("#9FD8C8", "#B8C8FF"),
-    "#1B1830": ("#14261F", "#0B0E26"),
-}
+# the deep ground under the play field (Scenery/Background's "Deep" row), per chapter
+DEEP_TINT = {2: [0.27, 0.33, 0.3, 1], 3: [0.22, 0.25, 0.4, 1]}
 
 
-def recolour(text, chapter):
-    def swap(m):
-        c = m.group(0).upper()
-        return PALETTE[c][chapter - 2] if c in PALETTE else m.group(0)
-    return re.sub(r"#[0-9A-Fa-f]{6}", swap, text)
+def tint_deep(data, chapter):
+    for child in data.get("children", []):
+        if child.get("name") == "Deep":
+            for tile in child.get("children", []):
+                for comp in tile.get("components", []):
+                    if comp.get("type") == "SpriteRenderer" and "color" in comp.get("fields", {}):
+                        comp["fields"]["color"] = DEEP_TINT[chapter]
+    return data
 
 
 def load(path):
@@ -89,10 +85,8 @@ def main():
     for chapter in (2, 3):
         names = {}
         for p in PICTURES:
-            with open(os.path.join(ART, p + ".svg"), encoding="utf-8") as f:
-                svg = f.read()
             with open(os.path.join(ART, f"{p}_{chapter}.svg"), "w", encoding="utf-8") as f:
-                f.write(recolour(svg, chapter))
+                f.write(scenery_art.PICTURES[chapter][p]())
             names[f"Art/scenery/{p}"] = f"Art/scenery/{p}_{chapter}"
         # templates: props and aircraft, then the layers that hold them, then the camera
         for kind in ("PropBush", "PropLamp", "PropSign", "PropTree", "Plane", "Blimp", "Background", "AirCraft",
@@ -108,7 +102,8 @@ def main():
                 continue
             folder, file = os.path.split(src)
             out = os.path.join(folder, file.replace(".prefab.json", f"{chapter}.prefab.json"))
-            save(out, renamed(load(src), {k: v for k, v in names.items() if k != old}))
+            data = renamed(load(src), {k: v for k, v in names.items() if k != old})
+            save(out, tint_deep(data, chapter) if old == "Scenery/Background" else data)
             new_entries.append((old, dict(entry, address=new,
                                           file=entry["file"].replace(".prefab.json", f"{chapter}.prefab.json"))))
         # each new entry right after its chapter-1 original (chapter 3 after chapter 2)

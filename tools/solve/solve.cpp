@@ -1,14 +1,21 @@
 // Finds a solution for a map module by searching with real physics, for level designers:
 //
-//   solve MODULE [--speeds 0,1,2,3,4] [--beam 4]
+//   solve MODULE [--speeds 0,1,2,3,4] [--beam 4] [--no-airjump]
 //   solve --report [LEVEL|MODULE ...]
 //
 // MODULE is the catalogue address ("Maps/L_1_a"). Prints JSON steps
-// {"x": units from the module's start, "action": "jump"|"red"|"blue", "speeds": "10,9"}
+// {"x": units from the module's start, "action": "jump"|"airjump"|"red"|"blue", "speeds": "10,9"}
 // that tools/solve/store.py writes into the module's Tiled map as AutoplayCue points.
 // A step list is kept only if it passes entering in either colour, with every step moved
-// 2 frames either way (all together and each on its own), and (for modules with
-// metabolic spikes) at eight clock phases.
+// 2 frames either way (all together and each on its own), entering with no mid-air jumps
+// in stock and with three, and (for modules with metabolic spikes) at eight clock phases.
+//
+// Mid-air jumps ("airjump") are searched only past the first item the module lays itself
+// (World/Collectable): there the stock is known to be one or more whatever came before,
+// since the player entering with none has just been handed one. The check entering with
+// none is what makes the module fair without earlier cubes; entering with three, that
+// spare stock breaks nothing (a press late at a ledge is then a jump in the air).
+// --no-airjump keeps the search to jumps and colours.
 //
 // --report measures the stored solutions instead: per module and speed, the timing slack
 // (frames each cue may move before the module fails, game/autoplay/solution_slack.hpp) and
@@ -21,6 +28,7 @@
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -62,7 +70,7 @@ struct Solver {
   int trials = 0;
 
   TrialResult Run(const Steps& steps, const Cond& c, const std::string& module) {
-    TrialSpec s;
+    TrialRun s;
     s.module = module;
     s.configIndex = speed;
     s.enterRed = c.red;
@@ -123,7 +131,9 @@ std::string Key(const Steps& s) {
   return o.str();
 }
 
-Steps Search(Solver& sv, const std::string& module, float length, bool metabolic, int beamWidth) {
+// airFrom: module x past which the character is sure to hold a mid-air jump (the module's
+// first own item), or a huge value for none.
+Steps Search(Solver& sv, const std::string& module, float length, bool metabolic, int beamWidth, float airFrom) {
   // Search with every step 3 frames early in one colour and 3 late in the other (and with
   // and without mid-air jumps in stock), so that the steps found have room on both sides;
   // the check below asks for 2 in both colours.
@@ -157,6 +167,22 @@ Steps Search(Solver& sv, const std::string& module, float length, bool metabolic
         kids.push_back(std::move(s));
       };
       for (float x = std::max(0.0f, fail - 8.0f); x <= fail - 0.1f; x += 0.25f) add(n.steps, {x, Action::Jump});
+      // A second jump in the flight that failed (the step is dropped unless the character
+      // is in the air after a jump with stock, so it never stands for a plain jump).
+      for (float x = std::max(airFrom, fail - 8.0f); x <= fail - 0.1f; x += 0.25f) add(n.steps, {x, Action::AirJump});
+      // A jump and its second jump together: against a ledge higher than one jump reaches,
+      // neither gets further on its own.
+      for (float x = std::max(0.0f, fail - 8.0f); x <= fail - 0.1f; x += 0.5f)
+        for (float d : {1.0f, 1.75f, 2.5f, 3.25f})
+          if (x + d >= airFrom) {
+            const size_t before = kids.size();
+            add(n.steps, {x, Action::Jump});
+            if (kids.size() > before) {
+              Steps pair = kids.back();
+              kids.pop_back();
+              add(pair, {x + d, Action::AirJump});
+            }
+          }
       // A colour may be needed long before the place it fails (a colour spike first, then
       // the tiles of the other colour).
       for (float x = std::max(0.5f, fail - 20.0f); x <= fail - 0.3f; x += 1.0f)
@@ -209,6 +235,16 @@ bool HasMetabolic(const eng::ObjectTemplate& o) {
   return false;
 }
 
+// Module x of the first item the module lays itself (a CollCube child), or none.
+std::optional<float> FirstOwnItem(const eng::ObjectTemplate& o, float x = 0) {
+  std::optional<float> best;
+  for (const auto& c : o.components)
+    if (c.type && c.type->name == "CollCube") best = x;
+  for (const auto& ch : o.children)
+    if (auto b = FirstOwnItem(ch, x + ch.position.x); b && (!best || *b < *best)) best = b;
+  return best;
+}
+
 // Most frames a cue is moved by the report: beyond that the timing is not what limits.
 constexpr int kReportMost = 8;
 
@@ -231,11 +267,13 @@ int Report(eng::Runtime& rt, const std::vector<std::string>& args, const Config&
     else labelled(a, "Maps");
   }
   int worst = kReportMost;
-  std::printf("| Module | Speed | Slack (frames) | Cues | Inputs/s |\n|---|---|---|---|---|\n");
+  std::printf("| Module | Speed | Slack (frames) | Cues | Air jumps | Inputs/s |\n|---|---|---|---|---|---|\n");
   struct Level {
     int slack = kReportMost;
     float ips = 0, ipsSum = 0;
     int rows = 0;
+    int airSlack = kReportMost;  // least slack of an airjump cue
+    bool air = false;
   };
   std::vector<std::pair<std::string, Level>> levels;
   bool failed = false;
@@ -244,8 +282,15 @@ int Report(eng::Runtime& rt, const std::vector<std::string>& args, const Config&
     if (it == levels.end()) it = levels.insert(levels.end(), {level, Level{}});
     for (size_t sp = 0; sp < config.Configs.size(); ++sp) {
       SlackReport r = MeasureSlack(rt, m, static_cast<int>(sp), kReportMost, true);
-      std::printf("| %s | %g | %s%d | %d | %.2f |", m.substr(m.find('/') + 1).c_str(), double(config.Configs[sp].Speed),
-                  r.frames >= kReportMost ? ">=" : "", r.frames, r.cues, double(r.inputsPerSecond));
+      int airCues = 0, airSlack = kReportMost;
+      for (const auto& c : r.perCue)
+        if (c.step.action == Action::AirJump) {
+          ++airCues;
+          airSlack = std::min({airSlack, c.early, c.late});
+        }
+      std::printf("| %s | %g | %s%d | %d | %d | %.2f |", m.substr(m.find('/') + 1).c_str(),
+                  double(config.Configs[sp].Speed), r.frames >= kReportMost ? ">=" : "", r.frames, r.cues, airCues,
+                  double(r.inputsPerSecond));
       if (!r.passed || r.frames < 2) std::printf(" %s", r.why.c_str());
       std::printf("\n");
       failed = failed || !r.passed;
@@ -255,12 +300,19 @@ int Report(eng::Runtime& rt, const std::vector<std::string>& args, const Config&
       l.ips = std::max(l.ips, r.inputsPerSecond);
       l.ipsSum += r.inputsPerSecond;
       ++l.rows;
+      if (airCues > 0) {
+        l.air = true;
+        l.airSlack = std::min(l.airSlack, airSlack);
+      }
     }
   }
-  std::printf("\n| Level | Least slack (frames) | Inputs/s, mean | Inputs/s, most |\n|---|---|---|---|\n");
-  for (const auto& [name, l] : levels)
-    std::printf("| %s | %d | %.2f | %.2f |\n", name.c_str(), l.slack, double(l.ipsSum / float(std::max(1, l.rows))),
-                double(l.ips));
+  std::printf(
+      "\n| Level | Least slack (frames) | Least airjump slack | Inputs/s, mean | Inputs/s, most |\n|---|---|---|---|---|\n");
+  for (const auto& [name, l] : levels) {
+    const std::string air = l.air ? std::to_string(l.airSlack) : "-";
+    std::printf("| %s | %d | %s | %.2f | %.2f |\n", name.c_str(), l.slack, air.c_str(),
+                double(l.ipsSum / float(std::max(1, l.rows))), double(l.ips));
+  }
   return failed ? 3 : worst < 2 ? 4 : 0;
 }
 
@@ -268,24 +320,31 @@ int Report(eng::Runtime& rt, const std::vector<std::string>& args, const Config&
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: solve MODULE [--speeds 0,1,2,3,4] [--beam 4]\n       solve --report [LEVEL|MODULE ...]\n");
+    std::fprintf(stderr, "usage: solve MODULE [--speeds 0,1,2,3,4] [--beam 4] [--no-airjump]\n       solve --report [LEVEL|MODULE ...]\n");
     return 2;
   }
   const std::string module = argv[1];
   const bool report = module == "--report";
   std::vector<int> speeds = {0, 1, 2, 3, 4};
   int beam = 10;
-  for (int i = 2; !report && i + 1 < argc; i += 2) {
+  bool airjump = true;
+  for (int i = 2; !report && i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--no-airjump") {
+      airjump = false;
+      continue;
+    }
+    if (i + 1 >= argc) break;
+    ++i;
     if (a == "--speeds") {
       speeds.clear();
-      std::stringstream ss(argv[i + 1]);
+      std::stringstream ss(argv[i]);
       for (std::string t; std::getline(ss, t, ',');) speeds.push_back(std::atoi(t.c_str()));
     } else if (a == "--beam") {
-      beam = std::max(1, std::atoi(argv[i + 1]));
+      beam = std::max(1, std::atoi(argv[i]));
     }
   }
-  const std::string content = DICHROMA_SOURCE_DIR "/content";
+  const std::string content = DICHROMA_CONTENT_DIR;
   eng::RuntimeOptions o;
   o.headless = true;
   o.contentDir = content;
@@ -354,6 +413,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool metabolic = HasMetabolic(prefab->root);
+  const std::optional<float> item = airjump ? FirstOwnItem(prefab->root) : std::nullopt;
+  // just past the item's centre: its trigger (0.32 across the middle) has been touched
+  const float airFrom = item ? *item + 0.5f : 1e9f;
+  if (item) std::fprintf(stderr, "%s: mid-air jumps searched past x %.2f\n", module.c_str(), double(airFrom));
 
   Solver sv{rt, 0, 0};
   // Solve the first speed; reuse a solution at every speed it passes; solve the rest.
@@ -362,11 +425,11 @@ int main(int argc, char** argv) {
   if (const auto* entry = cat->manifest().Find(module)) out["file"] = entry->file;
   while (!open.empty()) {
     sv.speed = open.front();
-    TrialSpec probe;
+    TrialRun probe;
     probe.module = module;
     const float length = RunTrial(rt, probe).moduleLength;
     std::fprintf(stderr, "%s: solving speed entry %d\n", module.c_str(), sv.speed);
-    Steps s = Search(sv, module, length, metabolic, beam);
+    Steps s = Search(sv, module, length, metabolic, beam, airFrom);
     if (s.empty() && sv.Score({}, {Cond{}}, module) < 1e6f) {
       std::fprintf(stderr, "%s: no solution at speed entry %d\n", module.c_str(), sv.speed);
       return 3;

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/core/object_template.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/text.hpp"
@@ -19,10 +20,17 @@
 namespace dichroma::test {
 namespace {
 
+int OwnCubes(const eng::ObjectTemplate& o) {
+  int n = 0;
+  for (const auto& c : o.components) n += c.type && c.type->name == "CollCube";
+  for (const auto& ch : o.children) n += OwnCubes(ch);
+  return n;
+}
+
 class LevelRuns : public AutoplayContent, public ::testing::WithParamInterface<std::string> {};
 
 // Finished for seeds across the generator's range at the top and the lowest speed; a story
-// level takes 60 to 150 s of laid map at the top speed.
+// level and the final one take 60 to 150 s of laid map at the top speed.
 TEST_P(LevelRuns, FinishedForSeedsAcrossTheRangeAtTheTopAndLowestSpeed) {
   const std::string level = GetParam();
   const int lowest = SpeedCount() - 1;
@@ -35,15 +43,20 @@ TEST_P(LevelRuns, FinishedForSeedsAcrossTheRangeAtTheTopAndLowestSpeed) {
                                << r.seconds << " s";
       // the layout spans three modules and three link rooms
       EXPECT_GT(r.x, 200.f);
-      if (speed == 0 && level.rfind("L_", 0) == 0) {
+      if (speed == 0) {
         EXPECT_GE(r.mapSeconds, 60.0);
         EXPECT_LE(r.mapSeconds, 150.0);
+      }
+      if (speed == 0 && level.rfind("L_", 0) == 0) {
         // The completion panel counts the run's cubes of those laid: the level's spawned
-        // count and the one placed in each module.
+        // count and the ones its modules place (one after each opening mechanic, one
+        // before each mid-air jump).
         std::string err;
         auto config = g.catalogue().LoadNow<CollectionConfig>("CollectionConfig", err);
         ASSERT_NE(config, nullptr) << err;
-        const int laid = config->Find(level).CollectionCount + static_cast<int>(Labelled(level).size());
+        int laid = config->Find(level).CollectionCount;
+        for (const std::string& m : Labelled(level))
+          if (auto p = g.catalogue().LoadNow<eng::Prefab>(m, err)) laid += OwnCubes(p->root);
         eng::Object* cubes = rt.Find("UIManager/LevelComplete/Cubes");
         ASSERT_NE(cubes, nullptr);
         const int got = CollectManager::Instance()->CurCount();

@@ -36,12 +36,12 @@ TEST_P(LevelSolutions, EveryModuleReachesTheEndAtEverySpeedInEitherColour) {
     for (int s = 0; s < speeds; ++s)
       for (bool red : {false, true})
         for (int stock : {0, 3}) {
-          TrialSpec spec;
-          spec.module = m;
-          spec.configIndex = s;
-          spec.enterRed = red;
-          spec.doubleJumps = stock;
-          TrialResult r = RunTrial(rt, spec);
+          TrialRun plan;
+          plan.module = m;
+          plan.configIndex = s;
+          plan.enterRed = red;
+          plan.doubleJumps = stock;
+          TrialResult r = RunTrial(rt, plan);
           EXPECT_TRUE(r.passed) << m << " at speed entry " << s << (red ? " entering red" : " entering blue")
                                 << " with " << stock << " mid-air jumps: " << r.why << " at x " << r.x << " of "
                                 << r.moduleLength;

@@ -17,6 +17,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/flow/speed_controller.hpp"
 #include "game/maps/camera_follow.hpp"
+#include "game/maps/map_generator.hpp"
 #include "game/player/player_movement.hpp"
 #include "tests/content/game_content.hpp"
 
@@ -84,6 +85,58 @@ TEST_F(RevivalContent, WatchedAdStandsTheCharacterOnTheFloorInViewAndItRunsOn) {
       EXPECT_GT(p->transform().position().x, x0 + 10);
     }
   }
+}
+
+// The cube a module lays before its wide pit is gone once collected: a revival gives back
+// the mid-air jumps spent since the revival point (its stretch), and only those.
+TEST_F(RevivalContent, RevivalGivesBackTheMidAirJumpsSpentInItsStretch) {
+  ASSERT_TRUE(rt.scenes().LoadSceneNow("L_8"));
+  for (int i = 0; i < 3000 && !GameManager::Instance()->mapReady; ++i) Frame();
+  ASSERT_TRUE(GameManager::Instance()->mapReady);
+  const std::vector<float> stretches = MapGenerator::ModulePositions();
+  ASSERT_GE(stretches.size(), 2u);
+  for (int i = 0; i < 90; ++i) Frame();
+  PlayerMovement* p = Player();
+  ASSERT_NE(p, nullptr);
+  p->SetDoubleJumpTimes(2);
+  // a jump and a second one in the air, on the floor of a link room (a dialog line that
+  // waits for a tap would take the press)
+  bool pressNext = false;
+  rt.onInput = [&pressNext](eng::Runtime& r) {
+    if (pressNext) r.input().PressButton("Jump");
+    pressNext = false;
+  };
+  auto press = [&] {
+    if (GameManager::Instance()->DialogWaits()) GameManager::Instance()->ResumeTimeline();
+    pressNext = true;
+  };
+  auto airJump = [&](float x) {
+    p->transform().SetPosition({x, -0.5f, 0});
+    for (int i = 0; i < 120 && !(p->isGround && !p->isJump); ++i) Frame();
+    ASSERT_TRUE(p->isGround);
+    press();
+    for (int i = 0; i < 15; ++i) Frame();
+    press();
+    for (int i = 0; i < 3; ++i) Frame();
+  };
+  airJump(stretches[0] + 3);  // in the first stretch
+  ASSERT_EQ(p->DoubleJumpTimes(), 1);
+  airJump(stretches[1] + 3);  // in the second, where the revival will be
+  ASSERT_EQ(p->DoubleJumpTimes(), 0);
+  for (int i = 0; i < 60; ++i) Frame();
+
+  eng::Vec3 at = p->transform().position();
+  p->transform().SetPosition({at.x, -8.3f, 0});
+  for (int i = 0; i < 120 && !p->isDead; ++i) Frame();
+  ASSERT_TRUE(p->isDead);
+  for (int i = 0; i < 150 && !Reborn()->IsInteractable(); ++i) Frame();
+  ASSERT_TRUE(Reborn()->IsInteractable());
+  Reborn()->Press();
+  for (int i = 0; i < 60 * 12 && p->isDead; ++i) Frame();
+  ASSERT_FALSE(p->isDead);
+  EXPECT_NEAR(p->transform().position().x, stretches[1] + 0.5f, 1.0f);
+  EXPECT_EQ(p->DoubleJumpTimes(), 1) << "the jump spent in the revival's stretch comes back, the earlier one not";
+  rt.onInput = nullptr;
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ TEST_F(SharedContent, TheFormatDocumentsHeadlineExampleLoads) {
       FirstJsonBlock(eng::files::Read(DICHROMA_SOURCE_DIR "/engine/assets/FORMAT.md").value_or(""));
   ASSERT_FALSE(example.empty());
   // the game's manifest moved next to the example, its paths made relative to there
-  const std::string content = DICHROMA_SOURCE_DIR "/content";
+  const std::string content = DICHROMA_CONTENT_DIR;
   g.Write("Doc.prefab.json", example);
   nlohmann::json manifest = nlohmann::json::parse(eng::files::Read(content + "/catalogue.json").value_or("null"));
   ASSERT_TRUE(manifest.is_object());
   auto moved = [&](const std::string& rel) {
-    return std::filesystem::relative(std::filesystem::path(content) / rel, g.dir()).string();
+    return (std::filesystem::path(content) / rel).lexically_relative(g.dir()).string();
   };
   for (auto& inc : manifest["include"]) inc = moved(inc.get<std::string>());
   for (auto& e : manifest["assets"]) e["file"] = moved(e["file"].get<std::string>());

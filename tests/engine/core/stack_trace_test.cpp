@@ -24,15 +24,16 @@ std::vector<std::string> Lines(const std::string& text) {
 struct Heard {
   std::string trace;
   int calls = 0;
+  int warnLine = 0, callLine = 0;  // source lines of the two calls
 };
 
 // Two frames of our own under the log, kept as real frames (not inlined, not tail calls).
 [[gnu::noinline]] void WarnFromInside(eng::Log& log, Heard& h) {
-  log.Warning("from inside");
+  h.warnLine = (log.Warning("from inside"), __LINE__);
   ++h.calls;
 }
 [[gnu::noinline]] void CallerOfWarn(eng::Log& log, Heard& h) {
-  WarnFromInside(log, h);
+  h.callLine = (WarnFromInside(log, h), __LINE__);
   ++h.calls;
 }
 
@@ -55,9 +56,11 @@ TEST(StackTrace, NamesTheCallersFunctionsAndLinesAndLeavesTheLogOut) {
   if (std::string(eng::StackTraceBackend()) != "libdw") GTEST_SKIP() << "names need libdw: " << h.trace;
   // innermost first, the log's own frames left out
   EXPECT_EQ(lines[0].rfind("(anonymous namespace)::WarnFromInside(eng::Log&", 0), 0u) << h.trace;
-  EXPECT_NE(lines[0].find("(tests/engine/core/stack_trace_test.cpp:31)"), std::string::npos) << h.trace;
+  EXPECT_NE(lines[0].find("(tests/engine/core/stack_trace_test.cpp:" + std::to_string(h.warnLine) + ")"),
+            std::string::npos)
+      << h.trace;
   EXPECT_EQ(lines[1].rfind("(anonymous namespace)::CallerOfWarn(eng::Log&", 0), 0u) << h.trace;
-  EXPECT_NE(lines[1].find("stack_trace_test.cpp:35)"), std::string::npos) << h.trace;
+  EXPECT_NE(lines[1].find("stack_trace_test.cpp:" + std::to_string(h.callLine) + ")"), std::string::npos) << h.trace;
   EXPECT_EQ(h.trace.find("eng::Log::"), std::string::npos) << h.trace;
   // the frames of the C library at the bottom still name their library
   EXPECT_NE(h.trace.find("libc.so"), std::string::npos) << h.trace;

@@ -14,13 +14,15 @@ TEST(CommandLine, EmptyGivesDefaults) {
   EXPECT_EQ(r.options.frames, -1);
   EXPECT_FALSE(r.options.randomSeed.has_value());
   EXPECT_DOUBLE_EQ(r.options.frameDt, 1.0 / 60.0);
+  EXPECT_FALSE(r.options.sizeGiven);
+  EXPECT_EQ(r.options.renderer, eng::RendererMode::Auto);
 }
 
 TEST(CommandLine, EveryOptionIsRead) {
   const char* argv[] = {"dichroma",      "--headless",     "--data-dir",   "/tmp/d", "--scene",   "L1_x",
                         "--frames",      "120",            "--input",      "in.txt", "--screenshot", "s.png",
                         "--state",       "st.json",        "--log-stdout", "--random-seed", "4294967295",
-                        "--frame-dt=0.02", "--autoplay",   "--size", "844x390", "--help"};
+                        "--frame-dt=0.02", "--autoplay",   "--size", "844x390", "--renderer=software", "--help"};
   auto r = CommandLine::Parse(static_cast<int>(std::size(argv)), argv);
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& o = r.options;
@@ -38,6 +40,8 @@ TEST(CommandLine, EveryOptionIsRead) {
   EXPECT_TRUE(o.autoplay);
   EXPECT_EQ(o.size.w, 844);
   EXPECT_EQ(o.size.h, 390);
+  EXPECT_TRUE(o.sizeGiven);
+  EXPECT_EQ(o.renderer, eng::RendererMode::Software);
   EXPECT_TRUE(o.help);
 }
 
@@ -75,6 +79,8 @@ TEST(CommandLine, BadArgumentsAreRejectedWithAReason) {
       {{"--frame-dt", "inf"}, "got 'inf'"},
       {{"--frame-dt", "2"}, "at most 1"},
       {{"--size", "844"}, "--size needs WIDTHxHEIGHT"},
+      {{"--renderer", "gpu"}, "--renderer needs auto, software or accelerated, got 'gpu'"},
+      {{"--renderer"}, "--renderer needs a value"},
       {{"--size", "844x"}, "got '844x'"},
       {{"--size", "8x390"}, "from 16 to 8192"},
       {{"--size", "10000x390"}, "got '10000x390'"},
@@ -91,6 +97,6 @@ TEST(CommandLine, BadArgumentsAreRejectedWithAReason) {
 TEST(CommandLine, UsageNamesEveryOption) {
   std::string u = CommandLine::Usage();
   for (const char* opt : {"--headless", "--data-dir", "--scene", "--frames", "--input", "--screenshot", "--state",
-                          "--log-stdout", "--random-seed", "--frame-dt", "--autoplay", "--size", "--help"})
+                          "--log-stdout", "--random-seed", "--frame-dt", "--autoplay", "--size", "--renderer", "--help"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
 }

@@ -67,6 +67,31 @@ class SdlPlatformTest : public ::testing::Test {
   eng::Input input_;
 };
 
+// The dummy video driver has no OpenGL: every mode ends on the software renderer, made
+// on the first window, and only a forced accelerated one is a problem worth a warning.
+TEST_F(SdlPlatformTest, EveryRendererModeGetsAWindowThatDraws) {
+  for (eng::RendererMode m : {eng::RendererMode::Auto, eng::RendererMode::Software, eng::RendererMode::Accelerated}) {
+    SCOPED_TRACE(eng::RendererModeName(m));
+    p_.reset();
+    SdlPlatform::Options o;
+    o.hidden = true;
+    o.renderer = m;
+    std::string err;
+    p_ = SdlPlatform::Create(o, &err);
+    ASSERT_NE(p_, nullptr) << err;
+    EXPECT_TRUE(p_->software());
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(p_->renderer(), &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    EXPECT_EQ(p_->rendererSummary().rfind("software", 0), 0u) << p_->rendererSummary();
+    EXPECT_EQ(p_->rendererProblem().empty(), m != eng::RendererMode::Accelerated) << p_->rendererProblem();
+    EXPECT_EQ(SDL_GetWindowFlags(p_->window()) & SDL_WINDOW_OPENGL, 0u);
+    eng::DrawContext ctx;
+    EXPECT_TRUE(p_->BeginDraw(ctx));
+    p_->EndDraw();
+  }
+}
+
 TEST_F(SdlPlatformTest, MousePositionsAreLogicalPixelsFromTheBottomLeft) {
   Push(Mouse(SDL_MOUSEBUTTONDOWN, 0, 100, 200));
   Pump();

@@ -99,7 +99,7 @@ TEST(Logger, BufferedUntilFullOrDestroyedThenDeaf) {
   EXPECT_EQ(LogSize(), 0u) << "a record reached the file on its own";
   // enough records to fill the buffer reach the file before the logger goes
   const std::string filler(200, 'x');
-  for (int i = 0; i < 40; ++i) r.g.rt.log().Message(filler);
+  for (int i = 0; i < 40; ++i) r.g.rt.log().Message(filler + std::to_string(i));
   const uintmax_t beforeDestroy = LogSize();
   EXPECT_GT(beforeDestroy, 0u);
   r.DestroyAndFlush(logger);
@@ -109,6 +109,59 @@ TEST(Logger, BufferedUntilFullOrDestroyedThenDeaf) {
   r.g.rt.log().Message("after");
   r.g.rt.Frame(1.0 / 60);
   EXPECT_EQ(ReadLog().size(), afterDestroy);
+}
+
+// The metabolic spikes' lines: several spikes say "safe" together, "unsafe" a second later,
+// every four seconds. Each text is written once a minute with a count of what followed.
+TEST(Logger, RepeatsWithinAMinuteAreCountedThenWrittenAgain) {
+  LogRig r;
+  eng::Object* logger = r.AddLogger();
+  r.g.rt.Frame(1.0 / 60);  // the two start records
+  const double step = 0.5;
+  int frames = 0;
+  for (double t = 0; t < 150; t += step, ++frames) {  // 2.5 minutes of running
+    if (frames % 8 == 0)
+      for (int spike = 0; spike < 3; ++spike) r.g.rt.log().Warning("safe");
+    if (frames % 8 == 2)
+      for (int spike = 0; spike < 3; ++spike) r.g.rt.log().Warning("unsafe");
+    if (frames == 100) r.g.rt.log().Message("once");
+    r.g.rt.Frame(step);
+  }
+  r.DestroyAndFlush(logger);
+  std::vector<std::string> heads;
+  for (const Record& rec : Records(ReadLog())) heads.push_back(rec.head.substr(rec.head.find("] ") + 2));
+  heads.erase(heads.begin(), heads.begin() + 2);
+  // 38 periods of 4 s, three spikes: 114 of each text, written at 0, 60 and 120 s, each after the
+  // count of the minute before
+  const std::vector<std::string> want = {
+      "safe", "unsafe", "once",
+      "(\"safe\" came 44 more times in the 60 s after it)", "safe",
+      "(\"unsafe\" came 44 more times in the 60 s after it)", "unsafe",
+      "(\"safe\" came 44 more times in the 60 s after it)", "safe",
+      "(\"unsafe\" came 44 more times in the 60 s after it)", "unsafe",
+      "(\"safe\" came 23 more times in the 60 s after it)",
+      "(\"unsafe\" came 23 more times in the 60 s after it)"};
+  EXPECT_EQ(heads, want);
+}
+
+// A record that comes once is never held back, and every watched text has its own count.
+TEST(Logger, DistinctRecordsAreAllWrittenAndAFullWatchListStillCounts) {
+  LogRig r;
+  eng::Object* logger = r.AddLogger();
+  r.g.rt.Frame(1.0 / 60);
+  for (size_t i = 0; i < Logger::kRepeatKeys + 2; ++i) {
+    r.g.rt.log().Message("text " + std::to_string(i));
+    r.g.rt.log().Message("text " + std::to_string(i));  // counted
+  }
+  r.DestroyAndFlush(logger);
+  const auto recs = Records(ReadLog());
+  size_t written = 0, counts = 0;
+  for (const Record& rec : recs) {
+    if (rec.head.find("] text ") != std::string::npos) ++written;
+    if (rec.head.find("came 1 more time in") != std::string::npos) ++counts;
+  }
+  EXPECT_EQ(written, Logger::kRepeatKeys + 2);
+  EXPECT_EQ(counts, Logger::kRepeatKeys + 2) << "a text pushed off the list still has its count written";
 }
 
 TEST(Logger, AFullFileBecomesTheOldOneAndTheLogStaysBounded) {

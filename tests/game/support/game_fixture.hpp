@@ -68,9 +68,9 @@ class GameRuntime {
   void LoadGameContent() {
     gameContent_ = true;
     ResetCharacterStatics();
-    ASSERT_TRUE(eng::LoadProject(rt, DICHROMA_SOURCE_DIR "/content/project.json"));
+    ASSERT_TRUE(eng::LoadProject(rt, DICHROMA_CONTENT_DIR "/project.json"));
     if (!catalogue().manifest().Find("Player")) {
-      ASSERT_TRUE(catalogue().LoadManifest(DICHROMA_SOURCE_DIR "/content/catalogue.json"));
+      ASSERT_TRUE(catalogue().LoadManifest(DICHROMA_CONTENT_DIR "/catalogue.json"));
     }
   }
   // Catalogue entries {address, file, type, labels}; files relative to dir().

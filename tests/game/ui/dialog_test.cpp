@@ -194,6 +194,51 @@ TEST_F(DialogTest, TimelineFileNamesTheDialogKinds) {
   EXPECT_EQ(panel()->shownContent(), "走吧");
 }
 
+// Dialog timelines come through the catalogue in both forms, read by one reader with one
+// rule: a bad clip is left out and named with its file and pointer, the good lines load and
+// play; a file that is not JSON is named and gives no timeline.
+TEST_F(DialogTest, CatalogueTimelinesKeepTheirGoodLinesAndNameEachFault) {
+  const std::string track = R"({"type": "DialogTrack", "clips": [
+      {"type": "DialogClip", "start": 0, "duration": 2,
+       "fields": {"DialogBehaviour": {"Name": "Ren", "Content": "走吧", "FontSize": 28, "duration": 0.5}}},
+      {"type": "DialogClip", "start": 2, "duration": -1}]})";
+  g.Write("wrapped.json", R"({"type": "TimelineAsset", "fields": {"duration": 5, "tracks": [)" + track + "]}}");
+  g.Write("bare.json", R"({"duration": 5, "durration": 9, "tracks": [)" + track + "]}");
+  g.Write("broken.json", R"({"type": "TimelineAsset", "fields": {"tracks": [)");
+  g.SetManifest({{{"address", "Wrapped"}, {"file", "wrapped.json"}, {"type", "data:TimelineAsset"}},
+                 {{"address", "Bare"}, {"file", "bare.json"}, {"type", "timeline"}},
+                 {{"address", "Broken"}, {"file", "broken.json"}, {"type", "data:TimelineAsset"}}});
+  struct Case {
+    const char* address;
+    std::vector<std::string> faults;
+  };
+  std::shared_ptr<eng::TimelineAsset> wrapped;
+  for (const Case& c : {Case{"Wrapped", {"wrapped.json: /fields/tracks/0/clips/1/duration: expected more than 0 seconds"}},
+                        Case{"Bare", {"bare.json: /tracks/0/clips/1/duration: expected more than 0 seconds",
+                                      "bare.json: /durration: unknown member"}}}) {
+    rt.log().ClearRecent();
+    auto h = g.catalogue().LoadAssetAsync<eng::TimelineAsset>(c.address);
+    h.WaitForCompletion();
+    ASSERT_EQ(h.Status(), eng::AsyncStatus::Succeeded) << c.address << ": " << h.Error();
+    const auto& tl = h.Result();
+    ASSERT_EQ(tl->tracks.size(), 1u) << c.address;
+    EXPECT_EQ(tl->tracks[0]->clips.size(), 1u) << c.address;
+    EXPECT_DOUBLE_EQ(tl->duration(), 5) << c.address;
+    for (const std::string& f : c.faults) EXPECT_TRUE(rt.log().Contains(f)) << c.address << ": " << f;
+    if (!wrapped) wrapped = tl;
+  }
+  rt.log().ClearRecent();
+  auto broken = g.catalogue().LoadAssetAsync<eng::TimelineAsset>("Broken");
+  broken.WaitForCompletion();
+  EXPECT_EQ(broken.Status(), eng::AsyncStatus::Failed);
+  EXPECT_TRUE(rt.log().Contains("broken.json: not valid JSON")) << broken.Error();
+
+  Start(wrapped);
+  EXPECT_EQ(panel()->shownName(), "Ren");
+  Run(0.5);
+  EXPECT_EQ(panel()->shownContent(), "走吧");
+}
+
 TEST_F(DialogTest, TheLastLineClosesWhenTheTimelineEnds) {
   Start(Timeline({{0, 1, "一", false}, {1, 1, "最后", true}}, 3));
   Run(2.0);

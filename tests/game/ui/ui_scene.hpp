@@ -49,7 +49,7 @@ inline void WriteLevelContent(GameRuntime& g, bool character = false) {
   };
   if (character) {
     for (const char* f : {"Player.prefab.json", "PlayerController.controller.json"})
-      g.Write(f, *eng::files::Read(std::string(DICHROMA_SOURCE_DIR) + "/tests/game/flow/data/" + f));
+      g.Write(f, *eng::files::Read(std::string(DICHROMA_SOURCE_DIR) + "/tests/game/support/data/" + f));
     manifest.push_back({{"address", "Player"}, {"file", "Player.prefab.json"}, {"type", "template"}});
     manifest.push_back(
         {{"address", "PlayerController"}, {"file", "PlayerController.controller.json"}, {"type", "controller"}});

@@ -3,11 +3,8 @@
 #include "engine/physics/tilemap_collider2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/tilemap.hpp"
-#include "game/world/blue.hpp"
-#include "game/world/blue_for_tile_map.hpp"
-#include "game/world/red.hpp"
-#include "game/world/red_change_color.hpp"
-#include "game/world/red_for_tile_map.hpp"
+#include "engine/core/registry.hpp"
+#include "game/world/color_follower.hpp"
 #include "game/world/spike.hpp"
 #include "tests/game/player/character_world.hpp"
 
@@ -24,17 +21,22 @@ struct Block {
   std::function<eng::Color()> colour;
 };
 
-template <class C>
+// The follower as content makes it: by the name a template or the Tiled importer gives.
+void AddFollower(eng::Object* o, const char* type) {
+  const eng::TypeInfo* ti = eng::TypeRegistry::Get().Find(type);
+  ASSERT_NE(ti, nullptr) << type;
+  o->AddComponent(ti->createComponent());
+}
+
 Block SpriteBlock(eng::Runtime& rt, const char* name, bool red, float x, bool tint) {
   eng::Object* o = MakeBox(rt, name, {x, 8}, {1, 1});
   auto* s = o->AddComponent<eng::SpriteRenderer>();
   if (tint) s->SetMaterialColor(kAuthored);
   else s->color = kAuthored;
-  o->AddComponent<C>();
+  AddFollower(o, name);
   return {name, red, o->GetComponent<eng::Collider2D>(), [s, tint] { return tint ? s->GetMaterialColor() : s->color; }};
 }
 
-template <class C>
 Block TileBlock(eng::Runtime& rt, const char* name, bool red, float x) {
   eng::Object* o = rt.CreateObject(name);
   o->SetLayer(kGroundLayer);
@@ -43,7 +45,7 @@ Block TileBlock(eng::Runtime& rt, const char* name, bool red, float x) {
   t->SetTiles(3, 1, {1, 1, 1});
   t->color = kAuthored;
   auto* c = o->AddComponent<eng::TilemapCollider2D>();
-  o->AddComponent<C>();
+  AddFollower(o, name);
   return {name, red, c, [t] { return t->color; }};
 }
 
@@ -51,11 +53,11 @@ TEST(ColourObjectsTest, FollowTheColourFlagFromTheNextPhysicsStep) {
   CharacterWorld w;
   std::vector<Block> blocks;
   w.Load([&](eng::Runtime& rt) {
-    blocks.push_back(SpriteBlock<Red>(rt, "Red", true, 30, false));
-    blocks.push_back(SpriteBlock<Blue>(rt, "Blue", false, 33, false));
-    blocks.push_back(SpriteBlock<REDchangeColor>(rt, "REDchangeColor", true, 36, true));
-    blocks.push_back(TileBlock<RedForTileMap>(rt, "RedForTileMap", true, 39));
-    blocks.push_back(TileBlock<BlueForTileMap>(rt, "BlueForTileMap", false, 43));
+    blocks.push_back(SpriteBlock(rt, "Red", true, 30, false));
+    blocks.push_back(SpriteBlock(rt, "Blue", false, 33, false));
+    blocks.push_back(SpriteBlock(rt, "REDchangeColor", true, 36, true));
+    blocks.push_back(TileBlock(rt, "RedForTileMap", true, 39));
+    blocks.push_back(TileBlock(rt, "BlueForTileMap", false, 43));
   });
   auto* physics = w.g.rt.Get<eng::PhysicsWorld>();
   auto check = [&](bool characterRed) {
@@ -94,7 +96,7 @@ TEST(ColourObjectsTest, ARedFloorHoldsTheRedCharacterOnly) {
   CharacterWorld w(c);
   w.Load([](eng::Runtime& rt) {
     eng::Object* o = MakeBox(rt, "RedFloor", {52, -0.5f}, {100, 1});
-    o->AddComponent<Red>();
+    o->AddComponent<ColorFollower>();
   });
   w.Settle(90);
   EXPECT_TRUE(w.player->isGround);
