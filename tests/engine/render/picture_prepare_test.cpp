@@ -182,6 +182,9 @@ TEST_F(PicturePrepareTest, TheBlendedFillIsSdlsFillToTheBit) {
       {SDL_PIXELFORMAT_RGB888, 192, 108, {-5, -5, 300, 300}, 254},
       {SDL_PIXELFORMAT_ABGR8888, 0, 0, {3, 4, 0.5f, 0.5f}, 200},
       {SDL_PIXELFORMAT_RGBA8888, 0, 0, {100, 60, 50, 50}, 77},
+      {SDL_PIXELFORMAT_ARGB8888, 0, 0, {3.7f, 5.5f, 20.6f, 7.7f}, 13},
+      {SDL_PIXELFORMAT_ARGB8888, 0, 0, {0, 62.4f, 128, 8.2f}, 13},
+      {SDL_PIXELFORMAT_ARGB8888, 192, 108, {0, 93.9f, 192, 12.4f}, 13},
   };
   std::mt19937 noise(7);
   for (const Case& c : cases) {
