@@ -1,6 +1,7 @@
 // dichroma: parse the command line, then run the engine with the game installed.
 #include <cstdio>
 
+#include "engine/engine.hpp"
 #include "engine/platform/app_runner.hpp"
 #include "engine/platform/command_line.hpp"
 #include "engine/platform/content_location.hpp"

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include "engine/core/registry.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/physics/box_collider2d.hpp"
 #include "engine/physics/module.hpp"

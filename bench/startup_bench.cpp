@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/runtime.hpp"
+#include "engine/engine.hpp"
 #include "engine/platform/app_runner.hpp"
 #include "game/game.hpp"
 

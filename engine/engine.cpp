@@ -1,5 +1,6 @@
 #include "engine/engine.hpp"
 
+#include <nlohmann/json.hpp>
 #include <SDL_keyboard.h>
 
 #include "engine/ads/module.hpp"
@@ -14,8 +15,10 @@
 #include "engine/core/files.hpp"
 #include "engine/core/platform.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/module.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/platform/app_runner.hpp"
 #include "engine/platform/module.hpp"
 #include "engine/render/module.hpp"
 #include "engine/render/sprite.hpp"
@@ -270,6 +273,10 @@ bool LoadProject(Runtime& rt, const std::string& projectFile) {
       ReadBindings(rt, uj, user, "", /*known only=*/true);
   }
   return true;
+}
+
+int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame) {
+  return RunApp(opts, std::move(setupGame), EngineHooks{&InstallEngine, &LoadProject});
 }
 
 }  // namespace eng

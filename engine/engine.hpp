@@ -1,10 +1,13 @@
 #pragma once
 // Brings up a runtime with every engine module, and reads the project file.
+#include <functional>
 #include <string>
 
 #include "engine/core/runtime.hpp"
 
 namespace eng {
+
+struct AppOptions;
 
 // Register every engine component and asset type (idempotent).
 void RegisterEngineTypes();
@@ -14,5 +17,8 @@ void InstallEngine(Runtime& rt);
 // physics layers and gravity, default input bindings (then the data folder's
 // "input.json" overrides them). False and a logged error when the file is bad.
 bool LoadProject(Runtime& rt, const std::string& projectFile);
+// The program's run (engine/platform/app_runner.hpp) with every engine module:
+// InstallEngine and LoadProject as its engine hooks.
+int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame);
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "game/game.hpp"
 
+#include "engine/core/registry.hpp"
 #include "engine/core/runtime.hpp"
 #include "game/ads/ads_types.hpp"
 #include "game/audio/audio_types.hpp"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 
 namespace eng {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/animation_properties.hpp"
 #include "engine/anim/file_load_context.hpp"

@@ -4,7 +4,7 @@
 // plus events that call operations of the object's components at clip times.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

@@ -6,6 +6,7 @@
 #include "engine/anim/animation_events.hpp"
 #include "engine/anim/animation_properties.hpp"
 #include "engine/anim/animation_system.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 
 namespace eng {
@@ -427,6 +428,22 @@ void Animator::ApplyPose(size_t li) {
         break;
     }
   }
+}
+
+bool FieldTraits<AnimatorUpdateMode>::Read(const json& v, AnimatorUpdateMode& o, LoadContext&, std::string& err) {
+  if (v == "Normal" || v == 0)
+    o = AnimatorUpdateMode::Normal;
+  else if (v == "UnscaledTime" || v == 1)
+    o = AnimatorUpdateMode::UnscaledTime;
+  else {
+    err = "expected \"Normal\" or \"UnscaledTime\", got " + v.dump();
+    return false;
+  }
+  return true;
+}
+
+json FieldTraits<AnimatorUpdateMode>::Write(const AnimatorUpdateMode& m) {
+  return m == AnimatorUpdateMode::Normal ? "Normal" : "UnscaledTime";
 }
 
 }  // namespace eng

@@ -143,20 +143,8 @@ class Animator : public Component {
 template <>
 struct FieldTraits<AnimatorUpdateMode> {
   static const char* Name() { return "AnimatorUpdateMode"; }
-  static bool Read(const json& v, AnimatorUpdateMode& o, LoadContext&, std::string& err) {
-    if (v == "Normal" || v == 0)
-      o = AnimatorUpdateMode::Normal;
-    else if (v == "UnscaledTime" || v == 1)
-      o = AnimatorUpdateMode::UnscaledTime;
-    else {
-      err = "expected \"Normal\" or \"UnscaledTime\", got " + v.dump();
-      return false;
-    }
-    return true;
-  }
-  static json Write(const AnimatorUpdateMode& m) {
-    return m == AnimatorUpdateMode::Normal ? "Normal" : "UnscaledTime";
-  }
+  static bool Read(const json& v, AnimatorUpdateMode& o, LoadContext&, std::string& err);
+  static json Write(const AnimatorUpdateMode& m);
 };
 
 }  // namespace eng

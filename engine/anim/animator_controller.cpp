@@ -1,5 +1,7 @@
 #include "engine/anim/animator_controller.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/animator.hpp"
 #include "engine/anim/file_load_context.hpp"
 #include "engine/anim/json_reader.hpp"

@@ -1,5 +1,7 @@
 #include "engine/anim/json_reader.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/files.hpp"
 #include "engine/core/json_text.hpp"
 

@@ -2,7 +2,7 @@
 // Checks for the anim module's JSON files: each failure becomes one message
 // "file: /json/pointer: reason" and stops the load.
 #include <initializer_list>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "engine/anim/file_load_context.hpp"
 #include "engine/anim/json_reader.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 
 namespace eng::anim {

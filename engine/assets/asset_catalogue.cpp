@@ -6,6 +6,7 @@
 #include "engine/assets/asset_loaders.hpp"
 #include "engine/assets/template_reader.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/object_template.hpp"
 #include "engine/core/runtime.hpp"
 
 namespace eng {

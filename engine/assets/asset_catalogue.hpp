@@ -22,7 +22,6 @@
 #include "engine/assets/catalogue_manifest.hpp"
 #include "engine/assets/load_worker.hpp"
 #include "engine/core/handle.hpp"
-#include "engine/core/object_template.hpp"
 #include "engine/core/system.hpp"
 
 namespace eng {

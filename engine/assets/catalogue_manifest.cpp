@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/files.hpp"
 

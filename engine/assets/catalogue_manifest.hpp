@@ -3,7 +3,7 @@
 //   {"assets": [{"address": "GameConfig", "file": "configs/GameConfig.json",
 //                "type": "data:Config", "labels": ["config"]}, ...]}
 // Entry order is delivery order for label and key queries.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>

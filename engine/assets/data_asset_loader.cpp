@@ -1,5 +1,7 @@
 #include "engine/assets/data_asset_loader.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/template_reader.hpp"
 #include "engine/core/files.hpp"
 

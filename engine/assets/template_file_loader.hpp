@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/assets/asset_load_context.hpp"
-#include "engine/core/object_template.hpp"
 
 namespace eng {
 

@@ -2,6 +2,7 @@
 
 #include "engine/assets/template_validator.hpp"
 #include "engine/core/json_text.hpp"
+#include "engine/core/object_template.hpp"
 #include "engine/core/registry.hpp"
 
 namespace eng {

@@ -4,13 +4,14 @@
 // are checked afterwards by TemplateValidator. Errors read "file: /json/pointer: reason".
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
-#include "engine/core/object_template.hpp"
-
 namespace eng {
+
+class Prefab;
+struct ObjectTemplate;
 
 class TemplateReader {
  public:

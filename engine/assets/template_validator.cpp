@@ -6,6 +6,7 @@
 #include "engine/assets/template_reader.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/object_template.hpp"
 
 namespace eng {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/object_template.hpp"
 #include "engine/core/registry.hpp"
 
 namespace eng {
 
+struct ObjectTemplate;
 class Runtime;
 
 class TemplateValidator {

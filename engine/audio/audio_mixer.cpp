@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"

@@ -12,7 +12,7 @@
 //                     {"name": "SFXVolume", "group": "SFX"} ] }
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

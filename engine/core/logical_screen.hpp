@@ -1,11 +1,5 @@
 #pragma once
-// The logical screen: the world, the canvas and pointer positions are laid out in this
-// 1920x1080 frame; a window or headless picture of another size letterboxes it.
+// The logical 1920x1080 screen (kLogicalWidth, kLogicalHeight, kLogicalSize). It lives in
+// engine/base, below every module, because input lays pointer positions out in it too.
+#include "engine/base/logical_screen.hpp"
 #include "engine/core/math.hpp"
-
-namespace eng {
-
-inline constexpr int kLogicalWidth = 1920, kLogicalHeight = 1080;
-inline constexpr Vec2 kLogicalSize{static_cast<float>(kLogicalWidth), static_cast<float>(kLogicalHeight)};
-
-}  // namespace eng

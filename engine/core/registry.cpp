@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/object.hpp"
+#include "engine/core/registry_fields.hpp"
 
 namespace eng {
 

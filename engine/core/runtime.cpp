@@ -10,6 +10,9 @@
 #include "engine/core/assert.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/logical_screen.hpp"
+#include "engine/core/object_template.hpp"
+#include "engine/core/registry_fields.hpp"
+#include "engine/input/input.hpp"
 
 namespace eng {
 
@@ -75,7 +78,8 @@ bool Callable(const Component* c) {
 }
 }  // namespace
 
-Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)), scheduler_(time_) {
+Runtime::Runtime(RuntimeOptions opts)
+    : opts_(std::move(opts)), input_(std::make_unique<Input>()), scheduler_(time_) {
   previous_ = g_current;
   g_current = this;
   if (opts_.headless) {
@@ -219,6 +223,12 @@ Object* Runtime::Instantiate(const ObjectTemplate& t, Vec3 position, float rotat
   }
   EndBatch();
   return o;
+}
+
+Object* Runtime::Instantiate(const Prefab& p, Object* parent) { return Instantiate(p.root, parent); }
+
+Object* Runtime::Instantiate(const Prefab& p, Vec3 position, float rotation, Object* parent) {
+  return Instantiate(p.root, position, rotation, parent);
 }
 
 void Runtime::Destroy(Object* o) {
@@ -418,8 +428,8 @@ void Runtime::Frame(std::optional<double> realDt) {
   time_.BeginFrame(dt);
 
   // 1. pump platform events into input state (presses stamped with their frame)
-  input_.BeginFrame(time_.frameCount(), platform_ ? platform_->ScreenSize() : kLogicalSize);
-  if (platform_) platform_->PumpEvents(input_, quit_);
+  input_->BeginFrame(time_.frameCount(), platform_ ? platform_->ScreenSize() : kLogicalSize);
+  if (platform_) platform_->PumpEvents(*input_, quit_);
   if (onInput) onInput(*this);
   for (auto& [t, s] : systems_) s->AfterInput();
 

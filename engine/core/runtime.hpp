@@ -13,18 +13,22 @@
 #include "engine/core/component.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
-#include "engine/core/object_template.hpp"
 #include "engine/core/platform.hpp"
 #include "engine/core/preferences.hpp"
 #include "engine/core/random.hpp"
-#include "engine/core/registry.hpp"
 #include "engine/core/scene_manager.hpp"
 #include "engine/core/scheduler.hpp"
 #include "engine/core/system.hpp"
 #include "engine/core/time.hpp"
-#include "engine/input/input.hpp"
 
 namespace eng {
+
+class Asset;
+class Input;
+class LoadContext;
+class Prefab;
+struct ComponentTemplate;
+struct ObjectTemplate;
 
 struct RuntimeOptions {
   bool headless = true;
@@ -51,7 +55,7 @@ class Runtime {
 
   const RuntimeOptions& options() const { return opts_; }
   Time& time() { return time_; }
-  Input& input() { return input_; }
+  Input& input() { return *input_; }  // engine/input/input.hpp
   Log& log() { return log_; }
   Preferences& prefs() { return *prefs_; }
   Random& random() { return random_; }
@@ -95,10 +99,8 @@ class Runtime {
   // worldPositionStays false under a parent the template's own values are local.
   Object* Instantiate(const ObjectTemplate& t, Object* parent = nullptr);
   Object* Instantiate(const ObjectTemplate& t, Vec3 position, float rotation, Object* parent = nullptr);
-  Object* Instantiate(const Prefab& p, Object* parent = nullptr) { return Instantiate(p.root, parent); }
-  Object* Instantiate(const Prefab& p, Vec3 position, float rotation, Object* parent = nullptr) {
-    return Instantiate(p.root, position, rotation, parent);
-  }
+  Object* Instantiate(const Prefab& p, Object* parent = nullptr);
+  Object* Instantiate(const Prefab& p, Vec3 position, float rotation, Object* parent = nullptr);
   // Several roots as one unit (a scene file): refs resolve across all of them; creation
   // calls run together afterwards, in execution order.
   std::vector<Object*> InstantiateMany(const std::vector<ObjectTemplate>& roots, Object* parent = nullptr);
@@ -146,7 +148,7 @@ class Runtime {
   std::function<std::shared_ptr<Asset>(const std::string& address, std::string& err)> assetResolver;
   // Apply a component template's field values; refs resolve within `scope` (ids, then
   // paths from its roots). Returns "" or "pointer: reason" for the first bad field.
-  std::string ApplyFields(Component& c, const ComponentTemplate& t, class LoadContext& ctx);
+  std::string ApplyFields(Component& c, const ComponentTemplate& t, LoadContext& ctx);
 
   // Engine internals used by Object/Component.
   void OnComponentAdded(Component* c);
@@ -183,7 +185,7 @@ class Runtime {
   std::string dataDir_;
   bool ownsTempDataDir_ = false;
   Time time_;
-  Input input_;
+  std::unique_ptr<Input> input_;
   Log log_;
   std::unique_ptr<Preferences> prefs_;
   Random random_;

@@ -1,9 +1,11 @@
 #pragma once
 // An engine service with hooks into the frame (physics world, renderer, canvas, audio,
 // asset catalogue ...). Systems are added to the Runtime and found by type with Get<T>().
-#include <SDL_render.h>
-
+// SDL's renderer is only named here; drawing code includes <SDL_render.h> itself.
 #include "engine/core/logical_screen.hpp"
+#include "engine/core/math.hpp"
+
+struct SDL_Renderer;
 
 namespace eng {
 
@@ -15,6 +17,10 @@ class Scene;
 struct DrawContext {
   SDL_Renderer* renderer = nullptr;
   int width = kLogicalWidth, height = kLogicalHeight;
+  // World rectangle the output shows (x, y its bottom-left corner, in world units), set
+  // by the world's draw (order 0) from the main camera for the passes after it (physics
+  // outlines); empty (w 0) when no camera drew.
+  Rect worldView{};
 };
 
 class System {

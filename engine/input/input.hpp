@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/logical_screen.hpp"
-#include "engine/core/math.hpp"
+#include "engine/base/logical_screen.hpp"
+#include "engine/base/math_types.hpp"
 
 namespace eng {
 

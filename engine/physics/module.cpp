@@ -1,6 +1,7 @@
 #include "engine/physics/module.hpp"
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/physics/body_type_field.hpp"
 #include "engine/physics/box_collider2d.hpp"

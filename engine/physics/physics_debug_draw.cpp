@@ -1,8 +1,8 @@
 #include "engine/physics/physics_debug_draw.hpp"
 
-#include <cmath>
+#include <SDL_render.h>
 
-#include "engine/render/camera.hpp"
+#include <cmath>
 
 namespace eng {
 
@@ -11,10 +11,9 @@ PhysicsDebugDraw::PhysicsDebugDraw() { requests_.reserve(32); }
 Vec2 PhysicsDebugDraw::Map(Vec2 p) const {
   if (worldToScreen) return worldToScreen(p, w_, h_);
   float w = static_cast<float>(w_), h = static_cast<float>(h_);
-  if (camera_) {
-    // The camera counts pixels from the bottom-left; the renderer from the top-left.
-    Vec2 s = camera_->WorldToScreenPoint({p.x, p.y, 0}, {w, h});
-    return {s.x, h - s.y};
+  if (view_.w > 0 && view_.h > 0) {
+    // The view's y grows upwards; the renderer counts rows from the top.
+    return {(p.x - view_.x) * w / view_.w, h - (p.y - view_.y) * h / view_.h};
   }
   float ppu = h / 10.8f;
   return {w * 0.5f + p.x * ppu, h * 0.5f - p.y * ppu};

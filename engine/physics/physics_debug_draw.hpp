@@ -1,18 +1,17 @@
 #pragma once
 // Outlines drawn over the world when the physics overlay is on: collider shapes and the
 // one-frame shapes that components ask for (a ground-check circle). World points go to
-// pixels through worldToScreen when set, else through the main camera, else through a
-// view of 10.8 units of height centred on the origin.
-#include <SDL_render.h>
-
+// pixels through worldToScreen when set, else through the world view the draw pass was
+// given (the main camera's), else through a view of 10.8 units of height centred on the
+// origin.
 #include <functional>
 #include <vector>
 
 #include "engine/core/math.hpp"
 
-namespace eng {
+struct SDL_Renderer;
 
-class Camera;
+namespace eng {
 
 class PhysicsDebugDraw {
  public:
@@ -26,11 +25,12 @@ class PhysicsDebugDraw {
   size_t requestCount() const { return requests_.size(); }
 
   // Drawing into a renderer (between Begin and the end of the draw pass).
-  void Begin(SDL_Renderer* r, int width, int height, const Camera* camera) {
+  // view: world rectangle the output shows (empty: none).
+  void Begin(SDL_Renderer* r, int width, int height, Rect view) {
     r_ = r;
     w_ = width;
     h_ = height;
-    camera_ = camera;
+    view_ = view;
   }
   void DrawCircle(Vec2 c, float r, Color color);
   void DrawPolyline(const Vec2* pts, int n, bool closed, Color color);
@@ -51,7 +51,7 @@ class PhysicsDebugDraw {
   std::vector<Request> requests_;
   SDL_Renderer* r_ = nullptr;
   int w_ = 0, h_ = 0;
-  const Camera* camera_ = nullptr;
+  Rect view_{};
 };
 
 }  // namespace eng

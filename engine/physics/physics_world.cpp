@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "engine/render/camera.hpp"
 
 namespace eng {
 
@@ -501,7 +501,7 @@ void PhysicsWorld::EndFrame() { draw_.Clear(); }
 
 void PhysicsWorld::Draw(DrawContext& ctx) {
   if (!debugDraw_ || !ctx.renderer) return;
-  draw_.Begin(ctx.renderer, ctx.width, ctx.height, Camera::main(rt_));
+  draw_.Begin(ctx.renderer, ctx.width, ctx.height, ctx.worldView);
   const Color kTrigger{1.0f, 0.85f, 0.1f, 0.9f};
   const Color kStatic{0.2f, 0.9f, 0.3f, 0.9f};
   const Color kBody{0.3f, 0.6f, 1.0f, 0.9f};

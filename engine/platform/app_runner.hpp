@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/engine.hpp"
 #include "engine/platform/command_line.hpp"
 
 namespace eng {
@@ -24,7 +23,7 @@ constexpr int kExitUsage = 2;
 constexpr const char* kContentEnv = "DICHROMA_CONTENT";
 
 // The engine-wide steps of start-up. This library links below the umbrella engine
-// library, so they are bound where RunApp is called (the inline overload below).
+// library, so they are bound where RunApp is called (the overload of engine/engine.hpp).
 struct EngineHooks {
   std::function<void(Runtime&)> install;
   std::function<bool(Runtime&, const std::string& projectFile)> loadProject;
@@ -35,10 +34,5 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
 // The options of the program being run (--autoplay and the like, for game code);
 // nullptr outside RunApp.
 const AppOptions* RunningAppOptions();
-
-// With every engine module (eng::InstallEngine, eng::LoadProject).
-inline int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame) {
-  return RunApp(opts, std::move(setupGame), EngineHooks{&InstallEngine, &LoadProject});
-}
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/platform/focus_change.hpp"
 
 namespace eng {

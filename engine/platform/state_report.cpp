@@ -1,6 +1,7 @@
 #include "engine/platform/state_report.hpp"
 
 #include <exception>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"

@@ -7,7 +7,7 @@
 //
 // Game code adds its own entries to "game" through writers registered once per process.
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "engine/render/module.hpp"
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/follow_camera.hpp"

@@ -86,6 +86,7 @@ void RenderSystem::Draw(DrawContext& ctx) {
   Vec2 screen{static_cast<float>(ctx.width), static_cast<float>(ctx.height)};
   float ppu = cam ? cam->PixelsPerUnit(screen.y) : 0;
   Rect view = cam ? cam->viewRect(screen) : Rect{};
+  ctx.worldView = view;
 
   items_.clear();
   if (cam && ppu > 0) {

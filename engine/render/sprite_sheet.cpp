@@ -1,6 +1,8 @@
 #include "engine/core/json_text.hpp"
 #include "engine/render/sprite_sheet.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/files.hpp"
 
 namespace eng {

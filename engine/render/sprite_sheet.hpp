@@ -7,7 +7,7 @@
 //   {"texture": "coin.svg", "frames": [{"name": "coin_0", "rect": [0, 0, 32, 32]},
 //                                      {"name": "coin_1", "rect": [32, 0, 32, 32], "pivot": [0.5, 0.5]}]}
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "engine/timeline/module.hpp"
 
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/timeline/playable_director.hpp"
 #include "engine/timeline/timeline_registry.hpp"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/timeline/clip_asset.hpp"
 #include "engine/timeline/track_asset.hpp"
 

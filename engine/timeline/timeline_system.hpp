@@ -1,6 +1,7 @@
 #pragma once
 // Advances every enabled PlayableDirector once per frame in the AfterUpdate phase (after
 // the per-frame calls, before routines and late calls), by each director's update mode.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/system.hpp"

@@ -2,6 +2,7 @@
 
 #include <SDL_keyboard.h>
 
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/ui/ui_system.hpp"
 

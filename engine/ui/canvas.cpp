@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/ui/ui_system.hpp"
 

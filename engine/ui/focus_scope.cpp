@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/selectable.hpp"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/render/draw_target.hpp"
 #include "engine/render/texture.hpp"
 

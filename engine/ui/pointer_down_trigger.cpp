@@ -1,6 +1,7 @@
 #include "engine/ui/pointer_down_trigger.hpp"
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 
 namespace eng {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/registry_fields.hpp"
 #include "engine/ui/canvas.hpp"
 
 namespace eng {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/render/draw_target.hpp"
 #include "engine/ui/text_renderer.hpp"

@@ -1,5 +1,6 @@
 #include "engine/ui/toggle.hpp"
 
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/ui/ui_system.hpp"
 

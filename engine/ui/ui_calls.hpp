@@ -61,39 +61,8 @@ class UiCalls {
 template <>
 struct FieldTraits<PersistentCall> {
   static const char* Name() { return "call"; }
-  static bool Read(const json& v, PersistentCall& o, LoadContext& ctx, std::string& err) {
-    if (!v.is_object() || !v.contains("method") || !v["method"].is_string()) {
-      err = "expected {\"target\": {\"ref\": ...}, \"method\": \"Name\"}";
-      return false;
-    }
-    o.method = v["method"].get<std::string>();
-    if (!UiCalls::Has(o.method)) {
-      err = "no operation \"" + o.method + "\" is registered for controls";
-      return false;
-    }
-    if (o.method == UiCalls::kSetActive) {
-      auto b = v.find("bool");
-      if (b == v.end() || !b->is_boolean()) {
-        err = "\"SetActive\" needs \"bool\": true or false";
-        return false;
-      }
-      o.boolArgument = b->get<bool>();
-    }
-    if (!v.contains("target")) {
-      err = "the call has no target";
-      return false;
-    }
-    if (!FieldTraits<Handle<Object>>::Read(v["target"], o.target, ctx, err)) {
-      err = "target: " + err;
-      return false;
-    }
-    return true;
-  }
-  static json Write(const PersistentCall& c) {
-    json j{{"method", c.method}};
-    if (c.method == UiCalls::kSetActive) j["bool"] = c.boolArgument;
-    return j;
-  }
+  static bool Read(const json& v, PersistentCall& o, LoadContext& ctx, std::string& err);
+  static json Write(const PersistentCall& c);
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include "engine/core/logical_screen.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/ui/canvas.hpp"
 
 namespace eng {

@@ -4,6 +4,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/ui/ui_rect.hpp"
 
 namespace eng {

@@ -2,6 +2,7 @@
 
 #include "engine/ads/ads_service.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/platform/state_report.hpp"
 #include "game/ads/ads_manager.hpp"

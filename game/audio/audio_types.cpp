@@ -1,6 +1,7 @@
 #include "game/audio/audio_types.hpp"
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/platform/state_report.hpp"
 #include "engine/core/runtime.hpp"
 #include "game/audio/audio_event.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/timeline/playable_director.hpp"
 #include "game/flow/game_manager.hpp"

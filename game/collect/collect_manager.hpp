@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/core/handle.hpp"
-#include "engine/core/object_template.hpp"
 #include "engine/ui/event.hpp"
 #include "game/collect/collection_config.hpp"
 #include "game/collect/spawn_point.hpp"
 #include "game/core/singleton.hpp"
+
+namespace eng {
+class Prefab;
+}  // namespace eng
 
 namespace dichroma {
 

@@ -4,6 +4,7 @@
 
 #include "engine/anim/animation_events.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/platform/state_report.hpp"
 #include "engine/ui/text.hpp"
 #include "game/collect/coll_cube.hpp"

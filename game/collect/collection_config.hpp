@@ -30,6 +30,8 @@ class CollectionConfig : public eng::Asset {
 }  // namespace dichroma
 
 template <>
-struct eng::FieldTraits<dichroma::CollectionConfigData> : dichroma::RecordTraits<dichroma::CollectionConfigData> {
+struct eng::FieldTraits<dichroma::CollectionConfigData> {
   static const char* Name() { return "CollectionConfigData"; }
+  static bool Read(const json& v, dichroma::CollectionConfigData& o, LoadContext& ctx, std::string& err);
+  static json Write(const dichroma::CollectionConfigData& d);
 };

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "engine/core/handle.hpp"
-#include "engine/core/object_template.hpp"
 #include "engine/core/routine.hpp"
 #include "game/collect/spawn_point.hpp"
 #include "game/core/singleton.hpp"
+
+namespace eng {
+class Prefab;
+}  // namespace eng
 
 namespace dichroma {
 

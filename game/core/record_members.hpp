@@ -6,16 +6,18 @@
 //     float Speed = 0, Gravity = 0;
 //     static constexpr auto Members() { return std::tuple{Member("Speed", &ConfigInfo::Speed), ...}; }
 //   };
-//   template <> struct eng::FieldTraits<ConfigInfo> : dichroma::RecordTraits<ConfigInfo> {
+//   template <> struct eng::FieldTraits<ConfigInfo> {   // declared beside the record
 //     static const char* Name() { return "ConfigInfo"; }
+//     static bool Read(const json& v, ConfigInfo& o, LoadContext& ctx, std::string& err);
+//     static json Write(const ConfigInfo& c);
 //   };
+//
+// and its .cpp defines Read and Write through RecordTraits<ConfigInfo>
+// (game/core/record_traits.hpp, which needs the whole JSON library).
 //
 // Every member is optional (an absent one keeps its default); an unknown one is a fault,
 // since a misspelt member would silently leave a 0 speed or spawn no collectables.
-#include <string>
 #include <tuple>
-
-#include "engine/core/registry.hpp"
 
 namespace dichroma {
 
@@ -29,47 +31,5 @@ template <class T, class F>
 constexpr RecordMember<T, F> Member(const char* name, F T::*field) {
   return {name, field};
 }
-
-// false with err "/Member: reason", or "expected an object {A, B}, got array".
-template <class T, class... F>
-bool ReadRecord(const eng::json& v, T& o, eng::LoadContext& ctx, std::string& err, RecordMember<T, F>... m) {
-  if (!v.is_object()) {
-    std::string names;
-    ((names += (names.empty() ? "" : ", ") + std::string(m.name)), ...);
-    err = "expected an object {" + names + "}, got " + v.type_name();
-    return false;
-  }
-  for (auto it = v.begin(); it != v.end(); ++it) {
-    const std::string& k = it.key();
-    bool known = false, ok = true;
-    ((!known && k == m.name ? (known = true, ok = eng::FieldTraits<F>::Read(*it, o.*m.field, ctx, err)) : false), ...);
-    if (!known) {
-      err = "unknown member";
-      ok = false;
-    }
-    if (!ok) {
-      err = "/" + k + ": " + err;
-      return false;
-    }
-  }
-  return true;
-}
-
-template <class T, class... F>
-eng::json WriteRecord(const T& o, RecordMember<T, F>... m) {
-  eng::json j = eng::json::object();
-  ((j[m.name] = eng::FieldTraits<F>::Write(o.*m.field)), ...);
-  return j;
-}
-
-template <class T>
-struct RecordTraits {
-  static bool Read(const eng::json& v, T& o, eng::LoadContext& ctx, std::string& err) {
-    return std::apply([&](auto... m) { return ReadRecord(v, o, ctx, err, m...); }, T::Members());
-  }
-  static eng::json Write(const T& o) {
-    return std::apply([&](auto... m) { return WriteRecord(o, m...); }, T::Members());
-  }
-};
 
 }  // namespace dichroma

@@ -10,6 +10,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/core/registry.hpp"
 #include "engine/core/runtime.hpp"
 
 namespace dichroma {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 
 namespace dichroma {
 

@@ -9,9 +9,12 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/object_template.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_renderer.hpp"
+
+namespace eng {
+class Prefab;
+}  // namespace eng
 
 namespace dichroma {
 

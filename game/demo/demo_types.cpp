@@ -1,6 +1,7 @@
 #include "game/demo/demo_types.hpp"
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "game/demo/demo.hpp"
 
 namespace dichroma {

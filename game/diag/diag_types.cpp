@@ -1,6 +1,7 @@
 #include "game/diag/diag_types.hpp"
 
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "game/diag/copy_text.hpp"
 #include "game/diag/logger.hpp"
 

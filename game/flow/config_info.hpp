@@ -34,7 +34,9 @@ class ConfigInfo {
 namespace eng {
 // {"Speed": 10, "Gravity": 3, "SpringForce": [0, 18], "Bump": 4, "BumpTime": 0.5}
 template <>
-struct FieldTraits<dichroma::ConfigInfo> : dichroma::RecordTraits<dichroma::ConfigInfo> {
+struct FieldTraits<dichroma::ConfigInfo> {
   static const char* Name() { return "ConfigInfo"; }
+  static bool Read(const json& v, dichroma::ConfigInfo& o, LoadContext& ctx, std::string& err);
+  static json Write(const dichroma::ConfigInfo& c);
 };
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/assets/asset_catalogue.hpp"
 #include "engine/core/platform.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/follow_camera.hpp"
 #include "engine/timeline/playable_director.hpp"

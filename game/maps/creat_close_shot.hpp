@@ -6,7 +6,10 @@
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
-#include "engine/core/object_template.hpp"
+
+namespace eng {
+class Prefab;
+}  // namespace eng
 
 namespace dichroma {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/asset_catalogue.hpp"
+#include "engine/core/object_template.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/text.hpp"

@@ -11,7 +11,10 @@
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
-#include "engine/core/object_template.hpp"
+
+namespace eng {
+class Prefab;
+}  // namespace eng
 
 namespace eng {
 class Text;

@@ -1,6 +1,7 @@
 #include "game/maps/image_process.hpp"
 
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/ui/ui_rect.hpp"
 
 namespace dichroma {

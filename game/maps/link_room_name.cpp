@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/core/object_template.hpp"
 #include "engine/core/runtime.hpp"
 
 namespace dichroma {

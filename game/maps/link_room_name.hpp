@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/object_template.hpp"
+namespace eng {
+class Prefab;
+}  // namespace eng
 
 namespace dichroma {
 

@@ -1,6 +1,7 @@
 #include "game/maps/map_generator.hpp"
 
 #include "engine/assets/asset_catalogue.hpp"
+#include "engine/core/object_template.hpp"
 #include "engine/core/runtime.hpp"
 #include "game/collect/collect_manager.hpp"
 #include "game/flow/game_manager.hpp"

@@ -13,9 +13,12 @@
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
-#include "engine/core/object_template.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
+
+namespace eng {
+class Prefab;
+}  // namespace eng
 
 namespace dichroma {
 

@@ -1,6 +1,7 @@
 #include "game/player/fx_change.hpp"
 
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/player/player_movement.hpp"
 #include "game/world/spike.hpp"

@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody2d.hpp"

@@ -3,6 +3,7 @@
 #include "engine/anim/animation_events.hpp"
 #include "engine/anim/animator_controller.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/platform/state_report.hpp"
 #include "game/player/color_change_fx.hpp"

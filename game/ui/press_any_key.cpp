@@ -1,6 +1,7 @@
 #include "game/ui/press_any_key.hpp"
 
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/ui/text.hpp"
 #include "game/flow/player_data.hpp"
 

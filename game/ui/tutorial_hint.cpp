@@ -1,6 +1,7 @@
 #include "game/ui/tutorial_hint.hpp"
 
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"

@@ -1,6 +1,8 @@
 #include "game/ui/ui_types.hpp"
 
+#include "engine/core/object_template.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/platform/state_report.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/timeline/timeline_registry.hpp"

@@ -1,6 +1,7 @@
 #include "game/world/spike.hpp"
 
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/flow/game_manager.hpp"

@@ -5,6 +5,7 @@
 
 #include "engine/assets/tiled_importer.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/platform/state_report.hpp"
 #include "engine/render/sprite.hpp"

@@ -4,6 +4,7 @@
 
 #include "engine/core/files.hpp"
 #include "engine/engine.hpp"
+#include "engine/input/input.hpp"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "engine/audio/audio_system.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"

@@ -8,6 +8,7 @@
 
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/ui/button.hpp"
 #include "game/diag/logger.hpp"
 #include "game/flow/player_data.hpp"

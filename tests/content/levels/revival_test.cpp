@@ -11,6 +11,7 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/engine.hpp"
+#include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/button.hpp"
 #include "game/audio/audio_manager.hpp"

@@ -11,6 +11,7 @@
 #include "engine/ads/module.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Reading state machines and clips: bad content is refused with the file and the JSON
 // pointer of the fault; good files load, also with clips in files of their own.
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "anim_fixture.hpp"
 #include "engine/core/files.hpp"

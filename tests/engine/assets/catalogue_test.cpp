@@ -2,6 +2,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/object_template.hpp"
 #include "test_support.hpp"
 
 namespace {

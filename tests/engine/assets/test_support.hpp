@@ -11,6 +11,8 @@
 #include "engine/assets/json_asset.hpp"
 #include "engine/assets/module.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/object_template.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 
 namespace test {

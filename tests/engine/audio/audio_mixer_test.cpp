@@ -1,6 +1,7 @@
 #include "engine/audio/audio_mixer.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "sound_files.hpp"
 

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/module.hpp"
 #include "engine/audio/null_audio_backend.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "sound_files.hpp"
 

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/module.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "sound_files.hpp"
 

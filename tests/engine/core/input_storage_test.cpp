@@ -8,6 +8,7 @@
 #include "engine/core/files.hpp"
 #include "engine/core/preferences.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 
 namespace {
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/object_template.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 
 namespace {

@@ -1,7 +1,10 @@
 #include <SDL.h>
 
+#include "engine/core/registry_fields.hpp"
+#include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/module.hpp"
+#include "engine/render/render_system.hpp"
 #include "physics_fixture.hpp"
 
 namespace phys_test {
@@ -29,6 +32,8 @@ class DebugDrawTest : public PhysicsFixture {
     ctx.renderer = renderer;
     ctx.width = kW;
     ctx.height = kH;
+    // the world's draw (when the test installed rendering) hands its camera's view on
+    if (auto* r = rt.Get<RenderSystem>()) r->Draw(ctx);
     world->Draw(ctx);
     SDL_RenderPresent(renderer);
   }
@@ -92,7 +97,9 @@ TEST_F(DebugDrawTest, MainCameraMapsTheOverlay) {
   render::Install(rt);
   world->debugDraw().worldToScreen = nullptr;
   Object* cam = rt.CreateObject("Camera");
-  cam->AddComponent<Camera>()->orthographicSize = 10;  // 200 px show 20 units: 10 px a unit
+  auto* camera = cam->AddComponent<Camera>();
+  camera->orthographicSize = 10;  // 200 px show 20 units: 10 px a unit
+  camera->backgroundColor = Color::Black();
   cam->transform().SetPosition({10, 5, -10});
   MakeBox("Block", {10, 5}, {4, 2});
   world->SetDebugDraw(true);

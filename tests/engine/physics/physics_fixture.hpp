@@ -2,6 +2,7 @@
 // A fresh runtime with the physics world, and small builders for bodies and tile floors.
 #include <gtest/gtest.h>
 
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/physics/box_collider2d.hpp"
 #include "engine/physics/module.hpp"

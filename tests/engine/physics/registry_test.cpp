@@ -1,3 +1,4 @@
+#include "engine/core/registry_fields.hpp"
 #include "physics_fixture.hpp"
 
 namespace phys_test {

@@ -1,3 +1,5 @@
+#include "engine/core/registry_fields.hpp"
+#include "engine/input/input.hpp"
 #include "engine/platform/headless_platform.hpp"
 
 #include <SDL_image.h>

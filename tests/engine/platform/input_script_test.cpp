@@ -1,3 +1,4 @@
+#include "engine/input/input.hpp"
 #include "engine/platform/input_script.hpp"
 
 #include <gtest/gtest.h>

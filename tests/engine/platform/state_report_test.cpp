@@ -1,7 +1,9 @@
 #include "engine/platform/state_report.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/files.hpp"

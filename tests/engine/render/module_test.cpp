@@ -1,5 +1,6 @@
 // Authored fields of the module's types, as the content loader applies them, and the
 // development scene.
+#include "engine/core/registry_fields.hpp"
 #include "engine/render/dev_scene.hpp"
 #include "engine/render/follow_camera.hpp"
 #include "engine/render/sprite_sheet.hpp"

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/module.hpp"

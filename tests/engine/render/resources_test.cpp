@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/files.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/render/resources.hpp"
 #include "render_fixture.hpp"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/files.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/timeline/clip_asset.hpp"
 #include "engine/timeline/module.hpp"

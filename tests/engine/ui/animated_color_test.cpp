@@ -6,6 +6,8 @@
 #include "engine/ui/text.hpp"
 #include "ui_fixture.hpp"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 class NoAssets : public eng::LoadContext {

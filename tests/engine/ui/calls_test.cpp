@@ -1,5 +1,6 @@
 // Click actions bound in content: a button's onClickCalls reach the registered operation
 // of the components on their target, plain or as a routine.
+#include "engine/core/registry_fields.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/ui_calls.hpp"
 #include "ui_fixture.hpp"

@@ -1,3 +1,4 @@
+#include "engine/core/registry_fields.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"

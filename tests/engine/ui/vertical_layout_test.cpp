@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/registry_fields.hpp"
 #include "engine/ui/vertical_layout_group.hpp"
 #include "ui_fixture.hpp"
 

@@ -2,6 +2,7 @@
 // Code-built audio content for the audio tests: clips, a two-group mixer and an audio
 // manager object with its four source children.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

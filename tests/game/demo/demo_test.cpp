@@ -1,3 +1,5 @@
+#include "engine/core/object_template.hpp"
+#include "engine/input/input.hpp"
 #include "game/demo/demo.hpp"
 
 #include <SDL_keycode.h>

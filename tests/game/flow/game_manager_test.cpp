@@ -1,4 +1,5 @@
 // The game manager on small scenes with the real character, physics and interface.
+#include "engine/input/input.hpp"
 #include "game/diag/logger.hpp"
 #include "game/flow/game_manager.hpp"
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "game/collect/collection_config.hpp"
 #include "game/flow/config_info.hpp"

@@ -1,3 +1,4 @@
+#include "engine/core/object_template.hpp"
 #include "game/maps/creat_endless_map.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "engine/core/object_template.hpp"
 #include "game/maps/map_generator.hpp"
 
 #include <gtest/gtest.h>

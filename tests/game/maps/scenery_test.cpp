@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/object_template.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "game/maps/air_craft.hpp"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/anim/animator.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/box_collider2d.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody2d.hpp"

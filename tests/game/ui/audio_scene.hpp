@@ -1,6 +1,7 @@
 #pragma once
 // An audio manager with its four sources, one short clip per event, and a mixer that
 // exposes "SFXVolume" and "BGMVolume"; and a settings panel with its four controls.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scheduler.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/timeline/playable_director.hpp"

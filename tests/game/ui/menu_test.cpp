@@ -3,6 +3,8 @@
 #include <climits>
 #include <tuple>
 
+#include "engine/core/object_template.hpp"
+#include "engine/input/input.hpp"
 #include "engine/ui/text.hpp"
 #include "game/flow/player_data.hpp"
 #include "game/ui/level_button.hpp"

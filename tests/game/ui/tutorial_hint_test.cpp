@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "engine/input/input.hpp"
 #include "engine/physics/box_collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/audio/audio_clip.hpp"

@@ -4,6 +4,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/input/input.hpp"
 #include "engine/render/resources.hpp"
 #include "tests/game/ui/ui_scene.hpp"
 
