@@ -10,15 +10,22 @@
 //                                 (default 1 2 3): deaths, x range, memory, log size
 //   bench_frame soak [MIN]        the endless mode for MIN minutes (default 60): resident
 //                                 memory and frame cost per 5-minute window
-//   bench_frame shot LEVEL FILE [WxH] [FRAME...]   PNGs of what draw mode draws (at
-//                                 1280x720 unless WxH is given) at the given frames
-//                                 (default 200): FILE_<frame>.png
+//   bench_frame panels [WxH] [LEVEL...]  every story level (default L_1..L_15) in a fresh
+//                                 runtime started from the menu (3 frames), drawn at 1920x1080 unless
+//                                 WxH is given, on autoplay through the goal and 3 s of the
+//                                 completion panel: the first drawn frame, the worst level
+//                                 frame, the frame showing the panel, panel frames, p99
+//   bench_frame shot LEVEL FILE [WxH] [from-menu] [FRAME...]   PNGs of what draw mode
+//                                 draws (at 1280x720 unless WxH is given) at the given
+//                                 frames (default 200): FILE_<frame>.png; from-menu: the
+//                                 level loaded after 3 menu frames (its pictures prepared)
 //
 // Run a Release (RelWithDebInfo) build on an otherwise idle machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -169,11 +176,70 @@ int Draw(const std::string& level) {
   return done ? 0 : 1;
 }
 
+// A level from its first drawn frame through the goal and `after` frames of the completion
+// panel, in a fresh runtime: every first use of a picture is in it.
+int Panels(int width, int height, const std::vector<std::string>& levels) {
+  std::printf("%dx%d, software renderer, ms: first drawn frame, worst frame before the goal, the frame "
+              "showing the completion panel, panel frames (median, worst), all frames (p99, worst)\n",
+              width, height);
+  int failures = 0;
+  Stats every;
+  for (const std::string& level : levels) {
+    Game g(true, width, height);
+    // from the menu, as the game starts a level
+    g.rt->scenes().LoadSceneNow("Menu");
+    for (int i = 0; i < 3; ++i) g.rt->Frame(kDt);
+    GameManager::_index = 0;
+    PlayerMovement::ResetColourFlag();
+    g.rt->scenes().LoadSceneNow(level);
+    Stats all, before, panel;
+    double completion = -1;
+    constexpr int kAfter = 180;
+    int after = -1;
+    for (int i = 0; i < 120 * 60 && after < kAfter; ++i) {
+      const double us = TimedFrame(*g.rt);
+      all.us.push_back(us);
+      PlayerMovement* p = Player();
+      if (after >= 0) {
+        panel.us.push_back(us);
+        ++after;
+        continue;
+      }
+      if (p && p->isDead) break;
+      if (p && GameManager::Instance()->isGoalShow) {
+        completion = us;
+        after = 0;
+        continue;
+      }
+      before.us.push_back(us);
+    }
+    every.us.insert(every.us.end(), all.us.begin(), all.us.end());
+    if (completion < 0) {
+      std::printf("%-5s did not reach the goal (%zu frames)\n", level.c_str(), all.us.size());
+      ++failures;
+      continue;
+    }
+    std::printf("%-5s first %6.2f  worst level %6.2f  completion %6.2f  panel %5.2f / %5.2f  all p99 %5.2f / %6.2f"
+                "  (%zu frames)\n",
+                level.c_str(), all.us.front() / 1e3, before.Max() / 1e3, completion / 1e3, panel.Pct(0.5) / 1e3,
+                panel.Max() / 1e3, all.Pct(0.99) / 1e3, all.Max() / 1e3, all.us.size());
+  }
+  std::printf("every level's frames: median %.2f ms, p99 %.2f ms, worst %.2f ms; peak resident %ld kB\n",
+              every.Pct(0.5) / 1e3, every.Pct(0.99) / 1e3, every.Max() / 1e3, StatusKb("VmHWM:"));
+  return failures ? 1 : 0;
+}
+
 // Pictures of what draw mode draws, to compare the drawing before and after a change.
-int Shots(const std::string& level, const std::string& file, int width, int height, std::vector<int> frames) {
+int Shots(const std::string& level, const std::string& file, int width, int height, std::vector<int> frames,
+          bool fromMenu) {
   if (frames.empty()) frames.push_back(200);
   std::sort(frames.begin(), frames.end());
   Game g(true, width, height);
+  if (fromMenu) {
+    // the level's pictures then prepared at its load instead of at their first frame
+    g.rt->scenes().LoadSceneNow("Menu");
+    for (int i = 0; i < 3; ++i) g.rt->Frame(kDt);
+  }
   GameManager::_index = 0;
   PlayerMovement::ResetColourFlag();
   g.rt->scenes().LoadSceneNow(level);
@@ -282,7 +348,12 @@ int main(int argc, char** argv) {
   if (mode == "shot" && argc > 3) {
     std::vector<int> frames;
     int w = 1280, h = 720;
+    bool fromMenu = false;
     for (int i = 4; i < argc; ++i) {
+      if (std::strcmp(argv[i], "from-menu") == 0) {
+        fromMenu = true;
+        continue;
+      }
       int sw = 0, sh = 0;
       if (std::sscanf(argv[i], "%dx%d", &sw, &sh) == 2) {
         w = sw;
@@ -291,7 +362,23 @@ int main(int argc, char** argv) {
       }
       frames.push_back(std::atoi(argv[i]));
     }
-    return Shots(argv[2], argv[3], w, h, frames);
+    return Shots(argv[2], argv[3], w, h, frames, fromMenu);
+  }
+  if (mode == "panels") {
+    int w = 1920, h = 1080;
+    std::vector<std::string> levels;
+    for (int i = 2; i < argc; ++i) {
+      int sw = 0, sh = 0;
+      if (std::sscanf(argv[i], "%dx%d", &sw, &sh) == 2) {
+        w = sw;
+        h = sh;
+      } else {
+        levels.push_back(argv[i]);
+      }
+    }
+    if (levels.empty())
+      for (int i = 1; i <= 15; ++i) levels.push_back("L_" + std::to_string(i));
+    return Panels(w, h, levels);
   }
   if (mode == "soak") return Endless(argc > 2 ? std::atof(argv[2]) : 60, 5);
   if (mode == "day") {
@@ -301,7 +388,8 @@ int main(int argc, char** argv) {
     return Day(argc > 2 ? std::atof(argv[2]) : 24, seeds);
   }
   std::fprintf(stderr,
-               "usage: bench_frame levels [LEVEL...] | draw [LEVEL] | endless [MIN] | soak [MIN] | day [HOURS [SEED...]] | "
-               "shot LEVEL FILE [WxH] [FRAME...]\n");
+               "usage: bench_frame levels [LEVEL...] | draw [LEVEL] | panels [WxH] [LEVEL...] | endless [MIN] | soak [MIN] | "
+               "day [HOURS [SEED...]] | shot LEVEL FILE [WxH] [from-menu] [FRAME...]
+");
   return 2;
 }

@@ -13,6 +13,8 @@
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/audio/module.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/platform.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/module.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -31,13 +33,22 @@ namespace {
 
 // Catalogue loaders of the modules that cannot see the catalogue themselves. They run on
 // the catalogue's worker thread: file reading and CPU work only.
+// A runtime that draws every frame rasterises its pictures as they load (on this thread),
+// not in the frame that first shows them: an SVG the size of the screen costs ~45 ms.
+std::shared_ptr<Texture> LoadPicture(const std::string& p, AssetLoadContext& ctx, std::string& e) {
+  auto t = Texture::Load(p, &e);
+  const Platform* platform = ctx.runtime().platform();
+  if (t && platform && platform->preparesPictures()) t->DecodeNow();
+  return t;
+}
+
 void RegisterAssetKinds() {
-  AssetLoaders::Register("texture", [](const std::string& p, AssetLoadContext&, std::string& e) -> std::shared_ptr<Asset> {
-    return Texture::Load(p, &e);
+  AssetLoaders::Register("texture", [](const std::string& p, AssetLoadContext& ctx, std::string& e) -> std::shared_ptr<Asset> {
+    return LoadPicture(p, ctx, e);
   });
   // a whole picture as one sprite, 100 pixels per world unit, pivot in the middle
-  AssetLoaders::Register("sprite", [](const std::string& p, AssetLoadContext&, std::string& e) -> std::shared_ptr<Asset> {
-    auto t = Texture::Load(p, &e);
+  AssetLoaders::Register("sprite", [](const std::string& p, AssetLoadContext& ctx, std::string& e) -> std::shared_ptr<Asset> {
+    auto t = LoadPicture(p, ctx, e);
     if (!t) return nullptr;
     auto s = Sprite::Whole(t);
     s->name = files::BaseName(p);
@@ -160,6 +171,8 @@ void RegisterEngineTypes() {
 
 void InstallEngine(Runtime& rt) {
   RegisterEngineTypes();
+  // rasterised pictures kept beside the player's files; none written into a read-only folder
+  Texture::SetRasterCache(rt.dataDir().empty() ? "" : files::Join(rt.dataDir(), "cache"), !rt.options().readOnlyData);
   assets::Install(rt);
   render::Install(rt);
   physics::Install(rt);

@@ -1,5 +1,7 @@
 #pragma once
 // The window (SDL2) or the headless backend behind one interface.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,6 +28,21 @@ class Platform {
   // Begin drawing this frame: false when nothing is drawn (headless without screenshot).
   virtual bool BeginDraw(DrawContext& ctx) = 0;
   virtual void EndDraw() = 0;
+  // Every frame is drawn (a window, or headless keeping its last frame).
+  virtual bool drawsEveryFrame() const { return !headless(); }
+  // Frames drawn so far (counted by the runtime).
+  std::atomic<uint64_t> drawnFrames{0};
+  // Pictures are decoded and prepared as scenes load, not in the frame that first shows
+  // them: once a frame has been drawn (the start scene draws what it shows first, and
+  // the rest as it is first shown) on a platform that draws every frame. Read from the
+  // catalogue's loading thread too.
+  bool preparesPictures() const { return drawnFrames > 0 && drawsEveryFrame(); }
+  // The renderer and logical size later frames draw with, for preparing pictures between
+  // frames (a scene's load); false when frames are not drawn every frame.
+  virtual bool PrepareTarget(DrawContext& ctx) {
+    (void)ctx;
+    return false;
+  }
   // Ask the next drawn frame to be saved as a PNG (headless draws that frame).
   virtual void RequestScreenshot(const std::string& path) = 0;
   // Wait to cap the frame rate (window only).

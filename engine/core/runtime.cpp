@@ -472,6 +472,7 @@ void Runtime::Frame(std::optional<double> realDt) {
     std::stable_sort(order.begin(), order.end(), [](System* a, System* b) { return a->drawOrder() < b->drawOrder(); });
     for (System* s : order) s->Draw(ctx);
     platform_->EndDraw();
+    ++platform_->drawnFrames;
     if (onDrawn) onDrawn(*this);
   }
 

@@ -45,7 +45,7 @@ bool HeadlessPlatform::EnsureTarget() {
     surface_ = nullptr;
     return false;
   }
-  DrawTarget::SetSurfaceFormat(renderer_, surface_->format->format);
+  DrawTarget::SetSurface(renderer_, surface_);
   SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   return true;
@@ -63,6 +63,14 @@ bool HeadlessPlatform::BeginDraw(DrawContext& ctx) {
   ctx.width = kLogicalWidth;
   ctx.height = kLogicalHeight;
   drawing_ = true;
+  return true;
+}
+
+bool HeadlessPlatform::PrepareTarget(DrawContext& ctx) {
+  if (!keepLast_ || !EnsureTarget()) return false;
+  ctx.renderer = renderer_;
+  ctx.width = kLogicalWidth;
+  ctx.height = kLogicalHeight;
   return true;
 }
 

@@ -31,6 +31,8 @@ class HeadlessPlatform : public Platform {
   Vec2 ScreenSize() const override { return kLogicalSize; }
   Vec2 OutputSize() const override { return {static_cast<float>(opts_.width), static_cast<float>(opts_.height)}; }
   bool BeginDraw(DrawContext& ctx) override;
+  bool drawsEveryFrame() const override { return keepLast_; }
+  bool PrepareTarget(DrawContext& ctx) override;
   void EndDraw() override;
   void RequestScreenshot(const std::string& path) override { pendingShot_ = path; }
   std::string GetClipboard() override { return clipboard_; }

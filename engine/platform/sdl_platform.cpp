@@ -266,6 +266,14 @@ bool SdlPlatform::BeginDraw(DrawContext& ctx) {
   return true;
 }
 
+bool SdlPlatform::PrepareTarget(DrawContext& ctx) {
+  if (!renderer_) return false;
+  ctx.renderer = renderer_;
+  ctx.width = static_cast<int>(kLogicalWidth);
+  ctx.height = static_cast<int>(kLogicalHeight);
+  return true;
+}
+
 void SdlPlatform::EndDraw() {
   // Read back before presenting: afterwards the back buffer's content is undefined.
   if (!pendingShot_.empty() || keepLast_) {

@@ -42,6 +42,7 @@ class SdlPlatform : public Platform {
   Vec2 ScreenSize() const override { return kLogicalSize; }
   Vec2 OutputSize() const override;
   bool BeginDraw(DrawContext& ctx) override;
+  bool PrepareTarget(DrawContext& ctx) override;
   void EndDraw() override;
   void RequestScreenshot(const std::string& path) override { pendingShot_ = path; }
   void WaitForFrame(int targetFps) override;

@@ -3,7 +3,9 @@
 #include <SDL_hints.h>
 #include <SDL_stdinc.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/render/texture.hpp"
@@ -19,13 +21,44 @@ std::unordered_map<SDL_Renderer*, uint32_t>& Formats() {
   static std::unordered_map<SDL_Renderer*, uint32_t> m;
   return m;
 }
+std::unordered_map<SDL_Renderer*, SDL_Surface*>& Surfaces() {
+  static std::unordered_map<SDL_Renderer*, SDL_Surface*> m;
+  return m;
+}
+
+// One row of 32-bit pixels, every byte b -> b * keep[lane] / 255 + add[lane] with the
+// lane the byte's place in its pixel: SDL's blended fill (channel * (255 - a) / 255 +
+// colour * a / 255) to the bit. x / 255 is (x + 1 + (x >> 8)) >> 8 for x <= 255 * 255.
+// 32-bit pixels whose colour channels are whole bytes (the ARGB8888 family).
+bool ByteChannels(const SDL_PixelFormat* f) {
+  const auto byte = [](uint32_t m) { return m == 0xffu || m == 0xff00u || m == 0xff0000u || m == 0xff000000u; };
+  return f->BytesPerPixel == 4 && byte(f->Rmask) && byte(f->Gmask) && byte(f->Bmask) && (f->Amask == 0 || byte(f->Amask));
+}
+
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint16_t Lanes16 __attribute__((vector_size(32)));
+void BlendRow(uint8_t* p, int bytes, const Lanes16& keep, const Lanes16& add) {
+  int i = 0;
+  for (; i + 16 <= bytes; i += 16) {
+    Bytes16 v;
+    std::memcpy(&v, p + i, 16);
+    Lanes16 x = __builtin_convertvector(v, Lanes16) * keep;
+    x = ((x + 1 + (x >> 8)) >> 8) + add;
+    v = __builtin_convertvector(x, Bytes16);
+    std::memcpy(p + i, &v, 16);
+  }
+  for (; i < bytes; ++i) {
+    const unsigned x = p[i] * static_cast<unsigned>(keep[i & 15]);
+    p[i] = static_cast<uint8_t>(x / 255 + add[i & 15]);
+  }
+}
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 
 int Px(float logical, float scale) { return static_cast<int>(std::lround(logical * scale)); }
 
 // The picture itself on an accelerated renderer: opaque ones are copied, not blended.
-SDL_Texture* Prepare(SDL_Renderer* r, Texture& t, Color c, bool mayCopy) {
+SDL_Texture* GpuTexture(SDL_Renderer* r, Texture& t, Color c, bool mayCopy) {
   SDL_Texture* tex = t.For(r);
   if (!tex) return nullptr;
   const uint8_t a = Byte(c.a);
@@ -60,7 +93,61 @@ DrawTarget::DrawTarget(SDL_Renderer* r) : r_(r) {
 }
 
 void DrawTarget::SetSurfaceFormat(SDL_Renderer* r, uint32_t format) { Formats()[r] = format; }
-void DrawTarget::ForgetRenderer(SDL_Renderer* r) { Formats().erase(r); }
+void DrawTarget::SetSurface(SDL_Renderer* r, SDL_Surface* s) {
+  Surfaces()[r] = s;
+  if (s) Formats()[r] = s->format->format;
+}
+void DrawTarget::ForgetRenderer(SDL_Renderer* r) {
+  Formats().erase(r);
+  Surfaces().erase(r);
+}
+
+void DrawTarget::FillBlended(const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a) const {
+  if (!r_ || a == 0 || dst.w <= 0 || dst.h <= 0) return;
+  SDL_Surface* s = nullptr;
+  if (software_) {
+    auto it = Surfaces().find(r_);
+    if (it != Surfaces().end()) s = it->second;
+    else if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);
+  }
+  SDL_Rect port{0, 0, 0, 0};
+  SDL_RenderGetViewport(r_, &port);
+  const SDL_PixelFormat* f = s ? s->format : nullptr;
+  const bool own = f && ByteChannels(f) && port.x == 0 && port.y == 0 &&
+                   !SDL_RenderIsClipEnabled(r_) && !SDL_MUSTLOCK(s);
+  if (!own) {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, r, g, b, a);
+    SDL_RenderFillRectF(r_, &dst);
+    return;
+  }
+  // The pixels SDL's software renderer would fill: scaled, truncated, at least one.
+  SDL_Rect px{static_cast<int>(dst.x * sx_), static_cast<int>(dst.y * sy_), std::max(1, static_cast<int>(dst.w * sx_)),
+              std::max(1, static_cast<int>(dst.h * sy_))};
+  const SDL_Rect whole{0, 0, s->w, s->h};
+  if (!SDL_IntersectRect(&px, &whole, &px)) return;
+  // what was drawn before must be in the pixels first; the draw state left as SDL's
+  // fill would leave it
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, r, g, b, a);
+  SDL_RenderFlush(r_);
+  const unsigned inva = 255u - a;
+  const auto mul = [](unsigned x, unsigned y) { return x * y / 255; };
+  const uint32_t addPixel = SDL_MapRGBA(f, static_cast<uint8_t>(mul(r, a)), static_cast<uint8_t>(mul(g, a)),
+                                        static_cast<uint8_t>(mul(b, a)), a);
+  // a format without alpha keeps its unused byte at 0, as SDL's fill leaves it
+  const uint32_t keepMask = f->Rmask | f->Gmask | f->Bmask | f->Amask;
+  uint8_t addBytes[4], maskBytes[4];
+  std::memcpy(addBytes, &addPixel, 4);
+  std::memcpy(maskBytes, &keepMask, 4);
+  Lanes16 keep, add;
+  for (int i = 0; i < 16; ++i) {
+    keep[i] = static_cast<uint16_t>(maskBytes[i & 3] ? inva : 0);
+    add[i] = static_cast<uint16_t>(maskBytes[i & 3] ? addBytes[i & 3] : 0);
+  }
+  for (int y = px.y; y < px.y + px.h; ++y)
+    BlendRow(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch + px.x * 4, px.w * 4, keep, add);
+}
 uint64_t DrawTarget::frame() { return g_frame; }
 void DrawTarget::NextFrame() { ++g_frame; }
 
@@ -82,7 +169,7 @@ void DrawTarget::Draw(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Col
     return;
   }
   // A turned picture blends: its corners are transparent once turned.
-  SDL_Texture* tex = Prepare(r_, t, c, !turned);
+  SDL_Texture* tex = GpuTexture(r_, t, c, !turned);
   if (!tex) return;
   const int flip = (f.h ? SDL_FLIP_HORIZONTAL : 0) | (f.v ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(r_, tex, &src, &dst, angle, centre, static_cast<SDL_RendererFlip>(flip));
@@ -109,16 +196,15 @@ void DrawTarget::DrawCell(Texture& t, const SDL_Rect& src, float left, float top
     h = fh;
     v = fv;
   }
-  SDL_Texture* tex = Prepare(r_, t, c, !f.d);
+  SDL_Texture* tex = GpuTexture(r_, t, c, !f.d);
   if (!tex) return;
   const int flip = (h ? SDL_FLIP_HORIZONTAL : 0) | (v ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyEx(r_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-void DrawTarget::DrawPixels(Texture& t, const SDL_Rect& src, const SDL_Rect& px, Color c, Flips f) const {
-  if (px.w <= 0 || px.h <= 0) return;
-  if (px.x >= outW_ || px.y >= outH_ || px.x + px.w <= 0 || px.y + px.h <= 0) return;
-  CopyKey key;
+bool DrawTarget::KeyFor(const SDL_Rect& src, const SDL_Rect& px, Color c, Flips f, CopyKey& key) const {
+  if (px.w <= 0 || px.h <= 0) return false;
+  if (px.x >= outW_ || px.y >= outH_ || px.x + px.w <= 0 || px.y + px.h <= 0) return false;
   key.renderer = r_;
   key.src = src;
   key.w = px.w;
@@ -128,6 +214,12 @@ void DrawTarget::DrawPixels(Texture& t, const SDL_Rect& src, const SDL_Rect& px,
   key.g = Byte(c.g);
   key.b = Byte(c.b);
   key.a = Byte(c.a);
+  return true;
+}
+
+void DrawTarget::DrawPixels(Texture& t, const SDL_Rect& src, const SDL_Rect& px, Color c, Flips f) const {
+  CopyKey key;
+  if (!KeyFor(src, px, c, f, key)) return;
   bool tintAtDraw = false;
   const TextureCopy* copy = t.CopyFor(*this, key, tintAtDraw);
   if (!copy) return;
@@ -135,6 +227,29 @@ void DrawTarget::DrawPixels(Texture& t, const SDL_Rect& src, const SDL_Rect& px,
     copy->Draw(*this, px.x, px.y, key.r, key.g, key.b, key.a);
   else
     copy->Draw(*this, px.x, px.y);
+}
+
+void DrawTarget::Prepare(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Flips f, double angle) const {
+  if (!r_ || !software_ || dst.w <= 0 || dst.h <= 0 || std::fmod(angle, 360.0) != 0) return;
+  // Draw rounds both edges, so a side of a fractional pixel count lands on the whole
+  // number below or above it depending on where the picture is: both are made then.
+  // Wherever it is now (a panel still hidden, the far end of the map), it is prepared as
+  // if on screen.
+  const auto sides = [](float logical, float scale, int out[2]) {
+    // (1920.0001 as often as 1920.5: a float scale is seldom a whole number)
+    const float v = logical * scale;
+    out[0] = static_cast<int>(std::floor(v));
+    out[1] = static_cast<int>(std::ceil(v));
+  };
+  int ws[2], hs[2];
+  sides(dst.w, sx_, ws);
+  sides(dst.h, sy_, hs);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      if ((i && ws[1] == ws[0]) || (j && hs[1] == hs[0])) continue;
+      CopyKey key;
+      if (KeyFor(src, SDL_Rect{0, 0, ws[i], hs[j]}, Color::White(), Flips{f.h, f.v, false}, key)) t.Prepare(*this, key);
+    }
 }
 
 }  // namespace eng

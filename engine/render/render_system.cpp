@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/logical_screen.hpp"
+#include "engine/core/platform.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/draw_target.hpp"
@@ -217,6 +218,31 @@ void RenderSystem::DrawTiles(DrawContext& ctx, const DrawTarget& target, const C
       target.DrawCell(*ts->texture, src, left, top, right, bottom, c, f);
     }
   }
+}
+
+void RenderSystem::OnSceneLoaded(Scene&) {
+  Platform* platform = rt_.platform();
+  DrawContext ctx;
+  if (!platform || !platform->preparesPictures() || !platform->PrepareTarget(ctx) || !ctx.renderer) return;
+  const DrawTarget target(ctx.renderer);
+  Camera* cam = mainCamera();
+  if (!target.software() || !cam) return;
+  const float ppu = cam->PixelsPerUnit(static_cast<float>(ctx.height));
+  if (ppu <= 0) return;
+  std::vector<Texture*> prepared;
+  for (SpriteRenderer* r : rt_.FindObjectsOfType<SpriteRenderer>(true)) {
+    if (!r->sprite || !r->sprite->texture) continue;
+    const Sprite& s = *r->sprite;
+    const Vec3 sc = r->transform().lossyScale();
+    const Vec2 ws = r->drawnSize();
+    const SDL_FRect dst{0, 0, ws.x * std::fabs(sc.x) * ppu, ws.y * std::fabs(sc.y) * ppu};
+    const SDL_Rect src{static_cast<int>(s.rect.x), static_cast<int>(s.rect.y), static_cast<int>(s.rect.w),
+                       static_cast<int>(s.rect.h)};
+    target.Prepare(*s.texture, src, dst, Flips{r->flipX != (sc.x < 0), r->flipY != (sc.y < 0), false},
+                   r->transform().rotation());
+    prepared.push_back(s.texture.get());
+  }
+  for (Texture* t : prepared) t->ReleasePixelsIfLarge();
 }
 
 }  // namespace eng

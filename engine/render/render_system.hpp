@@ -32,6 +32,10 @@ class RenderSystem : public System {
   int drawOrder() const override { return 0; }
   // Visibility after the late per-frame calls moved cameras and objects.
   void EndFrame() override;
+  // On a runtime that draws every frame with the software renderer: the pictures of the
+  // scene's sprite renderers, active or not, made ready at their drawn size (and large
+  // ones' decoded pixels freed), so the scene's first frames only blit.
+  void OnSceneLoaded(Scene& s) override;
 
   Camera* mainCamera() const;
   const std::vector<Camera*>& cameras() const { return reg_->cameras; }

@@ -3,11 +3,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cctype>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/core/files.hpp"
@@ -121,6 +124,96 @@ constexpr uint64_t kSteadyFrames = 8;
 // Tints waiting to be baked, per picture.
 constexpr size_t kWishes = 8;
 
+// ---- the cache of rasterised SVGs ----
+// File: "DCHRAS01", u32 width, u32 height, u64 key of the SVG's bytes, u64 sum of the
+// pixels, then width * height RGBA32 pixels row after row (little-endian numbers).
+constexpr char kCacheMagic[8] = {'D', 'C', 'H', 'R', 'A', 'S', '0', '1'};
+constexpr size_t kCacheHeader = 8 + 4 + 4 + 8 + 8;
+
+std::atomic<uint64_t> g_rasterised{0};
+
+struct RasterCache {
+  std::mutex m;
+  std::string dir;
+  bool writable = false;
+};
+RasterCache& Cache() {
+  static RasterCache c;
+  return c;
+}
+
+// FNV-1a over the bytes: the SVG's content key.
+uint64_t KeyOf(std::string_view bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// A sum of the pixels eight bytes at a time (1920x1080 in ~1 ms): catches a cut or
+// damaged file, not an attack.
+uint64_t SumOf(const uint8_t* p, size_t n) {
+  uint64_t h = 1469598103934665603ull ^ n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+template <class T>
+void Put(std::string& out, T v) {
+  for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xff));
+}
+template <class T>
+T Get(const std::string& in, size_t at) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+  return static_cast<T>(v);
+}
+
+// The cached pixels, or nullptr when the file is missing, of another size or content,
+// cut short or damaged.
+SDL_Surface* ReadCached(const std::string& file, uint64_t key, int w, int h) {
+  auto data = files::Read(file);
+  const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  if (!data || data->size() != kCacheHeader + pixels || data->compare(0, 8, kCacheMagic, 8) != 0) return nullptr;
+  if (Get<uint32_t>(*data, 8) != static_cast<uint32_t>(w) || Get<uint32_t>(*data, 12) != static_cast<uint32_t>(h) ||
+      Get<uint64_t>(*data, 16) != key)
+    return nullptr;
+  const auto* px = reinterpret_cast<const uint8_t*>(data->data() + kCacheHeader);
+  if (Get<uint64_t>(*data, 24) != SumOf(px, pixels)) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch,
+                px + static_cast<size_t>(y) * static_cast<size_t>(w) * 4, static_cast<size_t>(w) * 4);
+  return s;
+}
+
+void WriteCached(const std::string& dir, const std::string& file, uint64_t key, const SDL_Surface* s) {
+  const size_t row = static_cast<size_t>(s->w) * 4;
+  std::string out;
+  out.reserve(kCacheHeader + row * static_cast<size_t>(s->h));
+  out.append(kCacheMagic, 8);
+  Put<uint32_t>(out, static_cast<uint32_t>(s->w));
+  Put<uint32_t>(out, static_cast<uint32_t>(s->h));
+  Put<uint64_t>(out, key);
+  Put<uint64_t>(out, 0);  // the sum, below
+  for (int y = 0; y < s->h; ++y)
+    out.append(static_cast<const char*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch, row);
+  const uint64_t sum = SumOf(reinterpret_cast<const uint8_t*>(out.data() + kCacheHeader), out.size() - kCacheHeader);
+  for (size_t i = 0; i < 8; ++i) out[24 + i] = static_cast<char>((sum >> (8 * i)) & 0xff);
+  std::string err;
+  // a cache that cannot be written only costs the next start its time
+  if (!files::MakeDirs(dir, &err) || !files::WriteAtomic(file, out, &err)) {
+    if (auto* rt = Runtime::CurrentOrNull()) rt->log().Warning("Texture: cannot keep a rasterised picture in \"" + file + "\": " + err);
+  }
+}
+
 std::shared_ptr<Texture> Fail(const std::string& msg, std::string* err) {
   if (err) {
     *err = msg;
@@ -167,7 +260,7 @@ void Texture::ReleaseRenderer(SDL_Renderer* r) {
 void Texture::DropCopiesUnusedSince(uint64_t frame) {
   std::lock_guard<std::mutex> lock(LiveMutex());
   for (Texture* t : Live()) {
-    std::erase_if(t->copies_, [frame](const TextureCopy& c) { return c.lastUsed < frame; });
+    std::erase_if(t->copies_, [frame](const TextureCopy& c) { return !c.kept && c.lastUsed < frame; });
     std::erase_if(t->wishes_, [frame](const Wish& w) { return w.last < frame; });
   }
 }
@@ -193,10 +286,10 @@ TextureCopy* Texture::FindCopy(const CopyKey& key) {
 
 const TextureCopy* Texture::CopyFor(const DrawTarget& target, const CopyKey& wanted, bool& tintAtDraw) {
   tintAtDraw = false;
-  SDL_Surface* s = surface();
-  if (!s || !wanted.renderer) return nullptr;
+  if (!wanted.renderer || !available()) return nullptr;
   const uint64_t now = DrawTarget::frame();
   CopyKey key = wanted;
+  // A copy made at load is found here without the pixels (they may have been released).
   if (TextureCopy* c = FindCopy(key)) {
     c->lastUsed = now;
     return c;
@@ -223,6 +316,12 @@ const TextureCopy* Texture::CopyFor(const DrawTarget& target, const CopyKey& wan
       }
     }
   }
+  return MakeCopy(target, key, now);
+}
+
+TextureCopy* Texture::MakeCopy(const DrawTarget& target, const CopyKey& key, uint64_t now) {
+  SDL_Surface* s = surface();
+  if (!s) return nullptr;
   size_t sizes = 0;
   auto oldest = copies_.end();
   for (auto it = copies_.begin(); it != copies_.end(); ++it) {
@@ -236,6 +335,32 @@ const TextureCopy* Texture::CopyFor(const DrawTarget& target, const CopyKey& wan
   made.lastUsed = now;
   copies_.push_back(std::move(made));
   return &copies_.back();
+}
+
+bool Texture::Prepare(const DrawTarget& target, const CopyKey& wanted) {
+  if (!wanted.renderer || wanted.w <= 0 || wanted.h <= 0 || !available()) return false;
+  CopyKey key = wanted;
+  key.r = key.g = key.b = key.a = 255;
+  TextureCopy* c = FindCopy(key);
+  if (!c) c = MakeCopy(target, key, DrawTarget::frame());
+  if (!c) return false;
+  c->lastUsed = DrawTarget::frame();
+  c->kept = true;
+  return true;
+}
+
+void Texture::DecodeNow() {
+  if (!surface_ && !deferredPath_.empty()) Decode();
+  opaque();
+}
+
+bool Texture::ReleasePixels() {
+  if (!surface_ || deferredPath_.empty()) return false;
+  opaque();
+  DropGpu(true);
+  SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  return true;
 }
 
 bool Texture::opaque() const {
@@ -327,12 +452,48 @@ SDL_Surface* Texture::surface() const {
   return surface_;
 }
 
+void Texture::SetRasterCache(const std::string& dir, bool writable) {
+  std::lock_guard<std::mutex> lock(Cache().m);
+  Cache().dir = dir;
+  Cache().writable = writable;
+}
+
+uint64_t Texture::svgRasterisations() { return g_rasterised; }
+
+std::string Texture::RasterCacheFile(const std::string& dir, const std::string& svg, int w, int h) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%016llx_%dx%d.rgba", static_cast<unsigned long long>(KeyOf(svg)), w, h);
+  return files::Join(dir, name);
+}
+
 void Texture::Decode() const {
   SDL_Surface* s = nullptr;
   if (deferredSvg_) {
-    SDL_RWops* rw = SDL_RWFromFile(deferredPath_.c_str(), "rb");
-    s = rw ? IMG_LoadSizedSVG_RW(rw, w_, h_) : nullptr;
-    if (rw) SDL_RWclose(rw);
+    std::string dir;
+    bool writable = false;
+    {
+      std::lock_guard<std::mutex> lock(Cache().m);
+      dir = Cache().dir;
+      writable = Cache().writable;
+    }
+    const bool cached = !dir.empty() && w_ * h_ >= kCacheFrom;
+    std::optional<std::string> svg = files::Read(deferredPath_);
+    if (svg) {
+      const std::string file = cached ? RasterCacheFile(dir, *svg, w_, h_) : "";
+      if (cached) s = ReadCached(file, KeyOf(*svg), w_, h_);
+      if (!s) {
+        SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()));
+        s = rw ? IMG_LoadSizedSVG_RW(rw, w_, h_) : nullptr;
+        ++g_rasterised;
+        if (rw) SDL_RWclose(rw);
+        if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
+          SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+          SDL_FreeSurface(s);
+          s = rgba;
+        }
+        if (s && cached && writable && s->w == w_ && s->h == h_) WriteCached(dir, file, KeyOf(*svg), s);
+      }
+    }
   } else {
     s = IMG_Load(deferredPath_.c_str());
   }

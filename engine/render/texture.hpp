@@ -41,6 +41,22 @@ class Texture : public Asset {
   SDL_Surface* surface() const;
   // Whether the pixels are in memory yet.
   bool decoded() const { return surface_ != nullptr; }
+  // Whether there are pixels to draw, in memory or to decode from the file.
+  bool available() const { return surface_ != nullptr || !deferredPath_.empty(); }
+  // Decodes a deferred file now (a loader thread before the texture is shared, or the
+  // main thread), and works out opaque().
+  void DecodeNow();
+  // Makes the untinted copy for key ahead of its first draw (a scene's load), so that
+  // frame blits instead of resampling. False when SDL fails.
+  bool Prepare(const DrawTarget& target, const CopyKey& key);
+  // Frees the decoded pixels of a picture read from a file once its drawn-size copies
+  // exist (a 1920x1080 picture holds 8 MB); a later request for another size, flip or
+  // tint decodes the file again. Pictures made in memory keep theirs.
+  bool ReleasePixels();
+  // The same for pictures of kReleaseFrom pixels or more; smaller ones keep their pixels
+  // for the tints and sizes asked for later (a tile's colours).
+  static constexpr int kReleaseFrom = 512 * 512;
+  bool ReleasePixelsIfLarge() { return w_ * h_ >= kReleaseFrom && ReleasePixels(); }
   // GPU texture for this renderer (made on first use, remade if the renderer changes).
   SDL_Texture* For(SDL_Renderer* r);
   // Pixels changed in surface(): the GPU copy and the copies below are remade when next used.
@@ -63,6 +79,17 @@ class Texture : public Asset {
   // Bytes held by the copies of every texture.
   static size_t AllCopyBytes();
 
+  // Rasterised SVGs of kCacheFrom pixels or more (the title picture and the skies cost
+  // ~45 ms each, the panels and far layers 8-18) are kept in dir as raw RGBA (8 MB for
+  // 1920x1080), one file per file content and size, and read back in ~3 ms by later starts. A file that is bad, truncated or stale is ignored and, when
+  // writable, written anew. Empty dir: no cache (tests, a runtime without a data folder).
+  static constexpr int kCacheFrom = 512 * 512;
+  static void SetRasterCache(const std::string& dir, bool writable);
+  // SVG files rasterised so far by this process (the cache's hits are not counted).
+  static uint64_t svgRasterisations();
+  // The cache file for an SVG's bytes rasterised at w x h (its name holds both).
+  static std::string RasterCacheFile(const std::string& dir, const std::string& svg, int w, int h);
+
   // Call before SDL_DestroyRenderer: drops every texture's GPU copy and copies made for
   // r, so none is used or freed after the renderer is gone (pointers may be reused).
   static void ReleaseRenderer(SDL_Renderer* r);
@@ -71,9 +98,11 @@ class Texture : public Asset {
   void DropGpu(bool rendererAlive);
   void Decode() const;
   TextureCopy* FindCopy(const CopyKey& key);
+  TextureCopy* MakeCopy(const DrawTarget& target, const CopyKey& key, uint64_t now);
   mutable SDL_Surface* surface_ = nullptr;
   int w_ = 0, h_ = 0;
-  // Deferred decode: the file and the size to rasterise an SVG at.
+  // Deferred decode: the file and the size to rasterise an SVG at (also kept after a
+  // decode, for decoding again once ReleasePixels freed the pixels).
   std::string deferredPath_;
   bool deferredSvg_ = false;
   SDL_Renderer* cachedFor_ = nullptr;

@@ -129,6 +129,7 @@ TextureCopy& TextureCopy::operator=(TextureCopy&& o) noexcept {
   box_ = o.box_;
   pieces_ = std::move(o.pieces_);
   lastUsed = o.lastUsed;
+  kept = o.kept;
   o.tex_ = nullptr;
   o.box_ = {0, 0, 0, 0};
   return *this;

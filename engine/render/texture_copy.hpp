@@ -59,6 +59,9 @@ class TextureCopy {
   const std::vector<Piece>& pieces() const { return pieces_; }
   size_t bytes() const { return static_cast<size_t>(box_.w) * static_cast<size_t>(box_.h) * 4; }
   uint64_t lastUsed = 0;  // DrawTarget::frame() of the last draw
+  // Made ahead by a scene's load (Texture::Prepare): kept however long it waits unused,
+  // as a panel that shows only at the goal does.
+  bool kept = false;
 
  private:
   void Destroy();

@@ -24,6 +24,13 @@ class Graphic : public Component {
   // multiplied ((1, 1) without any; dst is the laid-out rect times zoom about the pivots).
   // scale: pixels per canvas unit.
   virtual void DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale, Vec2 zoom) = 0;
+  // A scene's load: make ready what drawing into dst will need (no transform scales).
+  virtual void PrepareGraphic(SDL_Renderer* r, const SDL_FRect& dst) {
+    (void)r;
+    (void)dst;
+  }
+  // After every element of the scene was prepared: free what only preparing needed.
+  virtual void AfterPrepare() {}
 
  private:
   Color tint_ = Color::White();

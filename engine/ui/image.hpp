@@ -19,8 +19,14 @@ class Image : public Graphic {
 
   const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
   void DrawGraphic(SDL_Renderer* r, const SDL_FRect& dst, float scale, Vec2 zoom) override;
+  void PrepareGraphic(SDL_Renderer* r, const SDL_FRect& dst) override;
+  void AfterPrepare() override;
 
   static void Register(TypeRegistry& reg);
+
+ private:
+  // The part of the sprite's picture drawn and where it lands inside the element's dst.
+  void Fit(const Sprite& sp, const SDL_FRect& in, Vec2 zoom, SDL_Rect& src, SDL_FRect& dst) const;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/platform.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -56,10 +57,11 @@ struct Zoom {
 
 // Visits the active tree under a canvas: visit(object, laid-out rect, zoom). A layout
 // group places its children before they are visited; a subtree scaled to nothing is
-// neither drawn nor hit.
+// neither drawn nor hit. laidOutOnly: inactive objects too, with no transform scales
+// (pictures prepared at the size a panel shows at once its opening zoom has ended).
 template <class F>
-void Walk(Object* o, const Rect& parent, const Zoom& parentZoom, bool isRoot, F& visit) {
-  if (!o->activeInHierarchy()) return;
+void Walk(Object* o, const Rect& parent, const Zoom& parentZoom, bool isRoot, F& visit, bool laidOutOnly = false) {
+  if (!laidOutOnly && !o->activeInHierarchy()) return;
   Rect r = parent;
   Zoom z = parentZoom;
   if (!isRoot) {
@@ -69,7 +71,7 @@ void Walk(Object* o, const Rect& parent, const Zoom& parentZoom, bool isRoot, F&
       pivot = ur->pivot;
     }
     const Vec3 ls = o->transform().localScale();
-    if (ls.x != 1 || ls.y != 1) {
+    if (!laidOutOnly && (ls.x != 1 || ls.y != 1)) {
       const Vec2 p{r.x + r.w * pivot.x, r.y + r.h * pivot.y};
       z.offset += Vec2{z.scale.x * p.x * (1 - ls.x), z.scale.y * p.y * (1 - ls.y)};
       z.scale = {z.scale.x * ls.x, z.scale.y * ls.y};
@@ -85,7 +87,7 @@ void Walk(Object* o, const Rect& parent, const Zoom& parentZoom, bool isRoot, F&
     inner.clipped = true;
   }
   if (auto* g = o->GetComponent<VerticalLayoutGroup>(); g && g->isActiveAndEnabled()) g->LayoutIn(r);
-  for (size_t i = 0; i < o->childCount(); ++i) Walk(o->GetChild(i), r, inner, false, visit);
+  for (size_t i = 0; i < o->childCount(); ++i) Walk(o->GetChild(i), r, inner, false, visit, laidOutOnly);
 }
 
 template <class I>
@@ -556,6 +558,29 @@ void UISystem::Draw(DrawContext& ctx) {
     Walk(&c->object(), Rect{0, 0, size.x, size.y}, Zoom{}, true, visit);
     if (clipping) SDL_RenderSetClipRect(ctx.renderer, nullptr);
   }
+}
+
+void UISystem::OnSceneLoaded(Scene&) {
+  Platform* platform = rt_.platform();
+  DrawContext ctx;
+  if (!platform || !platform->preparesPictures() || !platform->PrepareTarget(ctx) || !ctx.renderer) return;
+  const Vec2 screen{static_cast<float>(ctx.width), static_cast<float>(ctx.height)};
+  std::vector<Graphic*> prepared;
+  for (Canvas* c : rt_.FindObjectsOfType<Canvas>(true)) {
+    if (!c->isRootCanvas()) continue;
+    const float s = c->ScaleFactor(screen);
+    const Vec2 size = screen / s;
+    auto visit = [&](Object* o, const Rect& r, const Zoom&) {
+      const SDL_FRect dst{r.x * s, screen.y - (r.y + r.h) * s, r.w * s, r.h * s};
+      for (size_t i = 0; i < o->components().size(); ++i)
+        if (auto* g = dynamic_cast<Graphic*>(o->components()[i].get())) {
+          g->PrepareGraphic(ctx.renderer, dst);
+          prepared.push_back(g);
+        }
+    };
+    Walk(&c->object(), Rect{0, 0, size.x, size.y}, Zoom{}, true, visit, true);
+  }
+  for (Graphic* g : prepared) g->AfterPrepare();
 }
 
 void UISystem::DrawFocusFrame(SDL_Renderer* r, const SDL_FRect& at, float scale) {

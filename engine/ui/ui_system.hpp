@@ -50,6 +50,9 @@ class UISystem : public System {
 
   void AfterInput() override;
   void Draw(DrawContext& ctx) override;
+  // On a runtime that draws every frame: the pictures of every canvas's elements, active
+  // or not (the completion and death panels), made ready at their laid-out size.
+  void OnSceneLoaded(Scene& s) override;
   int drawOrder() const override { return 100; }
   void EndFrame() override;
 
