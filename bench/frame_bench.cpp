@@ -389,7 +389,6 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: bench_frame levels [LEVEL...] | draw [LEVEL] | panels [WxH] [LEVEL...] | endless [MIN] | soak [MIN] | "
-               "day [HOURS [SEED...]] | shot LEVEL FILE [WxH] [from-menu] [FRAME...]
-");
+               "day [HOURS [SEED...]] | shot LEVEL FILE [WxH] [from-menu] [FRAME...]\n");
   return 2;
 }
