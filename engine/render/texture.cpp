@@ -121,6 +121,9 @@ constexpr size_t kCopiesPerPart = 16;
 // A tint is baked into a copy once it has been drawn this many frames in a row; until
 // then (and for ever during a fade) SDL tints the untinted copy as it blits.
 constexpr uint64_t kSteadyFrames = 8;
+// A large picture copied at a new size less than this many frames after its last copy is
+// changing size (a panel popping in): it keeps its decoded pixels for the next sizes.
+constexpr uint64_t kResizingFrames = 120;
 // Tints waiting to be baked, per picture.
 constexpr size_t kWishes = 8;
 
@@ -316,7 +319,17 @@ const TextureCopy* Texture::CopyFor(const DrawTarget& target, const CopyKey& wan
       }
     }
   }
-  return MakeCopy(target, key, now);
+  TextureCopy* made = MakeCopy(target, key, now);
+  // A large picture drawn at one size needs its decoded pixels no more (a 1920x1080 sky
+  // holds 8 MB, the title screen ~24 MB in all): freed at once, one picture at a time, so
+  // they never all sit beside their copies. Not while it is changing size, which would
+  // decode it again every frame, nor while a GPU texture is made from them.
+  if (made && !cached_ && w_ * h_ >= kReleaseFrom) {
+    const bool resizing = lastCopyMade_ != 0 && now - lastCopyMade_ < kResizingFrames;
+    lastCopyMade_ = now;
+    if (!resizing) ReleasePixels();
+  }
+  return made;
 }
 
 TextureCopy* Texture::MakeCopy(const DrawTarget& target, const CopyKey& key, uint64_t now) {

@@ -108,6 +108,7 @@ class Texture : public Asset {
   SDL_Renderer* cachedFor_ = nullptr;
   SDL_Texture* cached_ = nullptr;
   mutable int opaque_ = -1;  // -1: not worked out yet
+  uint64_t lastCopyMade_ = 0;  // DrawTarget::frame() of the last copy made on first draw
   std::vector<TextureCopy> copies_;
   // Tints asked for but not baked yet: the frames they were first and last asked in.
   struct Wish {

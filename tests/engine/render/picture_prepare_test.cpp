@@ -149,8 +149,12 @@ TEST_F(PicturePrepareTest, APreparedPictureDrawsTheSamePixelsAsALazyOneWithoutIt
     EXPECT_EQ(Drawn(preparedCanvas, *prepared, dst), Drawn(lazyCanvas, *lazy, dst));
     EXPECT_FALSE(prepared->decoded()) << "drawn from the prepared copy";
   }
-  // a size nobody prepared decodes the file again
+  // a size nobody prepared decodes the file again, freed again once copied...
   EXPECT_EQ(Drawn(preparedCanvas, *prepared, bigger), Drawn(lazyCanvas, *lazy, bigger));
+  EXPECT_FALSE(prepared->decoded());
+  // ...but a picture that keeps changing size keeps its pixels for the next sizes
+  const SDL_FRect biggest{0, 0, 190, 106};
+  EXPECT_EQ(Drawn(preparedCanvas, *prepared, biggest), Drawn(lazyCanvas, *lazy, biggest));
   EXPECT_TRUE(prepared->decoded());
 }
 
