@@ -146,7 +146,8 @@ Stats PlayLevel(Game& g, const std::string& level, bool& completed) {
 void Print(const char* what, const Stats& s) {
   // the first frames of a level lay out its map (a few ms): "laid out" is the mean after them
   const size_t skip = std::min<size_t>(10, s.us.size());
-  const double after = s.us.size() > skip ? std::accumulate(s.us.begin() + long(skip), s.us.end(), 0.0) / double(s.us.size() - skip) : 0;
+  const double after =
+      s.us.size() > skip ? std::accumulate(s.us.begin() + long(skip), s.us.end(), 0.0) / double(s.us.size() - skip) : 0;
   std::printf("%-10s frames %6zu  mean %6.1f us  laid out %6.1f  median %6.1f  p99 %7.1f  max %8.1f  x%.0f real time\n",
               what, s.us.size(), s.Mean(), after, s.Pct(0.5), s.Pct(0.99), s.Max(), s.Speed());
 }
@@ -179,9 +180,10 @@ int Draw(const std::string& level) {
 // A level from its first drawn frame through the goal and `after` frames of the completion
 // panel, in a fresh runtime: every first use of a picture is in it.
 int Panels(int width, int height, const std::vector<std::string>& levels) {
-  std::printf("%dx%d, software renderer, ms: first drawn frame, worst frame before the goal, the frame "
-              "showing the completion panel, panel frames (median, worst), all frames (p99, worst)\n",
-              width, height);
+  std::printf(
+      "%dx%d, software renderer, ms: first drawn frame, worst frame before the goal, the frame "
+      "showing the completion panel, panel frames (median, worst), all frames (p99, worst)\n",
+      width, height);
   int failures = 0;
   Stats every;
   for (const std::string& level : levels) {
@@ -219,10 +221,11 @@ int Panels(int width, int height, const std::vector<std::string>& levels) {
       ++failures;
       continue;
     }
-    std::printf("%-5s first %6.2f  worst level %6.2f  completion %6.2f  panel %5.2f / %5.2f  all p99 %5.2f / %6.2f"
-                "  (%zu frames)\n",
-                level.c_str(), all.us.front() / 1e3, before.Max() / 1e3, completion / 1e3, panel.Pct(0.5) / 1e3,
-                panel.Max() / 1e3, all.Pct(0.99) / 1e3, all.Max() / 1e3, all.us.size());
+    std::printf(
+        "%-5s first %6.2f  worst level %6.2f  completion %6.2f  panel %5.2f / %5.2f  all p99 %5.2f / %6.2f"
+        "  (%zu frames)\n",
+        level.c_str(), all.us.front() / 1e3, before.Max() / 1e3, completion / 1e3, panel.Pct(0.5) / 1e3,
+        panel.Max() / 1e3, all.Pct(0.99) / 1e3, all.Max() / 1e3, all.us.size());
   }
   std::printf("every level's frames: median %.2f ms, p99 %.2f ms, worst %.2f ms; peak resident %ld kB\n",
               every.Pct(0.5) / 1e3, every.Pct(0.99) / 1e3, every.Max() / 1e3, StatusKb("VmHWM:"));
@@ -329,10 +332,11 @@ int Day(double hours, const std::vector<uint32_t>& seeds) {
       if (!ec) logBytes += n;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    std::printf("seed %u: %.1f h of game time in %.0f s, deaths %d, score %d m, true distance %.0f, x %.1f..%.1f, "
-                "moved back %.0f, resident %ld kB (peak %ld kB), log %ju bytes\n",
-                seed, hours, wall, deaths, e ? e->score : -1, e ? maxX - e->shifted : 0.0, minX, maxX,
-                e ? -e->shifted : 0.0, StatusKb("VmRSS:"), StatusKb("VmHWM:"), logBytes);
+    std::printf(
+        "seed %u: %.1f h of game time in %.0f s, deaths %d, score %d m, true distance %.0f, x %.1f..%.1f, "
+        "moved back %.0f, resident %ld kB (peak %ld kB), log %ju bytes\n",
+        seed, hours, wall, deaths, e ? e->score : -1, e ? maxX - e->shifted : 0.0, minX, maxX, e ? -e->shifted : 0.0,
+        StatusKb("VmRSS:"), StatusKb("VmHWM:"), logBytes);
     if (deaths) ++failures;
   }
   return failures ? 1 : 0;
@@ -387,8 +391,9 @@ int main(int argc, char** argv) {
     if (seeds.empty()) seeds = {1, 2, 3};
     return Day(argc > 2 ? std::atof(argv[2]) : 24, seeds);
   }
-  std::fprintf(stderr,
-               "usage: bench_frame levels [LEVEL...] | draw [LEVEL] | panels [WxH] [LEVEL...] | endless [MIN] | soak [MIN] | "
-               "day [HOURS [SEED...]] | shot LEVEL FILE [WxH] [from-menu] [FRAME...]\n");
+  std::fprintf(
+      stderr,
+      "usage: bench_frame levels [LEVEL...] | draw [LEVEL] | panels [WxH] [LEVEL...] | endless [MIN] | soak [MIN] | "
+      "day [HOURS [SEED...]] | shot LEVEL FILE [WxH] [from-menu] [FRAME...]\n");
   return 2;
 }

@@ -11,7 +11,8 @@ void BM_Message(benchmark::State& state) {
   eng::Log log;
   log.SetQuiet(true);
   size_t bytes = 0;
-  log.Subscribe([&](const std::string& t, const std::string& trace, eng::LogType) { bytes += t.size() + trace.size(); });
+  log.Subscribe(
+      [&](const std::string& t, const std::string& trace, eng::LogType) { bytes += t.size() + trace.size(); });
   for (auto _ : state) log.Message("a plain line");
   benchmark::DoNotOptimize(bytes);
 }
@@ -22,7 +23,8 @@ void BM_WarningWithTrace(benchmark::State& state) {
   eng::Log log;
   log.SetQuiet(true);
   size_t bytes = 0;
-  log.Subscribe([&](const std::string& t, const std::string& trace, eng::LogType) { bytes += t.size() + trace.size(); });
+  log.Subscribe(
+      [&](const std::string& t, const std::string& trace, eng::LogType) { bytes += t.size() + trace.size(); });
   for (auto _ : state) log.Warning("a warning");
   benchmark::DoNotOptimize(bytes);
   state.SetLabel(eng::StackTraceBackend());

@@ -7,8 +7,9 @@
 // spikes, collectables (triggers) and a kinematic mover, and the character running over
 // them.
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <box2d/box2d.h>
+
+#include <cmath>
 
 #include "engine/core/registry.hpp"
 #include "engine/core/runtime.hpp"
@@ -117,7 +118,7 @@ void BM_BareStep(benchmark::State& state) {
 constexpr int kRooms = 10;
 constexpr int kRoomTiles = 80;  // cells along a room
 constexpr float kMapY = -3;
-constexpr int kFlipSteps = 100;  // colour switch every 2 s
+constexpr int kFlipSteps = 100;   // colour switch every 2 s
 constexpr int kWarmSteps = 1000;  // 20 s of play before the timing
 
 // Cells of a room's layer: the floor (two rows, a notch every 7 cells in the lower one so it

@@ -88,10 +88,8 @@ int Child(const std::string& mode, const std::string& keptData) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   if (code != eng::kExitOk) return code;
-  if (timing)
-    std::printf("%lld %lld\n", loaded, firstFrame);
-  else
-    std::printf("%ld\n", PeakKb());
+  if (timing) std::printf("%lld %lld\n", loaded, firstFrame);
+  else std::printf("%ld\n", PeakKb());
   return 0;
 }
 
@@ -185,8 +183,8 @@ int main(int argc, char** argv) {
   self[n] = 0;
   std::printf("process start -> first drawn menu frame; peak resident memory of a 600-frame run\n");
   const std::string kept = TempDir();
-  for (const std::string mode : {"first-frame-headless", "first-frame-headless again", "first-frame-window",
-                                 "first-frame-window again"}) {
+  for (const std::string mode :
+       {"first-frame-headless", "first-frame-headless again", "first-frame-window", "first-frame-window again"}) {
     const bool again = mode.find(" again") != std::string::npos;
     const std::string child = mode.substr(0, mode.find(' '));
     const std::string data = again ? kept + "/" + child : "";

@@ -1,7 +1,8 @@
 #include "engine/engine.hpp"
 
-#include <nlohmann/json.hpp>
 #include <SDL_keyboard.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/ads/module.hpp"
 #include "engine/anim/animation_clip.hpp"
@@ -43,30 +44,33 @@ std::shared_ptr<Texture> LoadPicture(const std::string& p, AssetLoadContext& ctx
 }
 
 void RegisterAssetKinds() {
-  AssetLoaders::Register("texture", [](const std::string& p, AssetLoadContext& ctx, std::string& e) -> std::shared_ptr<Asset> {
-    return LoadPicture(p, ctx, e);
-  });
+  AssetLoaders::Register("texture",
+                         [](const std::string& p, AssetLoadContext& ctx, std::string& e) -> std::shared_ptr<Asset> {
+                           return LoadPicture(p, ctx, e);
+                         });
   // a whole picture as one sprite, 100 pixels per world unit, pivot in the middle
-  AssetLoaders::Register("sprite", [](const std::string& p, AssetLoadContext& ctx, std::string& e) -> std::shared_ptr<Asset> {
-    auto t = LoadPicture(p, ctx, e);
-    if (!t) return nullptr;
-    auto s = Sprite::Whole(t);
-    s->name = files::BaseName(p);
-    if (auto dot = s->name.find('.'); dot != std::string::npos) s->name.resize(dot);
-    return s;
-  });
+  AssetLoaders::Register("sprite",
+                         [](const std::string& p, AssetLoadContext& ctx, std::string& e) -> std::shared_ptr<Asset> {
+                           auto t = LoadPicture(p, ctx, e);
+                           if (!t) return nullptr;
+                           auto s = Sprite::Whole(t);
+                           s->name = files::BaseName(p);
+                           if (auto dot = s->name.find('.'); dot != std::string::npos) s->name.resize(dot);
+                           return s;
+                         });
   AssetLoaders::Register("controller", [](const std::string& p, AssetLoadContext& ctx, std::string& e) {
     return anim::LoadController(p, ctx, e);
   });
-  AssetLoaders::Register("clip", [](const std::string& p, AssetLoadContext& ctx, std::string& e) {
-    return anim::LoadClip(p, ctx, e);
-  });
-  AssetLoaders::Register("audio", [](const std::string& p, AssetLoadContext&, std::string& e) -> std::shared_ptr<Asset> {
-    return AudioClip::Load(p, &e);
-  });
-  AssetLoaders::Register("mixer", [](const std::string& p, AssetLoadContext&, std::string& e) -> std::shared_ptr<Asset> {
-    return AudioMixer::FromFile(p, &e);
-  });
+  AssetLoaders::Register(
+      "clip", [](const std::string& p, AssetLoadContext& ctx, std::string& e) { return anim::LoadClip(p, ctx, e); });
+  AssetLoaders::Register("audio",
+                         [](const std::string& p, AssetLoadContext&, std::string& e) -> std::shared_ptr<Asset> {
+                           return AudioClip::Load(p, &e);
+                         });
+  AssetLoaders::Register("mixer",
+                         [](const std::string& p, AssetLoadContext&, std::string& e) -> std::shared_ptr<Asset> {
+                           return AudioMixer::FromFile(p, &e);
+                         });
   // Timeline files (engine/timeline/FORMAT.md), bare or as data assets: the reader of
   // TimelineAsset::LoadFile; a bad track or clip is left out and logged by the catalogue.
   auto timeline = [](const std::string& p, AssetLoadContext& ctx, std::string& e) -> std::shared_ptr<Asset> {
@@ -91,23 +95,35 @@ bool ReadBinding(const json& j, InputBinding& b, std::string& err) {
       return false;
     }
   if (auto k = j.find("keys"); k != j.end()) {
-    if (!k->is_array()) { err = "/keys: expected an array of key names"; return false; }
+    if (!k->is_array()) {
+      err = "/keys: expected an array of key names";
+      return false;
+    }
     b.keys.clear();
     for (size_t i = 0; i < k->size(); ++i) {
       const json& n = (*k)[i];
       const SDL_Keycode code = n.is_string() ? SDL_GetKeyFromName(n.get<std::string>().c_str()) : SDLK_UNKNOWN;
-      if (code == SDLK_UNKNOWN) { err = "/keys/" + std::to_string(i) + ": unknown key name"; return false; }
+      if (code == SDLK_UNKNOWN) {
+        err = "/keys/" + std::to_string(i) + ": unknown key name";
+        return false;
+      }
       b.keys.push_back(code);
     }
   }
   if (auto p = j.find("pads"); p != j.end()) {
-    if (!p->is_array()) { err = "/pads: expected an array of gamepad button names"; return false; }
+    if (!p->is_array()) {
+      err = "/pads: expected an array of gamepad button names";
+      return false;
+    }
     b.pads.clear();
     for (size_t i = 0; i < p->size(); ++i) {
       const json& n = (*p)[i];
       const auto btn = n.is_string() ? SDL_GameControllerGetButtonFromString(n.get<std::string>().c_str())
                                      : SDL_CONTROLLER_BUTTON_INVALID;
-      if (btn == SDL_CONTROLLER_BUTTON_INVALID) { err = "/pads/" + std::to_string(i) + ": unknown gamepad button"; return false; }
+      if (btn == SDL_CONTROLLER_BUTTON_INVALID) {
+        err = "/pads/" + std::to_string(i) + ": unknown gamepad button";
+        return false;
+      }
       b.pads.push_back(btn);
     }
   }
@@ -214,7 +230,8 @@ bool LoadProject(Runtime& rt, const std::string& projectFile) {
     for (size_t i = 0; i < it->size(); ++i) {
       const json& s = (*it)[i];
       const std::string at = std::string("/") + key + "/" + std::to_string(i);
-      if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) return bad(at, "expected {\"name\", \"path\"}");
+      if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
+        return bad(at, "expected {\"name\", \"path\"}");
       SceneEntry e{s["name"].get<std::string>(), ""};
       if (s.contains("path")) {
         if (!s["path"].is_string()) return bad(at + "/path", "expected a string");
@@ -265,12 +282,10 @@ bool LoadProject(Runtime& rt, const std::string& projectFile) {
   if (files::Exists(user)) {
     auto ut = files::Read(user, &err, 1u << 20);
     auto uj = ut ? json::parse(*ut, nullptr, false) : json();
-    if (!ut)
-      rt.log().Error(user + ": cannot read the input settings (" + err + "); using the defaults");
+    if (!ut) rt.log().Error(user + ": cannot read the input settings (" + err + "); using the defaults");
     else if (uj.is_discarded())
       rt.log().Error(user + ": the input settings are not valid JSON (truncated or damaged); using the defaults");
-    else
-      ReadBindings(rt, uj, user, "", /*known only=*/true);
+    else ReadBindings(rt, uj, user, "", /*known only=*/true);
   }
   return true;
 }

@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_CHECK(cond, msg)                                                   \
-  do {                                                                          \
-    if (!(cond)) {                                                              \
-      std::fprintf(stderr, "FUZZ_CHECK failed: %s (%s:%d): %s\n", #cond,        \
-                   __FILE__, __LINE__, msg);                                    \
-      std::abort();                                                             \
-    }                                                                           \
+#define FUZZ_CHECK(cond, msg)                                                                      \
+  do {                                                                                             \
+    if (!(cond)) {                                                                                 \
+      std::fprintf(stderr, "FUZZ_CHECK failed: %s (%s:%d): %s\n", #cond, __FILE__, __LINE__, msg); \
+      std::abort();                                                                                \
+    }                                                                                              \
   } while (0)

@@ -29,9 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case eng::InputScript::Action::Click:
         FUZZ_CHECK(e.at.x >= 0 && e.at.x <= 1 && e.at.y >= 0 && e.at.y <= 1, "coordinates are fractions");
         break;
-      case eng::InputScript::Action::Key:
-        FUZZ_CHECK(e.key != SDLK_UNKNOWN, "a key event has a key");
-        break;
+      case eng::InputScript::Action::Key: FUZZ_CHECK(e.key != SDLK_UNKNOWN, "a key event has a key"); break;
       case eng::InputScript::Action::Button:
         FUZZ_CHECK(e.text == "Jump" || e.text == "Switch", "only the two virtual buttons");
         break;

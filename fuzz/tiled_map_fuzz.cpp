@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = "maps/fuzz.tmj";
   const std::string text(reinterpret_cast<const char*>(data), size);
   eng::TiledImportOptions opts;
-  opts.colorComponents = {{"red", {"SpriteRenderer"}}, {"blue", {"BoxCollider2D", "Rigidbody2D"}},
-                          {"broken", {"NoSuchClass"}}};
+  opts.colorComponents = {
+      {"red", {"SpriteRenderer"}}, {"blue", {"BoxCollider2D", "Rigidbody2D"}}, {"broken", {"NoSuchClass"}}};
   opts.readFile = [](const std::string& path) -> std::optional<std::string> {
     if (path == "maps/ground.tsj") return std::string(kTileset);
     if (path == "maps/bad.tsj") return std::string("{\"name\": [");

@@ -31,8 +31,8 @@ void AdPanelView::DrawLabel(SDL_Renderer* r, Label& l, const std::string& text, 
   TextTexture& t = l.texture;
   SDL_Texture* tex = t.For(r);
   if (!tex) return;
-  SDL_Rect dst{static_cast<int>(std::lround(cx - t.width() / 2.0f)), static_cast<int>(std::lround(cy - t.height() / 2.0f)),
-               t.width(), t.height()};
+  SDL_Rect dst{static_cast<int>(std::lround(cx - t.width() / 2.0f)),
+               static_cast<int>(std::lround(cy - t.height() / 2.0f)), t.width(), t.height()};
   SDL_RenderCopy(r, tex, nullptr, &dst);
 }
 

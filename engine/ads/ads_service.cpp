@@ -160,16 +160,16 @@ void AdsService::AfterUpdate() {
   }
   if (showing_ && now - showStartedAt_ + kEps >= settings_.countdownSeconds)
     EndShow(settings_.scriptedResult && settings_.scriptedAfterCountdown ? *settings_.scriptedResult
-                                                                          : ShowResult::Finished);
+                                                                         : ShowResult::Finished);
 
   if (queue_.empty()) return;
   // Notes queued by a listener during delivery go out next frame.
   delivering_.swap(queue_);
   for (auto& n : delivering_) Deliver(n);
   delivering_.clear();
-  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                  [this](const ListenerEntry& e) { return !Callable(e); }),
-                   listeners_.end());
+  listeners_.erase(
+      std::remove_if(listeners_.begin(), listeners_.end(), [this](const ListenerEntry& e) { return !Callable(e); }),
+      listeners_.end());
 }
 
 void AdsService::Deliver(const Note& n) {

@@ -16,8 +16,7 @@ float AnimationCurve::Evaluate(float t) const {
   if (keys.empty()) return 0;
   if (t <= keys.front().time) return keys.front().value;
   if (t >= keys.back().time) return keys.back().value;
-  auto hi =
-      std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
+  auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
   auto lo = hi - 1;
   float span = hi->time - lo->time;
   if (span <= 0) return hi->value;
@@ -65,9 +64,8 @@ struct FrameDefaults {
   float ppu = 100;
 };
 
-std::shared_ptr<Sprite> ReadRectFrame(JsonReader& r, const json& rectJ, const std::string& ptr,
-                                      const FrameDefaults& d, Vec2 pivot, const std::string& clipName,
-                                      size_t index) {
+std::shared_ptr<Sprite> ReadRectFrame(JsonReader& r, const json& rectJ, const std::string& ptr, const FrameDefaults& d,
+                                      Vec2 pivot, const std::string& clipName, size_t index) {
   float f[4];
   if (!ReadFloatArray(rectJ, f, 4)) {
     r.Fail(ptr, "expected a rectangle [x, y, w, h]");
@@ -118,8 +116,7 @@ bool ReadFrames(JsonReader& r, const json& j, const std::string& ptr, LoadContex
     std::string why;
     auto a = ctx.ResolveAsset(texAddress, why);
     d.texture = TextureOf(a);
-    if (!d.texture)
-      return r.Fail(ptr + "/texture", a ? "asset \"" + texAddress + "\" is not a texture" : why);
+    if (!d.texture) return r.Fail(ptr + "/texture", a ? "asset \"" + texAddress + "\" is not a texture" : why);
   }
   if (auto it = j.find("pivot"); it != j.end()) {
     float p[2];
@@ -185,9 +182,8 @@ bool ReadCurves(JsonReader& r, const json& j, const std::string& ptr, AnimationC
     if (!known) {
       curve.setters = AnimationProperties::Find(curve.property);
       if (!curve.setters)
-        return r.Fail(cp + "/property",
-                      "unknown property \"" + curve.property +
-                          "\" (position.x/y/z, scale.x/y/z, rotation, alpha or a registered one)");
+        return r.Fail(cp + "/property", "unknown property \"" + curve.property +
+                                            "\" (position.x/y/z, scale.x/y/z, rotation, alpha or a registered one)");
     }
     auto keys = c.find("keys");
     if (keys == c.end() || !keys->is_array() || keys->empty())
@@ -206,8 +202,7 @@ bool ReadCurves(JsonReader& r, const json& j, const std::string& ptr, AnimationC
         return r.Fail(kp, "expected [time, value]");
       }
       if (key.time < 0) return r.Fail(kp, "key time must not be negative");
-      if (!curve.keys.empty() && key.time < curve.keys.back().time)
-        return r.Fail(kp, "key times must ascend");
+      if (!curve.keys.empty() && key.time < curve.keys.back().time) return r.Fail(kp, "key times must ascend");
       curve.keys.push_back(key);
     }
     clip.curves.push_back(std::move(curve));
@@ -242,9 +237,9 @@ bool ReadEvents(JsonReader& r, const json& j, const std::string& ptr, AnimationC
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& j, LoadContext& ctx, std::string& err,
                                                        const std::string& pointer) {
   JsonReader r(ctx.file, err);
-  if (!r.RequireObject(j, pointer) ||
-      !r.Members(j, pointer, {"name", "loop", "frameRate", "length", "texture", "pivot", "pixelsPerUnit", "frames",
-                              "curves", "events"}))
+  if (!r.RequireObject(j, pointer) || !r.Members(j, pointer,
+                                                 {"name", "loop", "frameRate", "length", "texture", "pivot",
+                                                  "pixelsPerUnit", "frames", "curves", "events"}))
     return nullptr;
   auto clip = std::make_shared<AnimationClip>();
   if (!r.String(j, "name", pointer, clip->name) || !r.Bool(j, "loop", pointer, clip->loop) ||
@@ -254,8 +249,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& j, LoadContex
     r.Fail(pointer + "/frameRate", "must be positive");
     return nullptr;
   }
-  if (!ReadFrames(r, j, pointer, ctx, *clip) || !ReadCurves(r, j, pointer, *clip) ||
-      !ReadEvents(r, j, pointer, *clip))
+  if (!ReadFrames(r, j, pointer, ctx, *clip) || !ReadCurves(r, j, pointer, *clip) || !ReadEvents(r, j, pointer, *clip))
     return nullptr;
 
   float natural = static_cast<float>(clip->frames.size()) / clip->frameRate;

@@ -25,27 +25,23 @@ class AnimationEvents {
   }
   template <class T>
   static void Register(const std::string& name, void (T::*fn)(int)) {
-    Add(name, [fn](Component& c, const AnimationEvent& e) {
-      return Call<T>(c, [&](T& t) { (t.*fn)(e.intParameter); });
-    });
+    Add(name,
+        [fn](Component& c, const AnimationEvent& e) { return Call<T>(c, [&](T& t) { (t.*fn)(e.intParameter); }); });
   }
   template <class T>
   static void Register(const std::string& name, void (T::*fn)(float)) {
-    Add(name, [fn](Component& c, const AnimationEvent& e) {
-      return Call<T>(c, [&](T& t) { (t.*fn)(e.floatParameter); });
-    });
+    Add(name,
+        [fn](Component& c, const AnimationEvent& e) { return Call<T>(c, [&](T& t) { (t.*fn)(e.floatParameter); }); });
   }
   template <class T>
   static void Register(const std::string& name, void (T::*fn)(const std::string&)) {
-    Add(name, [fn](Component& c, const AnimationEvent& e) {
-      return Call<T>(c, [&](T& t) { (t.*fn)(e.stringParameter); });
-    });
+    Add(name,
+        [fn](Component& c, const AnimationEvent& e) { return Call<T>(c, [&](T& t) { (t.*fn)(e.stringParameter); }); });
   }
   template <class T>
   static void Register(const std::string& name, void (T::*fn)(std::string)) {
-    Add(name, [fn](Component& c, const AnimationEvent& e) {
-      return Call<T>(c, [&](T& t) { (t.*fn)(e.stringParameter); });
-    });
+    Add(name,
+        [fn](Component& c, const AnimationEvent& e) { return Call<T>(c, [&](T& t) { (t.*fn)(e.stringParameter); }); });
   }
 
   static bool Has(const std::string& name);

@@ -21,8 +21,7 @@ void AnimationSystem::AfterUpdate() {
       continue;
     }
     if (!a->isActiveAndEnabled() || a->destroyed()) continue;
-    a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? time.unscaledDeltaTime()
-                                                                 : time.deltaTime());
+    a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? time.unscaledDeltaTime() : time.deltaTime());
   }
   if (dead) std::erase_if(animators_, [](const Handle<Animator>& h) { return !h; });
 }

@@ -36,22 +36,16 @@ constexpr int kPathWarning = 0x5bd1e995;
 
 const char* ParamTypeName(PT t) {
   switch (t) {
-    case PT::Float:
-      return "float";
-    case PT::Int:
-      return "int";
-    case PT::Bool:
-      return "bool";
-    case PT::Trigger:
-      return "trigger";
+    case PT::Float: return "float";
+    case PT::Int: return "int";
+    case PT::Bool: return "bool";
+    case PT::Trigger: return "trigger";
   }
   return "?";
 }
 }  // namespace
 
-bool AnimatorStateInfo::IsName(std::string_view name) const {
-  return Animator::StringToHash(name) == shortNameHash;
-}
+bool AnimatorStateInfo::IsName(std::string_view name) const { return Animator::StringToHash(name) == shortNameHash; }
 
 void Animator::OnEnable() {
   if (registered_) return;
@@ -97,8 +91,7 @@ void Animator::Rebind() const {
     v.b = p.defaultBool;
     if (!old) continue;
     int o = old->FindParameter(p.hash);
-    if (o >= 0 && old->parameters[static_cast<size_t>(o)].type == p.type)
-      v = oldValues[static_cast<size_t>(o)];
+    if (o >= 0 && old->parameters[static_cast<size_t>(o)].type == p.type) v = oldValues[static_cast<size_t>(o)];
   }
 
   layers_.resize(bound_->layers.size());
@@ -137,8 +130,7 @@ void Animator::BindCurves(size_t li) const {
     Object* target = c.path.empty() ? &object() : object().Find(c.path);
     if (!target)
       if (FirstWarning(StringToHash(c.path) ^ kPathWarning))
-        Warn("Animator on \"" + name() + "\": clip \"" + clip->name + "\" animates missing child \"" +
-             c.path + "\"");
+        Warn("Animator on \"" + name() + "\": clip \"" + clip->name + "\" animates missing child \"" + c.path + "\"");
     run.bindings.push_back({&c, Handle<Object>(target)});
   }
 }
@@ -156,15 +148,12 @@ void Animator::Warn(const std::string& text) const { runtime().log().Warning(tex
 Animator::Value* Animator::Slot(int id, std::string_view name, PT want) const {
   EnsureBound();
   int i = bound_ ? bound_->FindParameter(id) : -1;
-  if (i >= 0 && bound_->parameters[static_cast<size_t>(i)].type == want)
-    return &values_[static_cast<size_t>(i)];
+  if (i >= 0 && bound_->parameters[static_cast<size_t>(i)].type == want) return &values_[static_cast<size_t>(i)];
   // Called every frame by game code: the message is built only the first time.
   if (!FirstWarning(id)) return nullptr;
   std::string label = name.empty() ? "with hash " + std::to_string(id) : "\"" + std::string(name) + "\"";
-  if (!bound_)
-    Warn("Animator on \"" + this->name() + "\" has no controller (parameter " + label + ")");
-  else if (i < 0)
-    Warn("Animator on \"" + this->name() + "\": parameter " + label + " does not exist");
+  if (!bound_) Warn("Animator on \"" + this->name() + "\" has no controller (parameter " + label + ")");
+  else if (i < 0) Warn("Animator on \"" + this->name() + "\": parameter " + label + " does not exist");
   else
     Warn("Animator on \"" + this->name() + "\": parameter " + label + " is a " +
          ParamTypeName(bound_->parameters[static_cast<size_t>(i)].type) + ", not a " + ParamTypeName(want));
@@ -340,24 +329,12 @@ bool Animator::Passes(const AnimatorTransition& t, double prevN, double curN) co
     float num = isInt ? static_cast<float>(v.i) : v.f;
     bool ok = false;
     switch (c.mode) {
-      case CM::If:
-        ok = v.b;
-        break;
-      case CM::IfNot:
-        ok = !v.b;
-        break;
-      case CM::Greater:
-        ok = num > c.threshold;
-        break;
-      case CM::Less:
-        ok = num < c.threshold;
-        break;
-      case CM::Equals:
-        ok = v.i == static_cast<int>(std::lround(c.threshold));
-        break;
-      case CM::NotEqual:
-        ok = v.i != static_cast<int>(std::lround(c.threshold));
-        break;
+      case CM::If: ok = v.b; break;
+      case CM::IfNot: ok = !v.b; break;
+      case CM::Greater: ok = num > c.threshold; break;
+      case CM::Less: ok = num < c.threshold; break;
+      case CM::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
+      case CM::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
     }
     if (!ok) return false;
   }
@@ -382,8 +359,8 @@ bool Animator::FireEvents(const AnimationClip& clip, double from, double to, uin
       if (at <= from || at > to) continue;
       if (AnimationEvents::Dispatch(object(), ev) == 0)
         if (FirstWarning(StringToHash(ev.function) ^ kEventWarning))
-          Warn("Animator on \"" + name() + "\": no component takes the event \"" + ev.function +
-               "\" of clip \"" + clip.name + "\"");
+          Warn("Animator on \"" + name() + "\": no component takes the event \"" + ev.function + "\" of clip \"" +
+               clip.name + "\"");
       // The call may have played another state, swapped the controller or disabled us.
       if (stamp != stamp_ || !isActiveAndEnabled() || destroyed()) return false;
     }
@@ -395,8 +372,8 @@ void Animator::ApplyPose(size_t li) {
   const LayerRun& run = layers_[li];
   const AnimationClip* clip = bound_->layers[li].states[static_cast<size_t>(run.state)].clip.get();
   if (!clip) return;
-  double t = clip->loop ? std::fmod(run.time, static_cast<double>(clip->length))
-                        : std::min(run.time, double(clip->length));
+  double t =
+      clip->loop ? std::fmod(run.time, static_cast<double>(clip->length)) : std::min(run.time, double(clip->length));
   float lt = static_cast<float>(t);
   if (int f = clip->FrameAt(lt); f >= 0)
     AnimationProperties::ApplySprite(object(), clip->frames[static_cast<size_t>(f)]);
@@ -431,10 +408,8 @@ void Animator::ApplyPose(size_t li) {
 }
 
 bool FieldTraits<AnimatorUpdateMode>::Read(const json& v, AnimatorUpdateMode& o, LoadContext&, std::string& err) {
-  if (v == "Normal" || v == 0)
-    o = AnimatorUpdateMode::Normal;
-  else if (v == "UnscaledTime" || v == 1)
-    o = AnimatorUpdateMode::UnscaledTime;
+  if (v == "Normal" || v == 0) o = AnimatorUpdateMode::Normal;
+  else if (v == "UnscaledTime" || v == 1) o = AnimatorUpdateMode::UnscaledTime;
   else {
     err = "expected \"Normal\" or \"UnscaledTime\", got " + v.dump();
     return false;

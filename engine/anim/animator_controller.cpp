@@ -21,9 +21,7 @@ int AnimatorController::FindParameter(int hash) const {
   return -1;
 }
 
-int AnimatorController::FindParameter(std::string_view n) const {
-  return FindParameter(Animator::StringToHash(n));
-}
+int AnimatorController::FindParameter(std::string_view n) const { return FindParameter(Animator::StringToHash(n)); }
 
 namespace {
 
@@ -41,31 +39,19 @@ bool ReadParameters(JsonReader& r, const json& j, AnimatorController& c) {
     AnimatorParameter p;
     std::string type;
     if (!r.RequireString(pj, "name", pp, p.name) || !r.RequireString(pj, "type", pp, type)) return false;
-    if (type == "float")
-      p.type = PT::Float;
-    else if (type == "int")
-      p.type = PT::Int;
-    else if (type == "bool")
-      p.type = PT::Bool;
-    else if (type == "trigger")
-      p.type = PT::Trigger;
-    else
-      return r.Fail(pp + "/type", "unknown parameter type \"" + type + "\" (float, int, bool, trigger)");
+    if (type == "float") p.type = PT::Float;
+    else if (type == "int") p.type = PT::Int;
+    else if (type == "bool") p.type = PT::Bool;
+    else if (type == "trigger") p.type = PT::Trigger;
+    else return r.Fail(pp + "/type", "unknown parameter type \"" + type + "\" (float, int, bool, trigger)");
     p.hash = Animator::StringToHash(p.name);
-    if (c.FindParameter(p.hash) >= 0)
-      return r.Fail(pp + "/name", "parameter \"" + p.name + "\" appears twice");
+    if (c.FindParameter(p.hash) >= 0) return r.Fail(pp + "/name", "parameter \"" + p.name + "\" appears twice");
     bool ok = true;
     switch (p.type) {
-      case PT::Float:
-        ok = r.Number(pj, "default", pp, p.defaultFloat);
-        break;
-      case PT::Int:
-        ok = r.Integer(pj, "default", pp, p.defaultInt);
-        break;
+      case PT::Float: ok = r.Number(pj, "default", pp, p.defaultFloat); break;
+      case PT::Int: ok = r.Integer(pj, "default", pp, p.defaultInt); break;
       case PT::Bool:
-      case PT::Trigger:
-        ok = r.Bool(pj, "default", pp, p.defaultBool);
-        break;
+      case PT::Trigger: ok = r.Bool(pj, "default", pp, p.defaultBool); break;
     }
     if (!ok) return false;
     c.parameters.push_back(std::move(p));
@@ -129,28 +115,18 @@ bool ReadCondition(JsonReader& r, const json& cj, const std::string& cp, const A
       cond.mode = m;
       known = true;
     }
-  if (!known)
-    return r.Fail(cp + "/mode", "unknown mode \"" + mode + "\" (If, IfNot, Greater, Less, Equals, NotEqual)");
+  if (!known) return r.Fail(cp + "/mode", "unknown mode \"" + mode + "\" (If, IfNot, Greater, Less, Equals, NotEqual)");
   PT t = c.parameters[static_cast<size_t>(cond.parameter)].type;
   bool fits = false;
   switch (cond.mode) {
-    case CM::If:
-      fits = t == PT::Bool || t == PT::Trigger;
-      break;
-    case CM::IfNot:
-      fits = t == PT::Bool;
-      break;
+    case CM::If: fits = t == PT::Bool || t == PT::Trigger; break;
+    case CM::IfNot: fits = t == PT::Bool; break;
     case CM::Greater:
-    case CM::Less:
-      fits = t == PT::Float || t == PT::Int;
-      break;
+    case CM::Less: fits = t == PT::Float || t == PT::Int; break;
     case CM::Equals:
-    case CM::NotEqual:
-      fits = t == PT::Int;
-      break;
+    case CM::NotEqual: fits = t == PT::Int; break;
   }
-  if (!fits)
-    return r.Fail(cp + "/mode", "mode \"" + mode + "\" does not apply to parameter \"" + param + "\"");
+  if (!fits) return r.Fail(cp + "/mode", "mode \"" + mode + "\" does not apply to parameter \"" + param + "\"");
   return true;
 }
 
@@ -180,8 +156,8 @@ bool ReadTransition(JsonReader& r, const json& tj, const std::string& tp, const 
     }
   }
   if (t.conditions.empty() && (!t.hasExitTime || fromAny))
-    return r.Fail(tp, fromAny ? "an any-state transition needs conditions"
-                              : "a transition needs conditions or an exit time");
+    return r.Fail(
+        tp, fromAny ? "an any-state transition needs conditions" : "a transition needs conditions or an exit time");
   return true;
 }
 
@@ -193,8 +169,7 @@ bool ReadTransitions(JsonReader& r, const json& owner, const char* key, const st
   if (!it->is_array()) return r.Fail(ptr + "/" + key, "expected an array of transitions");
   for (size_t i = 0; i < it->size(); ++i) {
     AnimatorTransition t;
-    if (!ReadTransition(r, (*it)[i], ptr + "/" + key + "/" + std::to_string(i), c, layer, fromAny, t))
-      return false;
+    if (!ReadTransition(r, (*it)[i], ptr + "/" + key + "/" + std::to_string(i), c, layer, fromAny, t)) return false;
     out.push_back(std::move(t));
   }
   return true;
@@ -222,8 +197,7 @@ bool ReadLayer(JsonReader& r, const json& lj, const std::string& lp, LoadContext
   }
   for (size_t i = 0; i < st->size(); ++i) {
     std::string sp = lp + "/states/" + std::to_string(i);
-    if (!ReadTransitions(r, (*st)[i], "transitions", sp, c, layer, false, layer.states[i].transitions))
-      return false;
+    if (!ReadTransitions(r, (*st)[i], "transitions", sp, c, layer, false, layer.states[i].transitions)) return false;
   }
   if (!ReadTransitions(r, lj, "anyState", lp, c, layer, true, layer.anyState)) return false;
   std::string def;
@@ -237,8 +211,7 @@ bool ReadLayer(JsonReader& r, const json& lj, const std::string& lp, LoadContext
 
 }  // namespace
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, LoadContext& ctx,
-                                                                 std::string& err) {
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, LoadContext& ctx, std::string& err) {
   JsonReader r(ctx.file, err);
   if (!r.RequireObject(j, "") || !r.Members(j, "", {"name", "parameters", "clips", "layers"})) return nullptr;
   auto c = std::make_shared<AnimatorController>();

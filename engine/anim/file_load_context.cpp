@@ -15,8 +15,7 @@ bool EndsWith(const std::string& s, const char* suffix) {
 }  // namespace
 
 std::shared_ptr<Asset> FileLoadContext::ResolveAsset(const std::string& address, std::string& err) {
-  std::string local =
-      address.empty() || address[0] == '/' ? address : files::Join(files::DirName(file), address);
+  std::string local = address.empty() || address[0] == '/' ? address : files::Join(files::DirName(file), address);
   if (!address.empty() && files::Exists(local)) {
     std::shared_ptr<Asset> a;
     if (EndsWith(local, ".png") || EndsWith(local, ".svg")) {

@@ -11,9 +11,7 @@ class FileLoadContext : public LoadContext {
   explicit FileLoadContext(const std::string& path, LoadContext* fallback = nullptr) : fallback_(fallback) {
     file = path;
   }
-  Object* ResolveObject(const std::string& ref) override {
-    return fallback_ ? fallback_->ResolveObject(ref) : nullptr;
-  }
+  Object* ResolveObject(const std::string& ref) override { return fallback_ ? fallback_->ResolveObject(ref) : nullptr; }
   std::shared_ptr<Asset> ResolveAsset(const std::string& address, std::string& err) override;
 
  private:

@@ -18,8 +18,7 @@ bool JsonReader::Fail(const std::string& pointer, const std::string& reason) {
 bool JsonReader::Number(const json& obj, const char* key, const std::string& ptr, float& out) {
   auto it = obj.find(key);
   if (it == obj.end()) return true;
-  if (!it->is_number())
-    return Fail(ptr + "/" + key, "expected a number, got " + std::string(it->type_name()));
+  if (!it->is_number()) return Fail(ptr + "/" + key, "expected a number, got " + std::string(it->type_name()));
   out = it->get<float>();
   return true;
 }
@@ -36,8 +35,7 @@ bool JsonReader::Integer(const json& obj, const char* key, const std::string& pt
 bool JsonReader::Bool(const json& obj, const char* key, const std::string& ptr, bool& out) {
   auto it = obj.find(key);
   if (it == obj.end()) return true;
-  if (!it->is_boolean())
-    return Fail(ptr + "/" + key, "expected true or false, got " + std::string(it->type_name()));
+  if (!it->is_boolean()) return Fail(ptr + "/" + key, "expected true or false, got " + std::string(it->type_name()));
   out = it->get<bool>();
   return true;
 }
@@ -45,8 +43,7 @@ bool JsonReader::Bool(const json& obj, const char* key, const std::string& ptr, 
 bool JsonReader::String(const json& obj, const char* key, const std::string& ptr, std::string& out) {
   auto it = obj.find(key);
   if (it == obj.end()) return true;
-  if (!it->is_string())
-    return Fail(ptr + "/" + key, "expected a string, got " + std::string(it->type_name()));
+  if (!it->is_string()) return Fail(ptr + "/" + key, "expected a string, got " + std::string(it->type_name()));
   out = it->get<std::string>();
   return true;
 }
@@ -83,12 +80,9 @@ std::string JsonReader::Token(const std::string& key) {
   std::string out;
   out.reserve(key.size());
   for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
   }
   return out;
 }

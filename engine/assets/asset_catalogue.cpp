@@ -121,7 +121,8 @@ std::shared_ptr<Asset> AssetCatalogue::LoadNow(const std::string& address, std::
   std::unique_lock lock(m_);
   const ResourceLocation* found = manifest_.Find(address);
   if (!found) {
-    err = "no asset at address \"" + address + "\" in " + (manifest_.source().empty() ? "the catalogue" : manifest_.source());
+    err = "no asset at address \"" + address + "\" in " +
+          (manifest_.source().empty() ? "the catalogue" : manifest_.source());
     return nullptr;
   }
   const ResourceLocation loc = *found;
@@ -198,8 +199,8 @@ size_t AssetCatalogue::awaitingDelivery() {
   return finished_.size();
 }
 
-AsyncHandle<std::vector<ResourceLocation>> AssetCatalogue::LoadResourceLocationsAsync(const std::vector<std::string>& keys,
-                                                                                      MergeMode mode) {
+AsyncHandle<std::vector<ResourceLocation>> AssetCatalogue::LoadResourceLocationsAsync(
+    const std::vector<std::string>& keys, MergeMode mode) {
   using R = std::vector<ResourceLocation>;
   auto op = std::make_shared<AsyncHandle<R>::Op>();
   op->locations = manifest_.Locate(keys, mode);
@@ -219,7 +220,9 @@ AsyncHandle<Handle<Object>> AssetCatalogue::InstantiateAsync(const std::string& 
   auto op = std::make_shared<AsyncHandle<R>::Op>();
   op->what = address;
   if (manifest_.Find(address)) op->addresses = {address};
-  else op->preError = "no asset at address \"" + address + "\" in " + (manifest_.source().empty() ? "the catalogue" : manifest_.source());
+  else
+    op->preError = "no asset at address \"" + address + "\" in " +
+                   (manifest_.source().empty() ? "the catalogue" : manifest_.source());
   Handle<Object> under(parent);
   op->finish = [this, under, hadParent = parent != nullptr](AsyncOperation& base) {
     auto& o = static_cast<AsyncHandle<R>::Op&>(base);

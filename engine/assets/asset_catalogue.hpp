@@ -92,13 +92,20 @@ class AssetCatalogue : public System {
  private:
   template <class T>
   static bool CastItem(AsyncOperation& o, size_t i, std::shared_ptr<T>& out, std::string& why) {
-    if (!o.itemErrors[i].empty()) { why = o.itemErrors[i]; return false; }
+    if (!o.itemErrors[i].empty()) {
+      why = o.itemErrors[i];
+      return false;
+    }
     out = std::dynamic_pointer_cast<T>(o.loaded[i]);
-    if (!out) { why = "asset \"" + o.addresses[i] + "\" is not of the requested kind"; return false; }
+    if (!out) {
+      why = "asset \"" + o.addresses[i] + "\" is not of the requested kind";
+      return false;
+    }
     return true;
   }
   template <class T>
-  AsyncHandle<std::vector<std::shared_ptr<T>>> LoadList(std::vector<std::string> addresses, std::string what, bool warnEmpty);
+  AsyncHandle<std::vector<std::shared_ptr<T>>> LoadList(std::vector<std::string> addresses, std::string what,
+                                                        bool warnEmpty);
   void Submit(const std::shared_ptr<AsyncOperation>& op);
   void Finalize(const std::shared_ptr<AsyncOperation>& op);
   void RunHandlers(const std::shared_ptr<AsyncOperation>& op);
@@ -139,7 +146,9 @@ AsyncHandle<std::shared_ptr<T>> AssetCatalogue::LoadAssetAsync(const std::string
   auto op = std::make_shared<typename AsyncHandle<R>::Op>();
   op->what = address;
   if (manifest_.Find(address)) op->addresses = {address};
-  else op->preError = "no asset at address \"" + address + "\" in " + (manifest_.source().empty() ? "the catalogue" : manifest_.source());
+  else
+    op->preError = "no asset at address \"" + address + "\" in " +
+                   (manifest_.source().empty() ? "the catalogue" : manifest_.source());
   op->finish = [](AsyncOperation& base) {
     auto& o = static_cast<typename AsyncHandle<R>::Op&>(base);
     std::string why = o.preError;
@@ -156,8 +165,8 @@ AsyncHandle<std::shared_ptr<T>> AssetCatalogue::LoadAssetAsync(const std::string
 }
 
 template <class T>
-AsyncHandle<std::vector<std::shared_ptr<T>>> AssetCatalogue::LoadList(std::vector<std::string> addresses, std::string what,
-                                                                      bool warnEmpty) {
+AsyncHandle<std::vector<std::shared_ptr<T>>> AssetCatalogue::LoadList(std::vector<std::string> addresses,
+                                                                      std::string what, bool warnEmpty) {
   using R = std::vector<std::shared_ptr<T>>;
   auto op = std::make_shared<typename AsyncHandle<R>::Op>();
   op->what = std::move(what);
@@ -190,7 +199,7 @@ AsyncHandle<std::vector<std::shared_ptr<T>>> AssetCatalogue::LoadAssetsAsync(con
 
 template <class T>
 AsyncHandle<std::vector<std::shared_ptr<T>>> AssetCatalogue::LoadAssetsAsync(const std::vector<std::string>& keys,
-                                                                              MergeMode mode) {
+                                                                             MergeMode mode) {
   std::vector<std::string> addresses;
   for (auto& l : manifest_.Locate(keys, mode)) addresses.push_back(l.address);
   std::string what = "key";
@@ -200,7 +209,8 @@ AsyncHandle<std::vector<std::shared_ptr<T>>> AssetCatalogue::LoadAssetsAsync(con
 }
 
 template <class T>
-AsyncHandle<std::vector<std::shared_ptr<T>>> AssetCatalogue::LoadAssetsAsync(const std::vector<ResourceLocation>& locations) {
+AsyncHandle<std::vector<std::shared_ptr<T>>> AssetCatalogue::LoadAssetsAsync(
+    const std::vector<ResourceLocation>& locations) {
   std::vector<std::string> addresses;
   for (auto& l : locations) addresses.push_back(l.address);
   return LoadList<T>(std::move(addresses), std::to_string(locations.size()) + " locations", false);

@@ -21,7 +21,8 @@ namespace eng {
 
 class AssetLoaders {
  public:
-  using Loader = std::function<std::shared_ptr<Asset>(const std::string& path, AssetLoadContext& ctx, std::string& err)>;
+  using Loader =
+      std::function<std::shared_ptr<Asset>(const std::string& path, AssetLoadContext& ctx, std::string& err)>;
 
   // Replaces a loader registered earlier for the same kind.
   static void Register(const std::string& kind, Loader fn);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/asset.hpp"
 #include "engine/assets/resource_location.hpp"
+#include "engine/core/asset.hpp"
 
 namespace eng {
 
@@ -25,10 +25,10 @@ class AsyncOperation {
   std::string what;   // address or keys, for messages
 
   // ---- worker side (published by the catalogue's mutex) ----
-  std::vector<std::string> addresses;            // to load, in delivery order
-  std::vector<std::shared_ptr<Asset>> loaded;    // one per address (nullptr on failure)
-  std::vector<std::string> itemErrors;           // one per address ("" on success)
-  std::vector<std::string> warnings;             // loader warnings, logged on delivery
+  std::vector<std::string> addresses;          // to load, in delivery order
+  std::vector<std::shared_ptr<Asset>> loaded;  // one per address (nullptr on failure)
+  std::vector<std::string> itemErrors;         // one per address ("" on success)
+  std::vector<std::string> warnings;           // loader warnings, logged on delivery
   bool ready = false;
   uint64_t jobId = 0;
 

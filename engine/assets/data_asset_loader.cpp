@@ -37,7 +37,10 @@ std::shared_ptr<Asset> DataAssetLoader::FromJson(const nlohmann::json& j, const 
       if (!fi) return fail(p, "unknown field \"" + it.key() + "\" of " + cls);
       std::string why = fi->set(target, *it, ctx);
       if (!why.empty()) {
-        if (why[0] == '/') { err = file + ": " + p + why; return nullptr; }
+        if (why[0] == '/') {
+          err = file + ": " + p + why;
+          return nullptr;
+        }
         return fail(p, why);
       }
     }

@@ -16,17 +16,18 @@ void RegisterTypes(TypeRegistry&) {
   AssetLoaders::Register("template", &TemplateFileLoader::Load);
   AssetLoaders::Register("tiledmap", &TemplateFileLoader::LoadTiled);
   AssetLoaders::Register("data", &DataAssetLoader::Load);
-  AssetLoaders::Register("json", [](const std::string& path, AssetLoadContext&, std::string& err) -> std::shared_ptr<Asset> {
-    std::string why;
-    auto text = files::Read(path, &why);
-    if (!text) {
-      err = path + ": cannot read the file" + (why.empty() ? "" : ": " + why);
-      return nullptr;
-    }
-    auto a = std::make_shared<JsonAsset>();
-    if (!TemplateReader::ParseText(*text, path, a->value, err)) return nullptr;
-    return a;
-  });
+  AssetLoaders::Register("json",
+                         [](const std::string& path, AssetLoadContext&, std::string& err) -> std::shared_ptr<Asset> {
+                           std::string why;
+                           auto text = files::Read(path, &why);
+                           if (!text) {
+                             err = path + ": cannot read the file" + (why.empty() ? "" : ": " + why);
+                             return nullptr;
+                           }
+                           auto a = std::make_shared<JsonAsset>();
+                           if (!TemplateReader::ParseText(*text, path, a->value, err)) return nullptr;
+                           return a;
+                         });
 }
 
 void Install(Runtime& rt) {

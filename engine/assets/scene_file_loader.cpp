@@ -61,7 +61,8 @@ bool SceneFileLoader::Read(Runtime& rt, const std::string& path, LoadContext& as
   return TemplateValidator::Validate(rt, roots, keep, path, err);
 }
 
-SceneManager::Builder SceneFileLoader::Prepare(Runtime& rt, const std::string& path, LoadContext& assets, std::string& err) {
+SceneManager::Builder SceneFileLoader::Prepare(Runtime& rt, const std::string& path, LoadContext& assets,
+                                               std::string& err) {
   auto parsed = std::make_shared<Parsed>();
   if (!Read(rt, path, assets, *parsed, err)) return nullptr;
   return [parsed, path](Runtime& r, Scene& scene) {

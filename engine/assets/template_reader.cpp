@@ -30,8 +30,14 @@ bool ReadVec3(const json& v, Vec3& out, bool allowNumber, std::string& why) {
   }
   float f[3] = {out.x, out.y, out.z};
   for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) { why = "expected numbers in the array"; return false; }
-    if (why = ContentNumberProblem(v[i].get<double>()); !why.empty()) { why = "/" + std::to_string(i) + ": " + why; return false; }
+    if (!v[i].is_number()) {
+      why = "expected numbers in the array";
+      return false;
+    }
+    if (why = ContentNumberProblem(v[i].get<double>()); !why.empty()) {
+      why = "/" + std::to_string(i) + ": " + why;
+      return false;
+    }
     f[i] = v[i].get<float>();
   }
   out = {f[0], f[1], f[2]};
@@ -63,7 +69,10 @@ ObjectTemplate* FindChildPath(ObjectTemplate& root, const std::string& path) {
     const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     ObjectTemplate* next = nullptr;
     for (auto& c : cur->children)
-      if (c.name == part) { next = &c; break; }
+      if (c.name == part) {
+        next = &c;
+        break;
+      }
     cur = next;
     if (slash == std::string::npos) break;
     start = slash + 1;
@@ -76,7 +85,10 @@ bool IsComment(const std::string& key) { return !key.empty() && key[0] == '_'; }
 
 bool ReadComponent(const json& j, const std::string& pointer, const std::string& file, ComponentTemplate& out,
                    std::string& err) {
-  if (!j.is_object()) { err = Fail(file, pointer, "expected a component object, got " + TypeName(j)); return false; }
+  if (!j.is_object()) {
+    err = Fail(file, pointer, "expected a component object, got " + TypeName(j));
+    return false;
+  }
   out.pointer = pointer;
   auto type = j.find("type");
   if (type == j.end() || !type->is_string()) {
@@ -94,10 +106,16 @@ bool ReadComponent(const json& j, const std::string& pointer, const std::string&
     const std::string p = pointer + "/" + TemplateReader::EscapePointer(k);
     if (k == "type" || IsComment(k)) continue;
     if (k == "enabled") {
-      if (!it->is_boolean()) { err = Fail(file, p, "expected true or false, got " + TypeName(*it)); return false; }
+      if (!it->is_boolean()) {
+        err = Fail(file, p, "expected true or false, got " + TypeName(*it));
+        return false;
+      }
       out.enabled = it->get<bool>();
     } else if (k == "fields") {
-      if (!it->is_object()) { err = Fail(file, p, "expected an object of field values, got " + TypeName(*it)); return false; }
+      if (!it->is_object()) {
+        err = Fail(file, p, "expected an object of field values, got " + TypeName(*it));
+        return false;
+      }
       out.fields = *it;
     } else {
       err = Fail(file, p, "unknown member \"" + k + "\" of a component");
@@ -162,7 +180,9 @@ void TemplateReader::Relocate(ObjectTemplate& copy, const std::string& prefix, c
     }
   });
   int fresh = 0;
-  EachObject(copy, [&](ObjectTemplate& o) { if (!o.id.empty()) o.id = prefix + o.id; });
+  EachObject(copy, [&](ObjectTemplate& o) {
+    if (!o.id.empty()) o.id = prefix + o.id;
+  });
   for (auto& [r, t] : targets) {
     if (t->id.empty()) t->id = prefix + "@" + std::to_string(fresh++);
     if (t == &copy && !rootId.empty()) t->id = rootId;
@@ -173,13 +193,22 @@ void TemplateReader::Relocate(ObjectTemplate& copy, const std::string& prefix, c
 
 bool TemplateReader::ReadObject(const json& j, const std::string& pointer, const std::string& file, ObjectTemplate& out,
                                 std::string& err, const PrefabFinder& find) {
-  if (!j.is_object()) { err = Fail(file, pointer, "expected an object, got " + TypeName(j)); return false; }
+  if (!j.is_object()) {
+    err = Fail(file, pointer, "expected an object, got " + TypeName(j));
+    return false;
+  }
   const bool instance = j.contains("prefab");
   if (instance) {
     const json& a = j["prefab"];
     const std::string p = pointer + "/prefab";
-    if (!a.is_string()) { err = Fail(file, p, "expected a template address, got " + TypeName(a)); return false; }
-    if (!find) { err = Fail(file, p, "template instances need the asset catalogue"); return false; }
+    if (!a.is_string()) {
+      err = Fail(file, p, "expected a template address, got " + TypeName(a));
+      return false;
+    }
+    if (!find) {
+      err = Fail(file, p, "template instances need the asset catalogue");
+      return false;
+    }
     std::string why;
     auto prefab = find(a.get<std::string>(), why);
     if (!prefab) {
@@ -200,7 +229,10 @@ bool TemplateReader::ReadObject(const json& j, const std::string& pointer, const
     std::string why;
     if (IsComment(k)) continue;
     if (k == "name" || k == "tag" || k == "id") {
-      if (!v.is_string()) { err = Fail(file, p, "expected a string, got " + TypeName(v)); return false; }
+      if (!v.is_string()) {
+        err = Fail(file, p, "expected a string, got " + TypeName(v));
+        return false;
+      }
       (k == "name" ? out.name : k == "tag" ? out.tag : out.id) = v.get<std::string>();
     } else if (k == "layer") {
       if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) {
@@ -209,21 +241,39 @@ bool TemplateReader::ReadObject(const json& j, const std::string& pointer, const
       }
       out.layer = v.get<int>();
     } else if (k == "active") {
-      if (!v.is_boolean()) { err = Fail(file, p, "expected true or false, got " + TypeName(v)); return false; }
+      if (!v.is_boolean()) {
+        err = Fail(file, p, "expected true or false, got " + TypeName(v));
+        return false;
+      }
       out.active = v.get<bool>();
     } else if (k == "transform") {
-      if (!v.is_object()) { err = Fail(file, p, "expected an object, got " + TypeName(v)); return false; }
+      if (!v.is_object()) {
+        err = Fail(file, p, "expected an object, got " + TypeName(v));
+        return false;
+      }
       for (auto t = v.begin(); t != v.end(); ++t) {
         const std::string tp = p + "/" + EscapePointer(t.key());
         if (t.key() == "position") {
-          if (!ReadVec3(*t, out.position, false, why)) { err = Fail(file, tp, why); return false; }
+          if (!ReadVec3(*t, out.position, false, why)) {
+            err = Fail(file, tp, why);
+            return false;
+          }
         } else if (t.key() == "rotation") {
-          if (!t->is_number()) { err = Fail(file, tp, "expected degrees as a number, got " + TypeName(*t)); return false; }
-          if (why = ContentNumberProblem(t->get<double>()); !why.empty()) { err = Fail(file, tp, why); return false; }
+          if (!t->is_number()) {
+            err = Fail(file, tp, "expected degrees as a number, got " + TypeName(*t));
+            return false;
+          }
+          if (why = ContentNumberProblem(t->get<double>()); !why.empty()) {
+            err = Fail(file, tp, why);
+            return false;
+          }
           out.rotation = t->get<float>();
         } else if (t.key() == "scale") {
           Vec3 s{1, 1, 1};
-          if (!ReadVec3(*t, s, true, why)) { err = Fail(file, tp, why); return false; }
+          if (!ReadVec3(*t, s, true, why)) {
+            err = Fail(file, tp, why);
+            return false;
+          }
           out.scale = s;
         } else if (!IsComment(t.key())) {
           err = Fail(file, tp, "unknown member \"" + t.key() + "\" of a transform");
@@ -232,13 +282,19 @@ bool TemplateReader::ReadObject(const json& j, const std::string& pointer, const
       }
     } else if (k == "components") {
       // an instance keeps its template's components and gets these as well
-      if (!v.is_array()) { err = Fail(file, p, "expected an array, got " + TypeName(v)); return false; }
+      if (!v.is_array()) {
+        err = Fail(file, p, "expected an array, got " + TypeName(v));
+        return false;
+      }
       const size_t base = out.components.size();
       out.components.resize(base + v.size());
       for (size_t i = 0; i < v.size(); ++i)
         if (!ReadComponent(v[i], p + "/" + std::to_string(i), file, out.components[base + i], err)) return false;
     } else if (k == "children") {
-      if (!v.is_array()) { err = Fail(file, p, "expected an array, got " + TypeName(v)); return false; }
+      if (!v.is_array()) {
+        err = Fail(file, p, "expected an array, got " + TypeName(v));
+        return false;
+      }
       const size_t base = out.children.size();
       out.children.resize(base + v.size());
       for (size_t i = 0; i < v.size(); ++i)
@@ -247,19 +303,34 @@ bool TemplateReader::ReadObject(const json& j, const std::string& pointer, const
       // handled above
     } else if (k == "overrides" && instance) {
       // {"Type": {...}} for the root's component, {"Child/Path:Type": {...}} below it
-      if (!v.is_object()) { err = Fail(file, p, "expected an object of component field values"); return false; }
+      if (!v.is_object()) {
+        err = Fail(file, p, "expected an object of component field values");
+        return false;
+      }
       for (auto o = v.begin(); o != v.end(); ++o) {
         const std::string op = p + "/" + EscapePointer(o.key());
-        if (!o->is_object()) { err = Fail(file, op, "expected an object of field values"); return false; }
+        if (!o->is_object()) {
+          err = Fail(file, op, "expected an object of field values");
+          return false;
+        }
         const std::string key = o.key();
         const size_t colon = key.rfind(':');
         const std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
         ObjectTemplate* target = colon == std::string::npos ? &out : FindChildPath(out, key.substr(0, colon));
-        if (!target) { err = Fail(file, op, "the template has no child \"" + key.substr(0, colon) + "\""); return false; }
+        if (!target) {
+          err = Fail(file, op, "the template has no child \"" + key.substr(0, colon) + "\"");
+          return false;
+        }
         ComponentTemplate* comp = nullptr;
         for (auto& c : target->components)
-          if (c.type && c.type->name == typeName) { comp = &c; break; }
-        if (!comp) { err = Fail(file, op, "no component " + typeName + " there to override"); return false; }
+          if (c.type && c.type->name == typeName) {
+            comp = &c;
+            break;
+          }
+        if (!comp) {
+          err = Fail(file, op, "no component " + typeName + " there to override");
+          return false;
+        }
         for (auto f = o->begin(); f != o->end(); ++f) comp->fields[f.key()] = *f;
         comp->pointer = op;
       }
@@ -273,7 +344,10 @@ bool TemplateReader::ReadObject(const json& j, const std::string& pointer, const
 
 bool TemplateReader::ReadScene(const json& j, const std::string& file, std::vector<ObjectTemplate>& roots,
                                json& settings, std::string& err, const PrefabFinder& find) {
-  if (!j.is_object()) { err = Fail(file, "", "expected a scene object, got " + TypeName(j)); return false; }
+  if (!j.is_object()) {
+    err = Fail(file, "", "expected a scene object, got " + TypeName(j));
+    return false;
+  }
   settings = json::object();
   roots.clear();
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -281,10 +355,16 @@ bool TemplateReader::ReadScene(const json& j, const std::string& file, std::vect
     const std::string p = "/" + EscapePointer(k);
     if (IsComment(k)) continue;
     if (k == "settings") {
-      if (!it->is_object()) { err = Fail(file, p, "expected an object, got " + TypeName(*it)); return false; }
+      if (!it->is_object()) {
+        err = Fail(file, p, "expected an object, got " + TypeName(*it));
+        return false;
+      }
       settings = *it;
     } else if (k == "objects") {
-      if (!it->is_array()) { err = Fail(file, p, "expected an array, got " + TypeName(*it)); return false; }
+      if (!it->is_array()) {
+        err = Fail(file, p, "expected an array, got " + TypeName(*it));
+        return false;
+      }
       roots.resize(it->size());
       for (size_t i = 0; i < it->size(); ++i)
         if (!ReadObject((*it)[i], p + "/" + std::to_string(i), file, roots[i], err, find)) return false;

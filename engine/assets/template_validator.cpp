@@ -29,10 +29,16 @@ const ObjectTemplate* FindPath(const std::vector<const ObjectTemplate*>& roots, 
       const ObjectTemplate* next = nullptr;
       if (!cur) {
         for (auto* r : roots)
-          if (r->name == part) { next = r; break; }
+          if (r->name == part) {
+            next = r;
+            break;
+          }
       } else {
         for (auto& c : cur->children)
-          if (c.name == part) { next = &c; break; }
+          if (c.name == part) {
+            next = &c;
+            break;
+          }
       }
       if (!next) return nullptr;
       cur = next;
@@ -46,10 +52,14 @@ const ObjectTemplate* FindPath(const std::vector<const ObjectTemplate*>& roots, 
 // Throwaway objects mirroring the templates, so component refs can be checked by type.
 class ShadowContext : public LoadContext {
  public:
-  ShadowContext(const std::vector<const ObjectTemplate*>& roots, LoadContext& assets) : roots_(roots), assets_(assets) {}
+  ShadowContext(const std::vector<const ObjectTemplate*>& roots, LoadContext& assets)
+      : roots_(roots), assets_(assets) {}
   Object* ResolveObject(const std::string& ref) override {
     const ObjectTemplate* t = TemplateValidator::Find(roots_, ref);
-    if (!t) { missed = ref; return nullptr; }
+    if (!t) {
+      missed = ref;
+      return nullptr;
+    }
     auto it = shadows.find(t);
     return it == shadows.end() ? nullptr : it->second.get();
   }

@@ -52,14 +52,19 @@ struct Ctx {
     err = file + ": " + pointer + ": " + why;
     return false;
   }
-  void Warn(const std::string& pointer, const std::string& why) { out.warnings.push_back(file + ": " + pointer + ": " + why); }
+  void Warn(const std::string& pointer, const std::string& why) {
+    out.warnings.push_back(file + ": " + pointer + ": " + why);
+  }
 };
 
 std::string Key(const std::string& base, const std::string& k) { return base + "/" + TemplateReader::EscapePointer(k); }
 
 bool GetNumber(const json& j, const char* key, double& out, double fallback) {
   auto it = j.find(key);
-  if (it == j.end()) { out = fallback; return true; }
+  if (it == j.end()) {
+    out = fallback;
+    return true;
+  }
   if (!it->is_number()) return false;
   out = it->get<double>();
   return ContentNumberProblem(out).empty();
@@ -77,7 +82,8 @@ bool OptString(Ctx& c, const json& j, const char* key, const std::string& pointe
 bool OptBool(Ctx& c, const json& j, const char* key, const std::string& pointer, bool& out) {
   auto it = j.find(key);
   if (it == j.end()) return true;
-  if (!it->is_boolean()) return c.Fail(Key(pointer, key), std::string("expected true or false, got ") + it->type_name());
+  if (!it->is_boolean())
+    return c.Fail(Key(pointer, key), std::string("expected true or false, got ") + it->type_name());
   out = it->get<bool>();
   return true;
 }
@@ -85,15 +91,17 @@ bool OptBool(Ctx& c, const json& j, const char* key, const std::string& pointer,
 // Members Tiled writes (1.8 to 1.11); anything else is most likely a hand edit gone wrong.
 // Said as a warning: a newer Tiled may add members this importer can do without.
 constexpr const char* kMapMembers[] = {
-    "backgroundcolor", "class", "compressionlevel", "editorsettings", "height", "hexsidelength", "infinite",
-    "layers", "nextlayerid", "nextobjectid", "orientation", "parallaxoriginx", "parallaxoriginy", "properties",
-    "renderorder", "staggeraxis", "staggerindex", "tiledversion", "tileheight", "tilesets", "tilewidth", "type",
-    "version", "width"};
-constexpr const char* kTilesetMembers[] = {
-    "backgroundcolor", "class", "columns", "fillmode", "firstgid", "grid", "image", "imageheight", "imagewidth",
-    "margin", "name", "objectalignment", "properties", "source", "spacing", "terrains", "tilecount",
-    "tiledversion", "tileheight", "tileoffset", "tilerendersize", "tiles", "tilewidth", "transformations",
-    "transparentcolor", "type", "version", "wangsets"};
+    "backgroundcolor", "class",      "compressionlevel", "editorsettings", "height",       "hexsidelength",
+    "infinite",        "layers",     "nextlayerid",      "nextobjectid",   "orientation",  "parallaxoriginx",
+    "parallaxoriginy", "properties", "renderorder",      "staggeraxis",    "staggerindex", "tiledversion",
+    "tileheight",      "tilesets",   "tilewidth",        "type",           "version",      "width"};
+constexpr const char* kTilesetMembers[] = {"backgroundcolor",  "class",        "columns",    "fillmode",
+                                           "firstgid",         "grid",         "image",      "imageheight",
+                                           "imagewidth",       "margin",       "name",       "objectalignment",
+                                           "properties",       "source",       "spacing",    "terrains",
+                                           "tilecount",        "tiledversion", "tileheight", "tileoffset",
+                                           "tilerendersize",   "tiles",        "tilewidth",  "transformations",
+                                           "transparentcolor", "type",         "version",    "wangsets"};
 
 template <size_t N>
 void WarnUnknown(const json& j, const char* const (&known)[N], const std::function<void(const std::string&)>& warn) {
@@ -106,7 +114,10 @@ void WarnUnknown(const json& j, const char* const (&known)[N], const std::functi
 
 bool ParseHexColor(const std::string& s, json& out) {
   // Tiled writes "#AARRGGBB", or "#RRGGBB" when opaque.
-  if (s.empty()) { out = nullptr; return true; }
+  if (s.empty()) {
+    out = nullptr;
+    return true;
+  }
   if (s[0] != '#' || (s.size() != 7 && s.size() != 9)) return false;
   auto hex = [&](size_t i, float& v) {
     unsigned x = 0;
@@ -123,7 +134,10 @@ bool ParseHexColor(const std::string& s, json& out) {
   };
   float a = 1, r, g, b;
   size_t p = 1;
-  if (s.size() == 9) { if (!hex(1, a)) return false; p = 3; }
+  if (s.size() == 9) {
+    if (!hex(1, a)) return false;
+    p = 3;
+  }
   if (!hex(p, r) || !hex(p + 2, g) || !hex(p + 4, b)) return false;
   out = json::array({r, g, b, a});
   return true;
@@ -154,11 +168,13 @@ bool ReadProps(Ctx& c, const json& owner, const std::string& pointer, std::vecto
       if (!v.is_number_integer()) return c.Fail(pp + "/value", "expected an integer");
     } else if (type == "float") {
       if (!v.is_number()) return c.Fail(pp + "/value", "expected a number");
-      if (const std::string why = ContentNumberProblem(v.get<double>()); !why.empty()) return c.Fail(pp + "/value", why);
+      if (const std::string why = ContentNumberProblem(v.get<double>()); !why.empty())
+        return c.Fail(pp + "/value", why);
     } else if (type == "bool") {
       if (!v.is_boolean()) return c.Fail(pp + "/value", "expected true or false");
     } else if (type == "color") {
-      if (!v.is_string() || !ParseHexColor(v.get<std::string>(), value)) return c.Fail(pp + "/value", "expected a colour \"#AARRGGBB\"");
+      if (!v.is_string() || !ParseHexColor(v.get<std::string>(), value))
+        return c.Fail(pp + "/value", "expected a colour \"#AARRGGBB\"");
       if (value.is_null()) continue;  // unset colour
     } else if (type == "object") {
       if (!v.is_number_integer()) return c.Fail(pp + "/value", "expected an object id");
@@ -256,7 +272,7 @@ bool DecodeBase64(const std::string& in, std::vector<uint8_t>& out) {
   unsigned buf = 0;
   int bits = 0;
   for (char ch : in) {
-    if (ch == '=' ) break;
+    if (ch == '=') break;
     if (ch == '\n' || ch == '\r' || ch == ' ') continue;
     int v = val(ch);
     if (v < 0) return false;
@@ -287,13 +303,17 @@ bool ReadData(Ctx& c, const json& owner, const std::string& pointer, size_t coun
     }
   } else if (d->is_string()) {
     std::string enc = "csv", comp;
-    if (!OptString(c, owner, "encoding", pointer, enc) || !OptString(c, owner, "compression", pointer, comp)) return false;
+    if (!OptString(c, owner, "encoding", pointer, enc) || !OptString(c, owner, "compression", pointer, comp))
+      return false;
     if (enc != "base64") return c.Fail(pointer + "/encoding", "expected \"base64\" for string data");
-    if (!comp.empty()) return c.Fail(pointer + "/compression", "compressed tile data (" + comp + ") is not supported; save as CSV or uncompressed base64");
+    if (!comp.empty())
+      return c.Fail(pointer + "/compression",
+                    "compressed tile data (" + comp + ") is not supported; save as CSV or uncompressed base64");
     std::vector<uint8_t> bytes;
     if (!DecodeBase64(d->get<std::string>(), bytes) || bytes.size() % 4) return c.Fail(dp, "bad base64 tile data");
     for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
-      uint32_t v = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 | uint32_t(bytes[i + 3]) << 24;
+      uint32_t v = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
+                   uint32_t(bytes[i + 3]) << 24;
       out.push_back(v);
     }
   } else {
@@ -320,7 +340,10 @@ bool GetInt(const json& j, const char* key, long long& out) {
 
 bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, float offY, bool visible) {
   // Gather cells (x, y in tiles, y down) into one dense grid over their bounds.
-  struct Block { long long x, y, w, h; std::vector<uint32_t> ids; };
+  struct Block {
+    long long x, y, w, h;
+    std::vector<uint32_t> ids;
+  };
   // Checked one by one before any product or sum, so the bounds below cannot overflow:
   // W, H < 2^30 and W * H < 2^60.
   constexpr long long kMaxCells = 1 << 24, kMaxCoord = 1 << 28;
@@ -329,7 +352,7 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
            b.x >= -kMaxCoord && b.x <= kMaxCoord && b.y >= -kMaxCoord && b.y <= kMaxCoord;
   };
   const std::string rangeWhy = "expected a width and height of at most " + std::to_string(kMaxCells) +
-                                " tiles, at x and y within +-" + std::to_string(kMaxCoord);
+                               " tiles, at x and y within +-" + std::to_string(kMaxCoord);
   std::vector<Block> blocks;
   auto ch = L.find("chunks");
   if (ch != L.end()) {
@@ -362,8 +385,10 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
   }
   long long minX = LLONG_MAX, minY = LLONG_MAX, maxX = LLONG_MIN, maxY = LLONG_MIN;
   for (auto& b : blocks) {
-    minX = std::min(minX, b.x); minY = std::min(minY, b.y);
-    maxX = std::max(maxX, b.x + b.w); maxY = std::max(maxY, b.y + b.h);
+    minX = std::min(minX, b.x);
+    minY = std::min(minY, b.y);
+    maxX = std::max(maxX, b.x + b.w);
+    maxY = std::max(maxY, b.y + b.h);
   }
   if (blocks.empty()) minX = minY = maxX = maxY = 0;
   const long long W = maxX - minX, H = maxY - minY;
@@ -402,12 +427,15 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
     if ((layerType = FindComponentType(n))) break;
   if (layerType) {
     ComponentTemplate* ct = AddComponent(o, layerType, pointer);
-    auto set = [&](const char* name, json v) { if (FieldOf(*ct, name)) ct->fields[name] = std::move(v); };
+    auto set = [&](const char* name, json v) {
+      if (FieldOf(*ct, name)) ct->fields[name] = std::move(v);
+    };
     set("width", W);
     set("height", H);
     set("tiles", grid);
     if (const FieldInfo* f = FieldOf(*ct, "cellSize"))
-      ct->fields["cellSize"] = f->typeName == std::string("Vec2") ? json::array({c.tw / c.ppu, c.th / c.ppu}) : json(c.th / c.ppu);
+      ct->fields["cellSize"] =
+          f->typeName == std::string("Vec2") ? json::array({c.tw / c.ppu, c.th / c.ppu}) : json(c.th / c.ppu);
     // Tilesets are catalogue assets named by the Tiled tileset's property "address".
     std::sort(used.begin(), used.end(), [](auto* a, auto* b) { return a->firstgid < b->firstgid; });
     json addresses = json::array();
@@ -415,7 +443,8 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
     for (const Tileset* ts : used) {
       std::string address;
       for (auto& p : ts->properties)
-        if (p.is_object() && p.contains("name") && p["name"] == "address" && p.contains("value") && p["value"].is_string())
+        if (p.is_object() && p.contains("name") && p["name"] == "address" && p.contains("value") &&
+            p["value"].is_string())
           address = p["value"].get<std::string>();
       if (!address.empty()) {
         addresses.push_back(address);
@@ -433,7 +462,8 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
     GetNumber(L, "opacity", opacity, 1);
     json tint = json::array({1.0f, 1.0f, 1.0f, 1.0f});
     bool tinted = opacity != 1;
-    if (L.contains("tintcolor") && L["tintcolor"].is_string() && ParseHexColor(L["tintcolor"].get<std::string>(), tint) && !tint.is_null())
+    if (L.contains("tintcolor") && L["tintcolor"].is_string() &&
+        ParseHexColor(L["tintcolor"].get<std::string>(), tint) && !tint.is_null())
       tinted = true;
     if (tint.is_null()) tint = json::array({1.0f, 1.0f, 1.0f, 1.0f});
     if (tinted && FieldOf(*ct, "color")) {
@@ -454,13 +484,15 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
     else c.Warn(pointer, "no tile collider component class is registered; layer \"" + o.name + "\" does not collide");
   }
   if (const Prop* col = TakeProp(props, "color", holder)) {
-    if (!col->value.is_string()) return c.Fail(col->pointer, "expected a colour name such as \"red\", \"blue\" or \"none\"");
+    if (!col->value.is_string())
+      return c.Fail(col->pointer, "expected a colour name such as \"red\", \"blue\" or \"none\"");
     const std::string name = col->value.get<std::string>();
     auto it = c.opts.colorComponents.find(name);
     if (it != c.opts.colorComponents.end()) {
       for (auto& cls : it->second) {
         const TypeInfo* t = FindComponentType(cls);
-        if (!t) return c.Fail(col->pointer, "component class \"" + cls + "\" for colour \"" + name + "\" is not registered");
+        if (!t)
+          return c.Fail(col->pointer, "component class \"" + cls + "\" for colour \"" + name + "\" is not registered");
         AddComponent(o, t, col->pointer);
       }
     } else if (name != "none" && !name.empty()) {
@@ -475,7 +507,8 @@ bool TileLayer(Ctx& c, const json& L, const std::string& pointer, float offX, fl
 
 bool MapObject(Ctx& c, const json& J, const std::string& pointer, float offX, float offY, bool visible) {
   if (!J.is_object()) return c.Fail(pointer, "expected an object");
-  if (J.contains("template")) return c.Fail(pointer + "/template", "Tiled object templates (.tx) are not supported; use the kind instead");
+  if (J.contains("template"))
+    return c.Fail(pointer + "/template", "Tiled object templates (.tx) are not supported; use the kind instead");
   ObjectTemplate o;
   o.pointer = pointer;
   long long id = 0;
@@ -542,9 +575,11 @@ bool Layers(Ctx& c, const json& owner, const std::string& pointer, float offX, f
   for (size_t i = 0; i < it->size(); ++i) {
     const json& L = (*it)[i];
     const std::string lp = pointer + "/layers/" + std::to_string(i);
-    if (!L.is_object() || !L.contains("type") || !L["type"].is_string()) return c.Fail(lp, "expected a layer with a type");
+    if (!L.is_object() || !L.contains("type") || !L["type"].is_string())
+      return c.Fail(lp, "expected a layer with a type");
     double ox, oy;
-    if (!GetNumber(L, "offsetx", ox, 0) || !GetNumber(L, "offsety", oy, 0)) return c.Fail(lp, "expected numeric offsets");
+    if (!GetNumber(L, "offsetx", ox, 0) || !GetNumber(L, "offsety", oy, 0))
+      return c.Fail(lp, "expected numeric offsets");
     const float lx = offX + float(ox), ly = offY + float(oy);
     bool shown = true;
     if (!OptBool(c, L, "visible", lp, shown)) return false;
@@ -575,7 +610,8 @@ bool Tilesets(Ctx& c, const json& map) {
     const json& t = (*it)[i];
     const std::string tp = "/tilesets/" + std::to_string(i);
     long long first = 0;
-    if (!t.is_object() || !GetInt(t, "firstgid", first) || first < 1) return c.Fail(tp + "/firstgid", "expected a first tile id of 1 or more");
+    if (!t.is_object() || !GetInt(t, "firstgid", first) || first < 1)
+      return c.Fail(tp + "/firstgid", "expected a first tile id of 1 or more");
     Tileset ts;
     ts.firstgid = uint32_t(first);
     ts.pointer = tp;
@@ -587,7 +623,8 @@ bool Tilesets(Ctx& c, const json& map) {
       if (!t["source"].is_string()) return c.Fail(tp + "/source", "expected a file name");
       const std::string src = t["source"].get<std::string>();
       const std::string dir = files::DirName(c.file);
-      const std::string path = (src.empty() || src[0] == '/' || dir.empty() || dir == ".") ? src : files::Join(dir, src);
+      const std::string path =
+          (src.empty() || src[0] == '/' || dir.empty() || dir == ".") ? src : files::Join(dir, src);
       std::optional<std::string> text;
       if (c.opts.readFile) text = c.opts.readFile(path);
       if (!text) return c.Fail(tp + "/source", "cannot read tileset \"" + path + "\"");
@@ -599,7 +636,8 @@ bool Tilesets(Ctx& c, const json& map) {
       prefix = path + ": ";
     }
     auto bad = [&](const std::string& inner, const std::string& why) {
-      return prefix.empty() ? c.Fail(tp + inner, why) : c.Fail(where, prefix + (inner.empty() ? "/" : inner) + ": " + why);
+      return prefix.empty() ? c.Fail(tp + inner, why)
+                            : c.Fail(where, prefix + (inner.empty() ? "/" : inner) + ": " + why);
     };
     WarnUnknown(*body, kTilesetMembers, [&](const std::string& k) {
       c.Warn(where, prefix + "/" + k + ": unknown member of a Tiled tileset, ignored");
@@ -633,8 +671,8 @@ bool ImportMap(const std::string& text, const std::string& file, const TiledImpo
                std::string& err);
 }  // namespace
 
-bool TiledImporter::Import(const std::string& text, const std::string& file, const TiledImportOptions& opts, TiledMap& out,
-                           std::string& err) {
+bool TiledImporter::Import(const std::string& text, const std::string& file, const TiledImportOptions& opts,
+                           TiledMap& out, std::string& err) {
   // Members of an unexpected JSON type deep inside the map must not escape as exceptions.
   try {
     return ImportMap(text, file, opts, out, err);
@@ -652,7 +690,11 @@ bool ImportMap(const std::string& text, const std::string& file, const TiledImpo
   json map;
   if (!TemplateReader::ParseText(text, file, map, err)) return false;
   Ctx c{file, opts, out, {}, 1, 1, 1, 0, {}};
-  auto fail = [&](const std::string& p, const std::string& why) { c.Fail(p, why); err = c.err; return false; };
+  auto fail = [&](const std::string& p, const std::string& why) {
+    c.Fail(p, why);
+    err = c.err;
+    return false;
+  };
   if (!map.is_object()) return fail("/", "expected a Tiled map object");
   std::string orientation;
   if (!OptString(c, map, "orientation", "", orientation)) {
@@ -660,7 +702,8 @@ bool ImportMap(const std::string& text, const std::string& file, const TiledImpo
     return false;
   }
   if (orientation != "orthogonal") return fail("/orientation", "only orthogonal maps are supported");
-  WarnUnknown(map, kMapMembers, [&](const std::string& k) { c.Warn("/" + k, "unknown member of a Tiled map, ignored"); });
+  WarnUnknown(map, kMapMembers,
+              [&](const std::string& k) { c.Warn("/" + k, "unknown member of a Tiled map, ignored"); });
   double tw, th, rows;
   if (!GetNumber(map, "tilewidth", tw, 0) || !GetNumber(map, "tileheight", th, 0) || tw <= 0 || th <= 0)
     return fail("/tilewidth", "expected positive tile sizes");
@@ -669,11 +712,15 @@ bool ImportMap(const std::string& text, const std::string& file, const TiledImpo
   c.th = float(th);
   c.originPy = float(rows * th);
   std::vector<Prop> props;
-  if (!ReadProps(c, map, "", props)) { err = c.err; return false; }
+  if (!ReadProps(c, map, "", props)) {
+    err = c.err;
+    return false;
+  }
   Prop holder;
   c.ppu = c.th;
   if (const Prop* p = TakeProp(props, "pixelsPerUnit", holder)) {
-    if (!p->value.is_number() || !(p->value.get<double>() >= kMinPixelsPerUnit && p->value.get<double>() <= kMaxPixelsPerUnit))
+    if (!p->value.is_number() ||
+        !(p->value.get<double>() >= kMinPixelsPerUnit && p->value.get<double>() <= kMaxPixelsPerUnit))
       return fail(p->pointer, "expected a number of pixels per unit from 0.001 to 100000");
     c.ppu = p->value.get<float>();
   }
@@ -696,7 +743,8 @@ bool ImportMap(const std::string& text, const std::string& file, const TiledImpo
 
 }  // namespace
 
-bool TiledImporter::EmbedTemplates(TiledMap& map, const std::function<const Prefab*(const std::string&, std::string&)>& find,
+bool TiledImporter::EmbedTemplates(TiledMap& map,
+                                   const std::function<const Prefab*(const std::string&, std::string&)>& find,
                                    const std::string& file, std::string& err) {
   std::vector<std::string> warnings;
   for (size_t n = 0; n < map.templates.size(); ++n) {
@@ -705,8 +753,8 @@ bool TiledImporter::EmbedTemplates(TiledMap& map, const std::function<const Pref
     std::string why;
     const Prefab* prefab = find(pl.kind, why);
     if (!prefab) {
-      err = file + ": " + pl.pointer + ": kind \"" + pl.kind + "\" is neither a component class nor a catalogue template" +
-            (why.empty() ? "" : " (" + why + ")");
+      err = file + ": " + pl.pointer + ": kind \"" + pl.kind +
+            "\" is neither a component class nor a catalogue template" + (why.empty() ? "" : " (" + why + ")");
       return false;
     }
     ObjectTemplate copy = prefab->root;

@@ -34,8 +34,8 @@ struct TiledImportOptions {
 // A map object whose kind names a catalogue template: a placeholder child of the root
 // that EmbedTemplates replaces with a copy of the template.
 struct TiledPlacement {
-  size_t child = 0;  // index in root.children
-  std::string kind;  // template address
+  size_t child = 0;                                                // index in root.children
+  std::string kind;                                                // template address
   std::vector<std::pair<std::string, nlohmann::json>> properties;  // name -> field value
   std::string pointer;
 };
@@ -52,7 +52,8 @@ class TiledImporter {
   static bool Import(const std::string& text, const std::string& file, const TiledImportOptions& opts, TiledMap& out,
                      std::string& err);
   // Replaces placeholders with copies of their templates (ids kept unique per copy).
-  static bool EmbedTemplates(TiledMap& map, const std::function<const Prefab*(const std::string& address, std::string& err)>& find,
+  static bool EmbedTemplates(TiledMap& map,
+                             const std::function<const Prefab*(const std::string& address, std::string& err)>& find,
                              const std::string& file, std::string& err);
   // Tile ids keep their flip flags in the top four bits (horizontal, vertical, diagonal,
   // hexagonal 120 degrees).

@@ -16,7 +16,7 @@ struct AudioRecord {
   std::string clip;    // clip name ("" when a Stop found no clip)
   std::string source;  // name of the source's object
   float pitch = 1;
-  float volume = 1;    // final linear gain: source volume x one-shot scale x mixer chain
+  float volume = 1;  // final linear gain: source volume x one-shot scale x mixer chain
   bool loop = false;
   bool restart = false;     // Play: the source was playing and started over
   bool wasPlaying = false;  // Stop: something was sounding

@@ -36,8 +36,7 @@ std::string StemOf(const std::string& path) {
 }
 
 // Any SDL sample format to signed 16-bit, keeping rate and channels.
-bool ToS16(const Uint8* data, size_t len, SDL_AudioFormat fmt, int channels, int freq,
-           std::vector<int16_t>& out) {
+bool ToS16(const Uint8* data, size_t len, SDL_AudioFormat fmt, int channels, int freq, std::vector<int16_t>& out) {
   SDL_AudioCVT cvt;
   int need = SDL_BuildAudioCVT(&cvt, fmt, static_cast<Uint8>(channels), freq, AUDIO_S16SYS,
                                static_cast<Uint8>(channels), freq);
@@ -80,8 +79,7 @@ bool WavTruncated(const std::string& bytes, std::string& why) {
   return false;  // no data chunk at all: SDL says so
 }
 
-bool DecodeWav(const std::string& bytes, std::vector<int16_t>& pcm, int& channels, int& freq,
-               std::string& why) {
+bool DecodeWav(const std::string& bytes, std::vector<int16_t>& pcm, int& channels, int& freq, std::string& why) {
   if (WavTruncated(bytes, why)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_AudioSpec spec;
@@ -100,8 +98,7 @@ bool DecodeWav(const std::string& bytes, std::vector<int16_t>& pcm, int& channel
 }
 
 // With the mixer open, SDL_mixer decodes OGG into the device format.
-bool DecodeWithMixer(const std::string& bytes, std::vector<int16_t>& pcm, int& channels,
-                     int& freq, std::string& why) {
+bool DecodeWithMixer(const std::string& bytes, std::vector<int16_t>& pcm, int& channels, int& freq, std::string& why) {
   int devFreq = 0, devChannels = 0;
   Uint16 devFormat = 0;
   if (!Mix_QuerySpec(&devFreq, &devFormat, &devChannels)) return false;
@@ -162,7 +159,7 @@ size_t MemRead(void* dst, size_t size, size_t n, void* src) {
 
 int MemSeek(void* src, ogg_int64_t off, int whence) {
   auto* m = static_cast<MemSource*>(src);
-  ogg_int64_t base = whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->pos)
+  ogg_int64_t base = whence == SEEK_CUR   ? static_cast<ogg_int64_t>(m->pos)
                      : whence == SEEK_END ? static_cast<ogg_int64_t>(m->bytes->size())
                                           : 0;
   ogg_int64_t to = base + off;
@@ -173,8 +170,8 @@ int MemSeek(void* src, ogg_int64_t off, int whence) {
 
 long MemTell(void* src) { return static_cast<long>(static_cast<MemSource*>(src)->pos); }
 
-bool DecodeWithVorbisfile(const std::string& bytes, std::vector<int16_t>& pcm, int& channels,
-                          int& freq, std::string& why) {
+bool DecodeWithVorbisfile(const std::string& bytes, std::vector<int16_t>& pcm, int& channels, int& freq,
+                          std::string& why) {
   const VorbisApi& ov = Vorbis();
   if (!ov.ok) {
     why = "no OGG decoder available (libvorbisfile not found)";
@@ -210,8 +207,7 @@ bool DecodeWithVorbisfile(const std::string& bytes, std::vector<int16_t>& pcm, i
 }
 #endif
 
-bool DecodeOgg(const std::string& bytes, std::vector<int16_t>& pcm, int& channels, int& freq,
-               std::string& why) {
+bool DecodeOgg(const std::string& bytes, std::vector<int16_t>& pcm, int& channels, int& freq, std::string& why) {
   if (DecodeWithMixer(bytes, pcm, channels, freq, why)) return why.empty();
 #ifdef ENG_HAVE_VORBISFILE
   return DecodeWithVorbisfile(bytes, pcm, channels, freq, why);
@@ -233,8 +229,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
   return FromBytes(*bytes, path, err);
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& bytes, const std::string& path,
-                                                std::string* err) {
+std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& bytes, const std::string& path, std::string* err) {
   auto clip = std::make_shared<AudioClip>();
   std::string why;
   bool ok = false;
@@ -259,8 +254,8 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& bytes, const 
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<int16_t> samples,
-                                              int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<int16_t> samples, int channels,
+                                              int frequency) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
   clip->channels_ = std::max(1, channels);

@@ -20,8 +20,8 @@ class AudioClip : public Asset {
                                               std::string* err = nullptr);
   // Raw PCM made in code (tests, generated tones). samples.size() must be a multiple of
   // channels.
-  static std::shared_ptr<AudioClip> FromPcm(std::string name, std::vector<int16_t> samples,
-                                            int channels, int frequency);
+  static std::shared_ptr<AudioClip> FromPcm(std::string name, std::vector<int16_t> samples, int channels,
+                                            int frequency);
 
   // File name without folder and extension ("jump_01").
   std::string name;

@@ -16,10 +16,8 @@ using nlohmann::json;
 std::shared_ptr<AudioMixer> Bad(std::string* err, const std::string& file, const std::string& ptr,
                                 const std::string& why) {
   std::string msg = "AudioMixer: " + file + ": " + (ptr.empty() ? "/" : ptr) + ": " + why;
-  if (err)
-    *err = msg;
-  else if (auto* rt = Runtime::CurrentOrNull())
-    rt->log().Error(msg);
+  if (err) *err = msg;
+  else if (auto* rt = Runtime::CurrentOrNull()) rt->log().Error(msg);
   return nullptr;
 }
 
@@ -54,8 +52,7 @@ float AudioMixer::DbToGain(float dB) {
   return std::pow(10.0f, dB / 20.0f);
 }
 
-std::shared_ptr<AudioMixer> AudioMixer::FromJson(const json& j, const std::string& file,
-                                                 std::string* err) {
+std::shared_ptr<AudioMixer> AudioMixer::FromJson(const json& j, const std::string& file, std::string* err) {
   if (!j.is_object()) return Bad(err, file, "", "expected an object");
   // a misspelt member would be ignored without a word
   auto unknown = [&](const json& obj, const std::string& ptr, std::initializer_list<const char*> known) {
@@ -68,12 +65,9 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const json& j, const std::strin
   mixer->file = file;
 
   if (auto it = j.find("updateMode"); it != j.end()) {
-    if (*it == "Normal" || *it == "GameTime")
-      mixer->updateMode = UpdateMode::Normal;
-    else if (*it == "UnscaledTime")
-      mixer->updateMode = UpdateMode::UnscaledTime;
-    else
-      return Bad(err, file, "/updateMode", "expected \"Normal\" or \"UnscaledTime\"");
+    if (*it == "Normal" || *it == "GameTime") mixer->updateMode = UpdateMode::Normal;
+    else if (*it == "UnscaledTime") mixer->updateMode = UpdateMode::UnscaledTime;
+    else return Bad(err, file, "/updateMode", "expected \"Normal\" or \"UnscaledTime\"");
   }
 
   auto groups = j.find("groups");
@@ -83,14 +77,12 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const json& j, const std::strin
   for (size_t i = 0; i < groups->size(); ++i) {
     const json& g = (*groups)[i];
     const std::string ptr = "/groups/" + std::to_string(i);
-    if (!g.is_object() || !g.contains("name") || !g["name"].is_string() ||
-        g["name"].get<std::string>().empty())
+    if (!g.is_object() || !g.contains("name") || !g["name"].is_string() || g["name"].get<std::string>().empty())
       return Bad(err, file, ptr + "/name", "each group needs a non-empty \"name\" string");
     if (unknown(g, ptr, {"name", "parent", "volume"})) return nullptr;
     Group grp;
     grp.name = g["name"].get<std::string>();
-    if (mixer->FindGroup(grp.name) >= 0)
-      return Bad(err, file, ptr + "/name", "duplicate group \"" + grp.name + "\"");
+    if (mixer->FindGroup(grp.name) >= 0) return Bad(err, file, ptr + "/name", "duplicate group \"" + grp.name + "\"");
     std::string why;
     if (!ReadDb(g, "volume", grp.volumeDb, why)) return Bad(err, file, ptr + "/volume", why);
     mixer->groups_.push_back(std::move(grp));
@@ -124,8 +116,7 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const json& j, const std::strin
       if (unknown(p, ptr, {"name", "group", "value"})) return nullptr;
       Parameter prm;
       prm.name = p["name"].get<std::string>();
-      if (mixer->FindParam(prm.name))
-        return Bad(err, file, ptr + "/name", "duplicate parameter \"" + prm.name + "\"");
+      if (mixer->FindParam(prm.name)) return Bad(err, file, ptr + "/name", "duplicate parameter \"" + prm.name + "\"");
       if (!p.contains("group") || !p["group"].is_string())
         return Bad(err, file, ptr + "/group", "expected the name of the group it drives");
       prm.group = mixer->FindGroup(p["group"].get<std::string>());
@@ -202,8 +193,7 @@ int AudioMixer::FindGroup(const std::string& name) const {
 
 float AudioMixer::GroupGain(int group) const {
   float gain = 1.0f;
-  for (int g = group; g >= 0 && g < static_cast<int>(groups_.size());
-       g = groups_[static_cast<size_t>(g)].parent)
+  for (int g = group; g >= 0 && g < static_cast<int>(groups_.size()); g = groups_[static_cast<size_t>(g)].parent)
     gain *= DbToGain(groups_[static_cast<size_t>(g)].volumeDb);
   return gain;
 }

@@ -28,8 +28,8 @@ class AudioMixer : public Asset {
 
   struct Group {
     std::string name;
-    int parent = -1;      // index in groups(), -1 for a root
-    float volumeDb = 0;   // own volume, dB
+    int parent = -1;     // index in groups(), -1 for a root
+    float volumeDb = 0;  // own volume, dB
   };
   struct Parameter {
     std::string name;

@@ -29,10 +29,8 @@ void AudioSource::Play() {
     Warn("Play without a clip");
     return;
   }
-  if (auto* s = System())
-    s->Start(*this, clip, 1.0f, false);
-  else
-    Warn("no AudioSystem installed");
+  if (auto* s = System()) s->Start(*this, clip, 1.0f, false);
+  else Warn("no AudioSystem installed");
 }
 
 void AudioSource::Stop() {
@@ -48,10 +46,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     Warn("PlayOneShot without a clip");
     return;
   }
-  if (auto* s = System())
-    s->Start(*this, oneShot, volumeScale, true);
-  else
-    Warn("no AudioSystem installed");
+  if (auto* s = System()) s->Start(*this, oneShot, volumeScale, true);
+  else Warn("no AudioSystem installed");
 }
 
 bool AudioSource::isPlaying() const {
@@ -71,8 +67,8 @@ float AudioSource::EffectiveGain(float volumeScale) const {
     groupName_ = outputGroup;
     group_ = m->FindGroup(outputGroup);
     if (group_ < 0 && !outputGroup.empty())
-      Warn("mixer \"" + (m->file.empty() ? m->address : m->file) + "\" has no group \"" +
-           outputGroup + "\"; playing unmixed");
+      Warn("mixer \"" + (m->file.empty() ? m->address : m->file) + "\" has no group \"" + outputGroup +
+           "\"; playing unmixed");
   }
   return gain * m->GroupGain(group_);
 }

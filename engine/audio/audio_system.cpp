@@ -24,8 +24,7 @@ std::unique_ptr<AudioBackend> MakeBackend(Runtime& rt) {
 
 AudioSystem::AudioSystem(Runtime& rt) : AudioSystem(rt, MakeBackend(rt)) {}
 
-AudioSystem::AudioSystem(Runtime& rt, std::unique_ptr<AudioBackend> backend)
-    : rt_(rt), backend_(std::move(backend)) {
+AudioSystem::AudioSystem(Runtime& rt, std::unique_ptr<AudioBackend> backend) : rt_(rt), backend_(std::move(backend)) {
   if (!backend_) backend_ = std::make_unique<NullAudioBackend>(kChannels);
   null_ = dynamic_cast<NullAudioBackend*>(backend_.get());
   voices_.resize(static_cast<size_t>(backend_->channelCount()));
@@ -80,8 +79,7 @@ int AudioSystem::FreeChannel() {
   return oldest;
 }
 
-bool AudioSystem::Start(AudioSource& src, const std::shared_ptr<AudioClip>& clip,
-                        float volumeScale, bool oneShot) {
+bool AudioSystem::Start(AudioSource& src, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot) {
   backend_->Update(rt_.time().unscaledTime());
   int channel = -1;
   bool restart = false;
@@ -99,7 +97,8 @@ bool AudioSystem::Start(AudioSource& src, const std::shared_ptr<AudioClip>& clip
   }
   if (channel < 0) channel = FreeChannel();
   if (channel < 0) {
-    if (!warnedFull_) rt_.log().Warning("AudioSystem: all channels hold looping sounds; \"" + clip->name + "\" not played");
+    if (!warnedFull_)
+      rt_.log().Warning("AudioSystem: all channels hold looping sounds; \"" + clip->name + "\" not played");
     warnedFull_ = true;
     return false;
   }
@@ -143,8 +142,7 @@ void AudioSystem::StopSource(AudioSource& src, bool record) {
 
 bool AudioSystem::IsPlaying(const AudioSource& src) const {
   for (size_t ch = 0; ch < voices_.size(); ++ch)
-    if (voices_[ch].active && voices_[ch].source == &src && backend_->Playing(static_cast<int>(ch)))
-      return true;
+    if (voices_[ch].active && voices_[ch].source == &src && backend_->Playing(static_cast<int>(ch))) return true;
   return false;
 }
 

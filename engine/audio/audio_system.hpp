@@ -39,8 +39,7 @@ class AudioSystem : public System {
   // ---- used by AudioSource ----
   // Start a voice; for the main clip (oneShot false) the source's previous main voice is
   // replaced. False when no channel could be had.
-  bool Start(AudioSource& src, const std::shared_ptr<AudioClip>& clip, float volumeScale,
-             bool oneShot);
+  bool Start(AudioSource& src, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot);
   // Cut every voice of a source; a Stop record is written when `record`.
   void StopSource(AudioSource& src, bool record);
   bool IsPlaying(const AudioSource& src) const;

@@ -60,8 +60,7 @@ void NullAudioBackend::Record(AudioRecord r) {
 }
 
 void NullAudioBackend::SetGain(int channel, float gain) {
-  if (channel >= 0 && channel < channelCount() && Playing(channel))
-    gains_[static_cast<size_t>(channel)] = gain;
+  if (channel >= 0 && channel < channelCount() && Playing(channel)) gains_[static_cast<size_t>(channel)] = gain;
 }
 
 bool NullAudioBackend::Playing(int channel) const {

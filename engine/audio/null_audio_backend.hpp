@@ -27,7 +27,7 @@ class NullAudioBackend : public AudioBackend {
   float ChannelGain(int channel) const;
 
  private:
-  std::vector<double> ends_;   // real time a channel falls silent; -1 idle
+  std::vector<double> ends_;  // real time a channel falls silent; -1 idle
   std::vector<float> gains_;
   std::vector<AudioRecord> history_;
   double now_ = 0;

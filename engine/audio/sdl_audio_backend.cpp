@@ -34,8 +34,7 @@ SdlAudioBackend::~SdlAudioBackend() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-SdlAudioBackend::Cached* SdlAudioBackend::ChunkFor(const std::shared_ptr<AudioClip>& clip,
-                                                   float pitch) {
+SdlAudioBackend::Cached* SdlAudioBackend::ChunkFor(const std::shared_ptr<AudioClip>& clip, float pitch) {
   const float p = std::clamp(pitch, AudioClip::kMinPitch, AudioClip::kMaxPitch);
   const int key = static_cast<int>(std::lround(p * 200.0f));
   for (auto& c : cache_)
@@ -49,8 +48,8 @@ SdlAudioBackend::Cached* SdlAudioBackend::ChunkFor(const std::shared_ptr<AudioCl
   std::vector<int16_t> pcm = clip->Resampled(static_cast<float>(key) / 200.0f, freq_);
   if (pcm.empty()) return nullptr;
   SDL_AudioCVT cvt;
-  const int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), freq_,
-                                     format_, static_cast<Uint8>(devChannels_), freq_);
+  const int need = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), freq_, format_,
+                                     static_cast<Uint8>(devChannels_), freq_);
   if (need < 0) return nullptr;
   auto c = std::make_unique<Cached>();
   const size_t bytes = pcm.size() * sizeof(int16_t);

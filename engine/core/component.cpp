@@ -9,10 +9,8 @@ void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
   if (!object_ || !object_->activeInHierarchy() || !awoken_ || destroyed()) return;
-  if (e)
-    runtime().CallEnable(this);
-  else
-    runtime().CallDisable(this);
+  if (e) runtime().CallEnable(this);
+  else runtime().CallDisable(this);
 }
 
 std::string Component::TypeName() const {
@@ -20,9 +18,7 @@ std::string Component::TypeName() const {
   return typeid(*this).name();
 }
 
-RoutineHandle Component::StartCoroutine(Routine r) {
-  return runtime().scheduler().Start(std::move(r), this, life_);
-}
+RoutineHandle Component::StartCoroutine(Routine r) { return runtime().scheduler().Start(std::move(r), this, life_); }
 
 void Component::StopCoroutine(RoutineHandle h) { runtime().scheduler().Stop(h); }
 

@@ -40,7 +40,9 @@ class Component {
   std::string TypeName() const;
 
   template <class T>
-  T* GetComponent() const { return object_->GetComponent<T>(); }
+  T* GetComponent() const {
+    return object_->GetComponent<T>();
+  }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
     return object_->GetComponentInChildren<T>(includeInactive);

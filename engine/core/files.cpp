@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -22,7 +22,7 @@
 namespace eng::files {
 
 bool Exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -32,7 +32,7 @@ std::optional<std::string> Read(const std::string& path, std::string* err, size_
     if (err) *err = std::strerror(errno);
     return std::nullopt;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
     std::fclose(f);
     if (err) *err = "it is a folder, not a file";
@@ -129,7 +129,9 @@ bool WriteAtomic(const std::string& path, std::string_view content, std::string*
 #ifdef __EMSCRIPTEN__
   // In a browser the folder is a copy in memory of IndexedDB: the page stores it now (in
   // one IndexedDB transaction, so a closed tab keeps the old or the new file).
-  EM_ASM({ if (Module["dichromaPersist"]) Module["dichromaPersist"](); });
+  EM_ASM({
+    if (Module["dichromaPersist"]) Module["dichromaPersist"]();
+  });
 #endif
   return true;
 }
@@ -161,7 +163,7 @@ int RemoveLeftoverTemps(const std::string& path) {
 }
 
 bool MakeDirs(const std::string& path, std::string* err) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
     if (err) *err = "not a folder";
     return false;
@@ -171,12 +173,9 @@ bool MakeDirs(const std::string& path, std::string* err) {
   std::error_code dirEc;
   if (std::filesystem::is_directory(path, dirEc)) return true;
   if (err) {
-    if (ec)
-      *err = ec.message();
-    else if (dirEc)
-      *err = dirEc.message();
-    else
-      *err = "not a folder";
+    if (ec) *err = ec.message();
+    else if (dirEc) *err = dirEc.message();
+    else *err = "not a folder";
   }
   return false;
 }
@@ -208,7 +207,7 @@ std::string MoveAside(const std::string& path, std::string* err) {
 
 std::string FolderProblem(const std::string& dir) {
   const std::string d = dir.empty() ? "." : dir;
-  struct stat st{};
+  struct stat st {};
   if (::stat(d.c_str(), &st) != 0) return std::strerror(errno);
   if (!S_ISDIR(st.st_mode)) return "not a folder";
   if (::access(d.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
@@ -223,7 +222,7 @@ bool IsStream(const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISFIFO(st
 // rename of an atomic write must replace the file, not the link).
 bool RealTarget(const std::string& path, std::string& real, std::string* err) {
   real = path;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
   std::error_code ec;
   auto target = std::filesystem::weakly_canonical(path, ec);
@@ -239,7 +238,7 @@ bool RealTarget(const std::string& path, std::string& real, std::string* err) {
 
 std::string OutputProblem(const std::string& path) {
   if (path.empty()) return "empty path";
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return "it is a folder";
     if (IsStream(st)) return ::access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
@@ -261,7 +260,7 @@ bool WriteOutput(const std::string& path, std::string_view content, std::string*
     if (err) *err = problem;
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && IsStream(st)) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     std::string why;

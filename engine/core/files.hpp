@@ -9,8 +9,7 @@ namespace eng::files {
 
 bool Exists(const std::string& path);
 // Whole file, or nullopt (err gets the reason) when it cannot be read.
-std::optional<std::string> Read(const std::string& path, std::string* err = nullptr,
-                                size_t maxBytes = 64u << 20);
+std::optional<std::string> Read(const std::string& path, std::string* err = nullptr, size_t maxBytes = 64u << 20);
 bool WriteAtomic(const std::string& path, std::string_view content, std::string* err = nullptr);
 // Deletes the temporary files that writes of `path` cut short by a crash left behind
 // ("PlayerData.json.tmp<pid>_<n>" of processes that no longer run); returns how many.

@@ -28,7 +28,10 @@ class Handle {
   bool Alive() const { return Get() != nullptr; }
   // True while the handle was never set (differs from "set, then destroyed").
   bool Empty() const { return ptr_ == nullptr; }
-  void Reset() { ptr_ = nullptr; life_.reset(); }
+  void Reset() {
+    ptr_ = nullptr;
+    life_.reset();
+  }
   bool operator==(const Handle& o) const { return Get() == o.Get(); }
   bool operator==(const T* p) const { return Get() == p; }
 

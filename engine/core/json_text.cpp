@@ -35,8 +35,7 @@ std::string ContentNumberProblem(double d) {
 }
 
 std::string JsonSyntaxProblem(const std::string& text) {
-  if (JsonTooDeep(text) != std::string::npos)
-    return "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+  if (JsonTooDeep(text) != std::string::npos) return "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
   try {
     const auto parsed = nlohmann::json::parse(text);
     if (parsed.is_discarded()) return "not valid JSON";

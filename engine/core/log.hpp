@@ -19,9 +19,7 @@ class Log {
   void Error(std::string_view text);
   void Exception(std::string_view text);
   // "TAG: text"
-  void Tagged(std::string_view tag, std::string_view text) {
-    Message(std::string(tag) + ": " + std::string(text));
-  }
+  void Tagged(std::string_view tag, std::string_view text) { Message(std::string(tag) + ": " + std::string(text)); }
   void Write(LogType type, std::string_view text);
 
   int Subscribe(Subscriber s);

@@ -2,8 +2,7 @@
 
 namespace eng {
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
-                 float maxSpeed) {
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float x = omega * deltaTime;
@@ -24,8 +23,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   return out;
 }
 
-Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime,
-                float maxSpeed) {
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime, float maxSpeed) {
   return {SmoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime, maxSpeed),
           SmoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime, maxSpeed),
           SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime, maxSpeed)};

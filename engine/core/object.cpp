@@ -106,10 +106,8 @@ void Object::AttachChild(std::unique_ptr<Object> child, size_t index) {
   child->parent_ = this;
   child->transform_.Touch();  // now under this parent
   child->SetSceneRecursive(scene_);
-  if (index >= children_.size())
-    children_.push_back(std::move(child));
-  else
-    children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
+  if (index >= children_.size()) children_.push_back(std::move(child));
+  else children_.insert(children_.begin() + static_cast<long>(index), std::move(child));
   RebuildChildView();
 }
 
@@ -120,10 +118,8 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
   const float wr = transform_.rotation();
   const Vec3 ws = transform_.lossyScale();
   std::unique_ptr<Object> self;
-  if (parent_)
-    self = parent_->DetachChild(this);
-  else if (scene_)
-    self = scene_->DetachRoot(this);
+  if (parent_) self = parent_->DetachChild(this);
+  else if (scene_) self = scene_->DetachRoot(this);
   if (!self) return;
   const bool was = activeInHierarchy_;
   if (newParent) {

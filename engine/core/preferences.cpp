@@ -42,7 +42,8 @@ void Preferences::Load() {
     // wrong types (a string, a fraction, a list) are damage as much as a wider integer
     // get<int>() would wrap 4294967297 to 1: a value outside int is damage, not a count
     const bool fits = it->is_number_unsigned() ? it->get<unsigned long long>() <= unsigned(INT_MAX)
-                      : it->is_number_integer() && it->get<long long>() >= INT_MIN && it->get<long long>() <= INT_MAX;
+                                               : it->is_number_integer() && it->get<long long>() >= INT_MIN &&
+                                                     it->get<long long>() <= INT_MAX;
     if (fits) {
       values_[it.key()] = it->get<int>();
       continue;

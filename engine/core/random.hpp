@@ -24,10 +24,10 @@ class Random {
 class SeededRandom {
  public:
   explicit SeededRandom(int seed) : gen_(static_cast<uint32_t>(seed)) {}
-  int Next();                    // [0, 2^31 - 1)
-  int Next(int maxExclusive);    // [0, max)
+  int Next();                  // [0, 2^31 - 1)
+  int Next(int maxExclusive);  // [0, max)
   int Next(int minInclusive, int maxExclusive);
-  double NextDouble();           // [0, 1)
+  double NextDouble();  // [0, 1)
   // [0, n) from the generator's raw words by rejection, so one seed gives the same
   // numbers with every standard library (the distributions' algorithms are each
   // library's own); 0 when n is 0.

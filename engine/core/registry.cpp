@@ -70,9 +70,15 @@ bool FieldTraits<Color>::Read(const json& v, Color& o, LoadContext&, std::string
   }
   if (v.is_array()) {
     float f[4] = {1, 1, 1, 1};
-    if (v.size() < 3 || v.size() > 4) { err = "expected [r, g, b] or [r, g, b, a]"; return false; }
+    if (v.size() < 3 || v.size() > 4) {
+      err = "expected [r, g, b] or [r, g, b, a]";
+      return false;
+    }
     for (size_t i = 0; i < v.size(); ++i) {
-      if (!v[i].is_number()) { err = "colour components must be numbers"; return false; }
+      if (!v[i].is_number()) {
+        err = "colour components must be numbers";
+        return false;
+      }
       f[i] = v[i].get<float>();
     }
     o = {f[0], f[1], f[2], f[3]};
@@ -84,7 +90,10 @@ bool FieldTraits<Color>::Read(const json& v, Color& o, LoadContext&, std::string
     for (int i = 0; i < 4; ++i) {
       auto it = v.find(keys[i]);
       if (it == v.end()) continue;
-      if (!it->is_number()) { err = std::string("colour member ") + keys[i] + " is not a number"; return false; }
+      if (!it->is_number()) {
+        err = std::string("colour member ") + keys[i] + " is not a number";
+        return false;
+      }
       f[i] = it->get<float>();
     }
     o = {f[0], f[1], f[2], f[3]};

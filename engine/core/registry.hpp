@@ -95,7 +95,9 @@ class TypeRegistry {
   }
   // Execution order of a component class (lower first; default 0). Any time before use.
   template <class T>
-  void SetOrder(int order) { SetOrder(typeid(T), order); }
+  void SetOrder(int order) {
+    SetOrder(typeid(T), order);
+  }
   void SetOrder(std::type_index t, int order);
 
   const TypeInfo* Find(const std::string& name) const;

@@ -50,7 +50,10 @@ class TypeBuilder {
     info_.fields.push_back(MakeField(name, member));
     return *this;
   }
-  TypeBuilder& Order(int o) { info_.order = o; return *this; }
+  TypeBuilder& Order(int o) {
+    info_.order = o;
+    return *this;
+  }
   TypeBuilder& AfterLoad(std::function<void(T&)> fn) {
     info_.afterLoad = [fn = std::move(fn)](void* o) { fn(*static_cast<T*>(o)); };
     return *this;
@@ -65,7 +68,10 @@ class TypeBuilder {
 
 namespace detail {
 inline bool ReadNumber(const json& v, double& out, std::string& err) {
-  if (!v.is_number()) { err = "expected a number, got " + std::string(v.type_name()); return false; }
+  if (!v.is_number()) {
+    err = "expected a number, got " + std::string(v.type_name());
+    return false;
+  }
   out = v.get<double>();
   err = ContentNumberProblem(out);
   return err.empty();
@@ -74,10 +80,19 @@ inline bool ReadFloats(const json& v, float* out, size_t n, size_t minN, std::st
   // [x, y, ...] or {"x":..,"y":..}
   static const char* keys[] = {"x", "y", "z", "w"};
   if (v.is_array()) {
-    if (v.size() < minN || v.size() > n) { err = "expected an array of " + std::to_string(n) + " numbers"; return false; }
+    if (v.size() < minN || v.size() > n) {
+      err = "expected an array of " + std::to_string(n) + " numbers";
+      return false;
+    }
     for (size_t i = 0; i < v.size(); ++i) {
-      if (!v[i].is_number()) { err = "expected numbers in the array"; return false; }
-      if (err = ContentNumberProblem(v[i].get<double>()); !err.empty()) { err = "/" + std::to_string(i) + ": " + err; return false; }
+      if (!v[i].is_number()) {
+        err = "expected numbers in the array";
+        return false;
+      }
+      if (err = ContentNumberProblem(v[i].get<double>()); !err.empty()) {
+        err = "/" + std::to_string(i) + ": " + err;
+        return false;
+      }
       out[i] = v[i].get<float>();
     }
     return true;
@@ -85,9 +100,21 @@ inline bool ReadFloats(const json& v, float* out, size_t n, size_t minN, std::st
   if (v.is_object()) {
     for (size_t i = 0; i < n; ++i) {
       auto it = v.find(keys[i]);
-      if (it == v.end()) { if (i < minN) { err = std::string("missing member ") + keys[i]; return false; } continue; }
-      if (!it->is_number()) { err = std::string("member ") + keys[i] + " is not a number"; return false; }
-      if (err = ContentNumberProblem(it->get<double>()); !err.empty()) { err = std::string("/") + keys[i] + ": " + err; return false; }
+      if (it == v.end()) {
+        if (i < minN) {
+          err = std::string("missing member ") + keys[i];
+          return false;
+        }
+        continue;
+      }
+      if (!it->is_number()) {
+        err = std::string("member ") + keys[i] + " is not a number";
+        return false;
+      }
+      if (err = ContentNumberProblem(it->get<double>()); !err.empty()) {
+        err = std::string("/") + keys[i] + ": " + err;
+        return false;
+      }
       out[i] = it->get<float>();
     }
     return true;
@@ -101,7 +128,10 @@ template <>
 struct FieldTraits<bool> {
   static const char* Name() { return "bool"; }
   static bool Read(const json& v, bool& o, LoadContext&, std::string& err) {
-    if (!v.is_boolean()) { err = "expected true or false, got " + std::string(v.type_name()); return false; }
+    if (!v.is_boolean()) {
+      err = "expected true or false, got " + std::string(v.type_name());
+      return false;
+    }
     o = v.get<bool>();
     return true;
   }
@@ -112,13 +142,21 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static const char* Name() { return "int"; }
   static bool Read(const json& v, T& o, LoadContext&, std::string& err) {
-    if (!v.is_number_integer()) { err = "expected an integer, got " + std::string(v.type_name()); return false; }
+    if (!v.is_number_integer()) {
+      err = "expected an integer, got " + std::string(v.type_name());
+      return false;
+    }
     // get<T>() would wrap 4294967297 to 1
-    const bool fits = v.is_number_unsigned()
-                          ? v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<T>::max())
-                          : v.get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
-                                (std::is_unsigned_v<T> || v.get<long long>() <= static_cast<long long>(std::numeric_limits<T>::max()));
-    if (!fits) { err = v.dump() + " does not fit a " + (std::is_unsigned_v<T> ? "non-negative " : "") + "integer of this field"; return false; }
+    const bool fits =
+        v.is_number_unsigned()
+            ? v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<T>::max())
+            : v.get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+                  (std::is_unsigned_v<T> ||
+                   v.get<long long>() <= static_cast<long long>(std::numeric_limits<T>::max()));
+    if (!fits) {
+      err = v.dump() + " does not fit a " + (std::is_unsigned_v<T> ? "non-negative " : "") + "integer of this field";
+      return false;
+    }
     o = v.get<T>();
     return true;
   }
@@ -141,7 +179,10 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
   static const char* Name() { return "enum"; }
   static bool Read(const json& v, T& o, LoadContext&, std::string& err) {
-    if (!v.is_number_integer()) { err = "expected an integer (enum), got " + std::string(v.type_name()); return false; }
+    if (!v.is_number_integer()) {
+      err = "expected an integer (enum), got " + std::string(v.type_name());
+      return false;
+    }
     o = static_cast<T>(v.get<int>());
     return true;
   }
@@ -152,7 +193,10 @@ template <>
 struct FieldTraits<std::string> {
   static const char* Name() { return "string"; }
   static bool Read(const json& v, std::string& o, LoadContext&, std::string& err) {
-    if (!v.is_string()) { err = "expected a string, got " + std::string(v.type_name()); return false; }
+    if (!v.is_string()) {
+      err = "expected a string, got " + std::string(v.type_name());
+      return false;
+    }
     o = v.get<std::string>();
     return true;
   }
@@ -195,11 +239,17 @@ template <class T>
 struct FieldTraits<std::vector<T>> {
   static const char* Name() { return "list"; }
   static bool Read(const json& v, std::vector<T>& o, LoadContext& ctx, std::string& err) {
-    if (!v.is_array()) { err = "expected an array, got " + std::string(v.type_name()); return false; }
+    if (!v.is_array()) {
+      err = "expected an array, got " + std::string(v.type_name());
+      return false;
+    }
     o.clear();
     for (size_t i = 0; i < v.size(); ++i) {
       T item{};
-      if (!FieldTraits<T>::Read(v[i], item, ctx, err)) { err = "/" + std::to_string(i) + ": " + err; return false; }
+      if (!FieldTraits<T>::Read(v[i], item, ctx, err)) {
+        err = "/" + std::to_string(i) + ": " + err;
+        return false;
+      }
       o.push_back(std::move(item));
     }
     return true;
@@ -221,12 +271,18 @@ struct FieldTraits<Handle<T>> {
     Object* target = nullptr;
     bool isNull = false;
     if (!ReadRefTarget(v, target, isNull, ctx, err)) return false;
-    if (isNull) { o = nullptr; return true; }
+    if (isNull) {
+      o = nullptr;
+      return true;
+    }
     if constexpr (std::is_same_v<T, Object>) {
       o = target;
     } else {
       T* c = target->template GetComponent<T>();
-      if (!c) { err = "object \"" + v["ref"].get<std::string>() + "\" has no component of the wanted type"; return false; }
+      if (!c) {
+        err = "object \"" + v["ref"].get<std::string>() + "\" has no component of the wanted type";
+        return false;
+      }
       o = c;
     }
     return true;
@@ -239,12 +295,24 @@ template <class T>
 struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
   static const char* Name() { return "asset"; }
   static bool Read(const json& v, std::shared_ptr<T>& o, LoadContext& ctx, std::string& err) {
-    if (v.is_null()) { o.reset(); return true; }
-    if (!v.is_string()) { err = "expected an asset address string, got " + std::string(v.type_name()); return false; }
+    if (v.is_null()) {
+      o.reset();
+      return true;
+    }
+    if (!v.is_string()) {
+      err = "expected an asset address string, got " + std::string(v.type_name());
+      return false;
+    }
     auto a = ctx.ResolveAsset(v.get<std::string>(), err);
-    if (!a) { if (err.empty()) err = "asset \"" + v.get<std::string>() + "\" not found"; return false; }
+    if (!a) {
+      if (err.empty()) err = "asset \"" + v.get<std::string>() + "\" not found";
+      return false;
+    }
     auto t = std::dynamic_pointer_cast<T>(a);
-    if (!t) { err = "asset \"" + v.get<std::string>() + "\" is of another kind"; return false; }
+    if (!t) {
+      err = "asset \"" + v.get<std::string>() + "\" is of another kind";
+      return false;
+    }
     o = std::move(t);
     return true;
   }

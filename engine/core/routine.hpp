@@ -18,14 +18,14 @@ namespace eng {
 class Scheduler;
 
 enum class WaitKind : uint8_t {
-  None,          // running or never suspended
-  NextFrame,     // next frame's routine phase
-  EndOfFrame,    // this frame's end-of-frame phase
-  FixedUpdate,   // after the next physics step
-  Seconds,       // game (scaled) seconds, checked in the routine phase
-  Realtime,      // real seconds, checked in the routine phase
-  Predicate,     // checked each routine phase until true
-  Child,         // waiting for a child routine to finish
+  None,         // running or never suspended
+  NextFrame,    // next frame's routine phase
+  EndOfFrame,   // this frame's end-of-frame phase
+  FixedUpdate,  // after the next physics step
+  Seconds,      // game (scaled) seconds, checked in the routine phase
+  Realtime,     // real seconds, checked in the routine phase
+  Predicate,    // checked each routine phase until true
+  Child,        // waiting for a child routine to finish
   Done,
 };
 
@@ -59,13 +59,21 @@ class Routine {
   explicit Routine(Handle h) : h_(h) {}
   Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
   Routine& operator=(Routine&& o) noexcept {
-    if (this != &o) { Reset(); h_ = o.h_; o.h_ = {}; }
+    if (this != &o) {
+      Reset();
+      h_ = o.h_;
+      o.h_ = {};
+    }
     return *this;
   }
   Routine(const Routine&) = delete;
   ~Routine() { Reset(); }
 
-  Handle Release() { auto h = h_; h_ = {}; return h; }
+  Handle Release() {
+    auto h = h_;
+    h_ = {};
+    return h;
+  }
   bool valid() const { return static_cast<bool>(h_); }
 
   // co_await child: run it now; resume when it has finished.
@@ -74,7 +82,12 @@ class Routine {
   void await_resume() const noexcept {}
 
  private:
-  void Reset() { if (h_) { h_.destroy(); h_ = {}; } }
+  void Reset() {
+    if (h_) {
+      h_.destroy();
+      h_ = {};
+    }
+  }
   Handle h_;
 };
 
@@ -98,10 +111,18 @@ struct WaitBase {
 }  // namespace detail
 
 // yield one frame (the next frame's routine phase)
-struct NextFrame : detail::WaitBase { NextFrame() : WaitBase(WaitKind::NextFrame) {} };
-struct WaitForEndOfFrame : detail::WaitBase { WaitForEndOfFrame() : WaitBase(WaitKind::EndOfFrame) {} };
-struct WaitForFixedUpdate : detail::WaitBase { WaitForFixedUpdate() : WaitBase(WaitKind::FixedUpdate) {} };
-struct WaitForSeconds : detail::WaitBase { explicit WaitForSeconds(double s) : WaitBase(WaitKind::Seconds, s) {} };
+struct NextFrame : detail::WaitBase {
+  NextFrame() : WaitBase(WaitKind::NextFrame) {}
+};
+struct WaitForEndOfFrame : detail::WaitBase {
+  WaitForEndOfFrame() : WaitBase(WaitKind::EndOfFrame) {}
+};
+struct WaitForFixedUpdate : detail::WaitBase {
+  WaitForFixedUpdate() : WaitBase(WaitKind::FixedUpdate) {}
+};
+struct WaitForSeconds : detail::WaitBase {
+  explicit WaitForSeconds(double s) : WaitBase(WaitKind::Seconds, s) {}
+};
 struct WaitForSecondsRealtime : detail::WaitBase {
   explicit WaitForSecondsRealtime(double s) : WaitBase(WaitKind::Realtime, s) {}
 };
@@ -109,8 +130,7 @@ struct WaitUntil : detail::WaitBase {
   explicit WaitUntil(std::function<bool()> p) : WaitBase(WaitKind::Predicate, 0, std::move(p)) {}
 };
 struct WaitWhile : detail::WaitBase {
-  explicit WaitWhile(std::function<bool()> p)
-      : WaitBase(WaitKind::Predicate, 0, [p = std::move(p)] { return !p(); }) {}
+  explicit WaitWhile(std::function<bool()> p) : WaitBase(WaitKind::Predicate, 0, [p = std::move(p)] { return !p(); }) {}
 };
 
 }  // namespace eng

@@ -73,13 +73,10 @@ std::string MakeTempDataDir() {
   return tmpl;
 }
 
-bool Callable(const Component* c) {
-  return c->enabled() && c->object().activeInHierarchy() && !c->destroyed();
-}
+bool Callable(const Component* c) { return c->enabled() && c->object().activeInHierarchy() && !c->destroyed(); }
 }  // namespace
 
-Runtime::Runtime(RuntimeOptions opts)
-    : opts_(std::move(opts)), input_(std::make_unique<Input>()), scheduler_(time_) {
+Runtime::Runtime(RuntimeOptions opts) : opts_(std::move(opts)), input_(std::make_unique<Input>()), scheduler_(time_) {
   previous_ = g_current;
   g_current = this;
   if (opts_.headless) {
@@ -564,10 +561,8 @@ void Runtime::FlushDestroys() {
     }
     for (Object* o : tops) {
       // detach from its parent or scene (the unique_ptr goes out of scope)
-      if (Object* p = o->parent())
-        p->DetachChild(o);
-      else
-        o->scene()->DetachRoot(o);
+      if (Object* p = o->parent()) p->DetachChild(o);
+      else o->scene()->DetachRoot(o);
     }
   }
 }
@@ -601,8 +596,9 @@ void Runtime::DestroySceneObjects(Scene& s) {
   pending_.erase(std::remove_if(pending_.begin(), pending_.end(), dead), pending_.end());
   toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), dead), toStart_.end());
   batchAwake_.erase(std::remove_if(batchAwake_.begin(), batchAwake_.end(), dead), batchAwake_.end());
-  destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [](Object* o) { return !o->Token()->alive; }),
-                      destroyQueue_.end());
+  destroyQueue_.erase(
+      std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [](Object* o) { return !o->Token()->alive; }),
+      destroyQueue_.end());
   destroyComponentQueue_.erase(std::remove_if(destroyComponentQueue_.begin(), destroyComponentQueue_.end(), dead),
                                destroyComponentQueue_.end());
   scheduler_.Sweep();

@@ -32,8 +32,8 @@ struct ObjectTemplate;
 
 struct RuntimeOptions {
   bool headless = true;
-  std::string dataDir;       // persistent data folder; empty: a fresh temporary folder
-  std::string contentDir;    // content root (project file, scenes, assets)
+  std::string dataDir;     // persistent data folder; empty: a fresh temporary folder
+  std::string contentDir;  // content root (project file, scenes, assets)
   uint32_t randomSeed = 0;
   bool hasRandomSeed = false;
   bool logStdout = false;
@@ -137,7 +137,9 @@ class Runtime {
   // ---- frame ----
   // One whole frame with the given real duration (platform FrameSeconds when absent).
   void Frame(std::optional<double> realDt = std::nullopt);
-  void RunFrames(int n, double realDt = 1.0 / 60.0) { for (int i = 0; i < n; ++i) Frame(realDt); }
+  void RunFrames(int n, double realDt = 1.0 / 60.0) {
+    for (int i = 0; i < n; ++i) Frame(realDt);
+  }
   void RequestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
   // Called in phase 1 after the platform pump, before systems see input (input scripts).

@@ -17,10 +17,8 @@ std::vector<Object*> Scene::roots() const {
 
 void Scene::AddRoot(std::unique_ptr<Object> o, size_t index) {
   o->SetSceneRecursive(this);
-  if (index >= roots_.size())
-    roots_.push_back(std::move(o));
-  else
-    roots_.insert(roots_.begin() + static_cast<long>(index), std::move(o));
+  if (index >= roots_.size()) roots_.push_back(std::move(o));
+  else roots_.insert(roots_.begin() + static_cast<long>(index), std::move(o));
 }
 
 std::unique_ptr<Object> Scene::DetachRoot(Object* o) {

@@ -66,8 +66,8 @@ void SceneManager::LoadScene(int buildIndex) {
   SceneEntry e;
   int idx;
   if (!Resolve("", buildIndex, e, idx)) {
-    rt_.log().Error("Scene with build index " + std::to_string(buildIndex) +
-                    " couldn't be loaded: the build has " + std::to_string(build_.size()) + " scenes");
+    rt_.log().Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build has " +
+                    std::to_string(build_.size()) + " scenes");
     return;
   }
   pending_ = Pending{"", buildIndex};

@@ -66,20 +66,11 @@ void Scheduler::OnSuspend(Routine::promise_type& p) {
   p.seq = ++mark_;
   switch (p.wait) {
     case WaitKind::NextFrame:
-    case WaitKind::EndOfFrame:
-      p.mark = time_.frameCount();
-      break;
-    case WaitKind::FixedUpdate:
-      p.mark = physicsSteps_;
-      break;
-    case WaitKind::Seconds:
-      p.until = time_.time() + p.until;
-      break;
-    case WaitKind::Realtime:
-      p.until = time_.unscaledTime() + p.until;
-      break;
-    default:
-      break;
+    case WaitKind::EndOfFrame: p.mark = time_.frameCount(); break;
+    case WaitKind::FixedUpdate: p.mark = physicsSteps_; break;
+    case WaitKind::Seconds: p.until = time_.time() + p.until; break;
+    case WaitKind::Realtime: p.until = time_.unscaledTime() + p.until; break;
+    default: break;
   }
 }
 
@@ -179,7 +170,10 @@ void Scheduler::Sweep() {
     for (auto& [id, e] : entries_) {
       if (e.dead || !e.parentId) continue;
       auto pit = entries_.find(e.parentId);
-      if (pit != entries_.end() && pit->second.dead) { e.dead = true; changed = true; }
+      if (pit != entries_.end() && pit->second.dead) {
+        e.dead = true;
+        changed = true;
+      }
     }
   }
   std::vector<uint64_t> gone;

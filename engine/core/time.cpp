@@ -21,7 +21,8 @@ bool Time::BeginFixedStep() {
   if (timeScale_ <= 0) return false;
   // small epsilon: 0.02 s steps from 1/50 s frames must not drift into skipped steps
   if (accumulator_ + 1e-9 < fixedDeltaTime_) {
-    fixedStepFraction_ = fixedDeltaTime_ > 0 ? static_cast<float>(std::clamp(accumulator_ / fixedDeltaTime_, 0.0, 1.0)) : 0;
+    fixedStepFraction_ =
+        fixedDeltaTime_ > 0 ? static_cast<float>(std::clamp(accumulator_ / fixedDeltaTime_, 0.0, 1.0)) : 0;
     return false;
   }
   accumulator_ -= fixedDeltaTime_;

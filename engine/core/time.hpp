@@ -11,7 +11,7 @@ class Time {
   float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
   double time() const { return inFixedStep_ ? fixedTime_ : time_; }  // game seconds since start
-  double unscaledTime() const { return unscaledTime_; }               // real seconds since start
+  double unscaledTime() const { return unscaledTime_; }              // real seconds since start
   double fixedTime() const { return fixedTime_; }
   float timeScale() const { return timeScale_; }
   // While suspended (the screen held in portrait) game time and physics stand still

@@ -89,10 +89,8 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-  if (Transform* par = parent())
-    localPosition_ = par->InverseTransformPoint(world);
-  else
-    localPosition_ = world;
+  if (Transform* par = parent()) localPosition_ = par->InverseTransformPoint(world);
+  else localPosition_ = world;
   Touch();
 }
 

@@ -19,11 +19,20 @@ class Transform {
   explicit Transform(Object& owner) : owner_(owner) {}
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   float localRotation() const { return localRotation_; }  // degrees, counter-clockwise
-  void SetLocalRotation(float deg) { SetRotationField(deg); Touch(); }
+  void SetLocalRotation(float deg) {
+    SetRotationField(deg);
+    Touch();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
   void SetLocalScale(float uniform) { SetLocalScale({uniform, uniform, uniform}); }
 
   Vec3 position() const;  // world

@@ -100,8 +100,7 @@ class Input {
   void DropPresses();
 
  private:
-  bool Bound(const std::string& button, const std::set<SDL_Keycode>& keys,
-             const std::set<int>& pads) const;
+  bool Bound(const std::string& button, const std::set<SDL_Keycode>& keys, const std::set<int>& pads) const;
   Touch* FindTouch(int finger);
   std::map<std::string, InputBinding> bindings_;
   std::set<SDL_Keycode> keysDown_, keysHeld_, keysUp_, keysRepeat_;

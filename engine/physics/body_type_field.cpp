@@ -8,13 +8,19 @@ bool FieldTraits<RigidbodyType2D>::Read(const json& v, RigidbodyType2D& o, LoadC
   static const char* kNames[] = {"Dynamic", "Kinematic", "Static"};
   if (v.is_number_integer()) {
     int i = v.get<int>();
-    if (i < 0 || i > 2) { err = "body type " + std::to_string(i) + " out of range 0..2"; return false; }
+    if (i < 0 || i > 2) {
+      err = "body type " + std::to_string(i) + " out of range 0..2";
+      return false;
+    }
     o = static_cast<RigidbodyType2D>(i);
     return true;
   }
   if (v.is_string()) {
     for (int i = 0; i < 3; ++i)
-      if (v.get<std::string>() == kNames[i]) { o = static_cast<RigidbodyType2D>(i); return true; }
+      if (v.get<std::string>() == kNames[i]) {
+        o = static_cast<RigidbodyType2D>(i);
+        return true;
+      }
     err = "unknown body type \"" + v.get<std::string>() + "\" (Dynamic, Kinematic or Static)";
     return false;
   }

@@ -89,8 +89,10 @@ void Collider2D::ShapeSink::Add(const b2Shape& s) {
 
 void Collider2D::ShapeSink::Box(Vec2 center, Vec2 size) {
   Vec2 h = size * 0.5f;
-  Vec2 pts[4] = {{center.x - h.x, center.y - h.y}, {center.x + h.x, center.y - h.y},
-                 {center.x + h.x, center.y + h.y}, {center.x - h.x, center.y + h.y}};
+  Vec2 pts[4] = {{center.x - h.x, center.y - h.y},
+                 {center.x + h.x, center.y - h.y},
+                 {center.x + h.x, center.y + h.y},
+                 {center.x - h.x, center.y + h.y}};
   Convex(pts, 4);
 }
 
@@ -150,8 +152,7 @@ void Collider2D::ShapeSink::Polygon(const Vec2* pts, int n) {
     bool clipped = false;
     for (size_t i = 0; i < idx.size(); ++i) {
       size_t ip = (i + idx.size() - 1) % idx.size(), in = (i + 1) % idx.size();
-      Vec2 a = p[static_cast<size_t>(idx[ip])], b = p[static_cast<size_t>(idx[i])],
-           c = p[static_cast<size_t>(idx[in])];
+      Vec2 a = p[static_cast<size_t>(idx[ip])], b = p[static_cast<size_t>(idx[i])], c = p[static_cast<size_t>(idx[in])];
       if (Cross(a, b, c) <= 0) continue;
       bool inside = false;
       for (size_t k = 0; k < idx.size() && !inside; ++k) {

@@ -22,7 +22,7 @@ class Collider2D : public Component {
   // ---- authored ----
   bool isTrigger = false;
   Vec2 offset{0, 0};
-  float friction = 0.4f;   // Box2D mixes two frictions as sqrt(a * b)
+  float friction = 0.4f;  // Box2D mixes two frictions as sqrt(a * b)
   float bounciness = 0;
 
   ~Collider2D() override;
@@ -30,7 +30,10 @@ class Collider2D : public Component {
   // The rigid body the shapes are attached to, or nullptr for a static collider.
   Rigidbody2D* attachedRigidbody() const { return attachedRb_; }
   // Shape values (size, radius, points ...) changed at run time: rebuild at the next step.
-  void Refresh() { needsRebuild_ = true; MarkWorldDirty(); }
+  void Refresh() {
+    needsRebuild_ = true;
+    MarkWorldDirty();
+  }
   // Box2D fixtures currently in the world (empty while disabled).
   const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
 

@@ -38,9 +38,7 @@ class ContactRecorder : public b2ContactListener, public b2ContactFilter {
   void BeginRebuild(const Collider2D* c) { rebuilding_ = c; }
   void EndRebuild() { rebuilding_ = nullptr; }
   void SettleRebuilds() { held_.clear(); }
-  static Collider2D* ColliderOf(b2Fixture* f) {
-    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
-  }
+  static Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
  private:
   struct PairKey {

@@ -32,8 +32,7 @@ void SwapRemove(std::vector<T*>& v, T* p) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Runtime& rt)
-    : rt_(rt), recorder_(masks_.data()), world_(b2Vec2(0.0f, -9.81f)) {
+PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), recorder_(masks_.data()), world_(b2Vec2(0.0f, -9.81f)) {
   masks_.fill(kAllLayers);
   layerNames_[0] = "Default";
   world_.SetContactListener(&recorder_);
@@ -70,8 +69,7 @@ Vec2 PhysicsWorld::gravity() const {
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
   if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) {
-    rt_.log().Error("physics: layer pair (" + std::to_string(a) + ", " + std::to_string(b) +
-                    ") out of range 0..31");
+    rt_.log().Error("physics: layer pair (" + std::to_string(a) + ", " + std::to_string(b) + ") out of range 0..31");
     return;
   }
   auto set = [&](int x, int y) {

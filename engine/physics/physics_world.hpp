@@ -49,8 +49,7 @@ class PhysicsWorld : public System {
   // A collider within the circle, or nullptr.
   Collider2D* OverlapCircle(Vec2 center, float radius, uint32_t layerMask = kAllLayers);
   // Closest hit along the ray; direction need not be unit length.
-  RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = 1e6f,
-                       uint32_t layerMask = kAllLayers);
+  RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = 1e6f, uint32_t layerMask = kAllLayers);
   // A collider containing the point, or nullptr.
   Collider2D* OverlapPoint(Vec2 p, uint32_t layerMask = kAllLayers);
 

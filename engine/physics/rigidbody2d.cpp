@@ -22,9 +22,7 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
   if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
 
-float Rigidbody2D::angularVelocity() const {
-  return body_ ? body_->GetAngularVelocity() * kRad2Deg : pendingAngular_;
-}
+float Rigidbody2D::angularVelocity() const { return body_ ? body_->GetAngularVelocity() * kRad2Deg : pendingAngular_; }
 
 void Rigidbody2D::SetAngularVelocity(float degPerSec) {
   pendingAngular_ = degPerSec;
@@ -46,10 +44,8 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D t) {
 
 void Rigidbody2D::AddForce(Vec2 f, ForceMode2D mode) {
   if (!body_) return;
-  if (mode == ForceMode2D::Impulse)
-    body_->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
-  else
-    body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+  if (mode == ForceMode2D::Impulse) body_->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
+  else body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
 }
 
 Vec2 Rigidbody2D::position() const {

@@ -21,8 +21,8 @@ class Rigidbody2D : public Component {
  public:
   // ---- authored ----
   RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
-  float mass = 1;           // kilograms, spread over the attached non-trigger shapes
-  float gravityScale = 1;   // multiplies the world gravity; read every step
+  float mass = 1;          // kilograms, spread over the attached non-trigger shapes
+  float gravityScale = 1;  // multiplies the world gravity; read every step
   bool fixedRotation = true;
   float linearDrag = 0;
   float angularDrag = 0.05f;

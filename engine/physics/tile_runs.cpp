@@ -11,7 +11,10 @@ std::vector<TileRuns::Cells> TileRuns::Merge(const TileGrid& g) {
     size_t pi = 0;
     int x = 0;
     while (x < g.width) {
-      if (!g.IsSolid(x, y)) { ++x; continue; }
+      if (!g.IsSolid(x, y)) {
+        ++x;
+        continue;
+      }
       int x0 = x;
       while (x < g.width && g.IsSolid(x, y)) ++x;
       int x1 = x;

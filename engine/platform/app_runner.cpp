@@ -7,11 +7,11 @@
 #include <limits>
 #include <memory>
 
+#include "engine/assets/asset_catalogue.hpp"
 #include "engine/core/data_lock.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/platform/dev_scene.hpp"
-#include "engine/assets/asset_catalogue.hpp"
 #include "engine/platform/headless_platform.hpp"
 #include "engine/platform/input_script.hpp"
 #include "engine/platform/sdl_platform.hpp"
@@ -93,12 +93,12 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   ro.dataDir = opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir;
   const char* envContent = std::getenv(kContentEnv);
   ro.contentDir = !opts.contentDirOption.empty() ? opts.contentDirOption
-                  : envContent && *envContent  ? envContent
-                                               : opts.contentDir;
+                  : envContent && *envContent    ? envContent
+                                                 : opts.contentDir;
   if (!opts.contentDirOption.empty() && !files::Exists(files::Join(opts.contentDirOption, "project.json"))) {
     Fail("--content-dir '" + opts.contentDirOption + "' holds no project.json: " +
          (files::FolderProblem(opts.contentDirOption).empty() ? "not the game's content"
-                                                               : files::FolderProblem(opts.contentDirOption)));
+                                                              : files::FolderProblem(opts.contentDirOption)));
     return kExitUsage;
   }
   ro.logStdout = opts.logStdout;
@@ -130,10 +130,8 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   if (!opts.screenshotFile.empty()) {
     const std::string dir = files::DirName(opts.screenshotFile);
     std::string why;
-    if (!dir.empty() && !files::MakeDirs(dir, &why))
-      why = "folder '" + dir + "': " + why;
-    else
-      why = files::OutputProblem(opts.screenshotFile);
+    if (!dir.empty() && !files::MakeDirs(dir, &why)) why = "folder '" + dir + "': " + why;
+    else why = files::OutputProblem(opts.screenshotFile);
     if (!why.empty()) {
       Fail("cannot write screenshot '" + opts.screenshotFile + "': " + why);
       return kExitUsage;
@@ -204,7 +202,8 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
     if (auto* cat = rt.Get<AssetCatalogue>()) cat->SetSettledDelivery(true);
   std::string project = files::Join(ro.contentDir, "project.json");
   if (files::Exists(project)) {
-    if (engine.loadProject && !engine.loadProject(rt, project)) rt.log().Error("App: the project file '" + project + "' is bad");
+    if (engine.loadProject && !engine.loadProject(rt, project))
+      rt.log().Error("App: the project file '" + project + "' is bad");
     // the catalogue reads its table of contents quietly if there is one (tests make their own)
     const std::string catalogue = files::Join(ro.contentDir, "catalogue.json");
     if (engine.install && !files::Exists(catalogue))
@@ -239,8 +238,7 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   }
 
   uint64_t frame = 0;  // the frame being run, counted from 0 as in input scripts
-  if (!script.events().empty())
-    rt.onInput = [&script, &frame](Runtime& r) { script.Apply(r, frame); };
+  if (!script.events().empty()) rt.onInput = [&script, &frame](Runtime& r) { script.Apply(r, frame); };
   const uint64_t limit = opts.frames > 0 ? static_cast<uint64_t>(opts.frames) : std::numeric_limits<uint64_t>::max();
 #ifdef __EMSCRIPTEN__
   // The browser calls the frames from here on (input scripts, screenshots and the state
@@ -255,8 +253,8 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
 
   int code = kExitOk;
   if (rt.contentFaults() > 0) {
-    Fail("the content has " + std::to_string(rt.contentFaults()) + " fault(s) found while running; the first: " +
-         rt.firstContentFault());
+    Fail("the content has " + std::to_string(rt.contentFaults()) +
+         " fault(s) found while running; the first: " + rt.firstContentFault());
     code = kExitFailure;
   }
   if (!opts.screenshotFile.empty()) {

@@ -90,38 +90,40 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     else if (name == "--log-stdout") flag(o.logStdout);
     else if (name == "--autoplay") flag(o.autoplay);
     else if (name == "--help" || name == "-h") flag(o.help);
-    else if (name == "--data-dir") { if (auto v = value()) o.dataDir = *v; }
-    else if (name == "--content-dir") { if (auto v = value()) o.contentDirOption = *v; }
-    else if (name == "--scene") { if (auto v = value()) o.scene = *v; }
-    else if (name == "--input") { if (auto v = value()) o.inputFile = *v; }
-    else if (name == "--screenshot") { if (auto v = value()) o.screenshotFile = *v; }
-    else if (name == "--state") { if (auto v = value()) o.stateFile = *v; }
-    else if (name == "--frames") {
+    else if (name == "--data-dir") {
+      if (auto v = value()) o.dataDir = *v;
+    } else if (name == "--content-dir") {
+      if (auto v = value()) o.contentDirOption = *v;
+    } else if (name == "--scene") {
+      if (auto v = value()) o.scene = *v;
+    } else if (name == "--input") {
+      if (auto v = value()) o.inputFile = *v;
+    } else if (name == "--screenshot") {
+      if (auto v = value()) o.screenshotFile = *v;
+    } else if (name == "--state") {
+      if (auto v = value()) o.stateFile = *v;
+    } else if (name == "--frames") {
       if (auto v = value()) {
         uint64_t n = 0;
         if (!ParseUnsigned(*v, std::numeric_limits<int>::max(), n) || n == 0)
           r.error = "--frames needs a whole number of frames >= 1, got '" + *v + "'";
-        else
-          o.frames = static_cast<int>(n);
+        else o.frames = static_cast<int>(n);
       }
     } else if (name == "--random-seed") {
       if (auto v = value()) {
         uint64_t n = 0;
         if (!ParseUnsigned(*v, std::numeric_limits<uint32_t>::max(), n))
           r.error = "--random-seed needs a whole number from 0 to 4294967295, got '" + *v + "'";
-        else
-          o.randomSeed = static_cast<uint32_t>(n);
+        else o.randomSeed = static_cast<uint32_t>(n);
       }
     } else if (name == "--frame-dt") {
       if (auto v = value()) {
         char* end = nullptr;
         errno = 0;
         double s = std::strtod(v->c_str(), &end);
-        if (end != v->c_str() + v->size() || errno == ERANGE || !std::isfinite(s) || s <= 0 ||
-            s > kMaxFrameDt)
+        if (end != v->c_str() + v->size() || errno == ERANGE || !std::isfinite(s) || s <= 0 || s > kMaxFrameDt)
           r.error = "--frame-dt needs seconds greater than 0 and at most 1, got '" + *v + "'";
-        else
-          o.frameDt = s;
+        else o.frameDt = s;
       }
     } else if (name == "--size") {
       if (auto v = value()) {

@@ -19,14 +19,14 @@ namespace eng {
 
 struct AppOptions {
   bool headless = false;
-  std::string dataDir;         // empty: SDL_GetPrefPath("Dichroma", "Dichroma")
-  std::string contentDir;      // default content root; env DICHROMA_CONTENT overrides it
+  std::string dataDir;           // empty: SDL_GetPrefPath("Dichroma", "Dichroma")
+  std::string contentDir;        // default content root; env DICHROMA_CONTENT overrides it
   std::string contentDirOption;  // --content-dir: overrides both
-  std::string scene;           // name or build index; empty: build index 0
-  int frames = -1;             // frames to run; -1: until quit
-  std::string inputFile;       // input script
-  std::string screenshotFile;  // PNG of the last frame
-  std::string stateFile;       // JSON summary written at exit
+  std::string scene;             // name or build index; empty: build index 0
+  int frames = -1;               // frames to run; -1: until quit
+  std::string inputFile;         // input script
+  std::string screenshotFile;    // PNG of the last frame
+  std::string stateFile;         // JSON summary written at exit
   bool logStdout = false;
   std::optional<uint32_t> randomSeed;
   double frameDt = 1.0 / 60.0;  // headless frame length in seconds

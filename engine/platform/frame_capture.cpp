@@ -64,10 +64,8 @@ bool FrameCapture::SavePng(SDL_Surface* s, const std::string& path, std::string*
 }
 
 void FrameCapture::ReportError(const std::string& text) {
-  if (auto* rt = Runtime::CurrentOrNull())
-    rt->log().Error(text);
-  else
-    std::fprintf(stderr, "%s\n", text.c_str());
+  if (auto* rt = Runtime::CurrentOrNull()) rt->log().Error(text);
+  else std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 }  // namespace eng

@@ -39,8 +39,7 @@ bool HeadlessPlatform::EnsureTarget() {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, opts_.width, opts_.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (!renderer_) {
-    FrameCapture::ReportError(std::string("HeadlessPlatform: cannot make a software renderer: ") +
-                              SDL_GetError());
+    FrameCapture::ReportError(std::string("HeadlessPlatform: cannot make a software renderer: ") + SDL_GetError());
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
     return false;

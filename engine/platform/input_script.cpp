@@ -58,8 +58,8 @@ bool ParseFraction(std::string_view s, float& out) {
 struct ActionInfo {
   std::string_view name;
   InputScript::Action action;
-  int coords;     // number of X Y pairs (0 or 1)
-  bool text;      // takes the rest of the line as one argument
+  int coords;  // number of X Y pairs (0 or 1)
+  bool text;   // takes the rest of the line as one argument
 };
 
 constexpr ActionInfo kActions[] = {
@@ -82,8 +82,7 @@ constexpr ActionInfo kActions[] = {
 std::string ParseLine(std::string_view line, InputScript::Event& ev) {
   std::string_view rest = line;
   std::string_view frameText = NextWord(rest);
-  if (!ParseFrame(frameText, ev.frame))
-    return "frame '" + std::string(frameText) + "' is not a non-negative integer";
+  if (!ParseFrame(frameText, ev.frame)) return "frame '" + std::string(frameText) + "' is not a non-negative integer";
   std::string_view name = NextWord(rest);
   if (name.empty()) return "missing action after the frame";
   const ActionInfo* info = nullptr;

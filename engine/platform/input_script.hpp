@@ -38,18 +38,30 @@ class Runtime;
 class InputScript {
  public:
   enum class Action {
-    Button, Key, Pad, Wheel, TouchDown, TouchMove, TouchUp, TouchCancel, Click, FocusLost, FocusGained, Screenshot, Quit
+    Button,
+    Key,
+    Pad,
+    Wheel,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel,
+    Click,
+    FocusLost,
+    FocusGained,
+    Screenshot,
+    Quit
   };
 
   struct Event {
     uint64_t frame = 0;
     Action action = Action::Quit;
-    std::string text;         // button name, key name or screenshot file
+    std::string text;  // button name, key name or screenshot file
     SDL_Keycode key = SDLK_UNKNOWN;
     SDL_GameControllerButton pad = SDL_CONTROLLER_BUTTON_INVALID;
-    float amount = 0;         // wheel notches
-    Vec2 at;                  // fractions of the screen from the bottom-left
-    int line = 0;             // 1-based line in the script
+    float amount = 0;  // wheel notches
+    Vec2 at;           // fractions of the screen from the bottom-left
+    int line = 0;      // 1-based line in the script
   };
 
   struct ParseResult {
@@ -79,8 +91,8 @@ class InputScript {
   std::vector<SDL_Keycode> keyUps_;  // keys pressed last frame, released this one
   std::vector<SDL_GameControllerButton> padUps_;
   bool clickUpPending_ = false;
-  Vec2 clickAt_;      // pixels
-  Vec2 touchAt_;      // pixels, last scripted touch position
+  Vec2 clickAt_;  // pixels
+  Vec2 touchAt_;  // pixels, last scripted touch position
 };
 
 }  // namespace eng

@@ -92,13 +92,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(Options o, std::string* err) {
   const std::string accelerated = start == RendererStart::Software ? "" : FirstAcceleratedDriver(hint);
   // Made at once with what the renderer needs (SDL_WINDOW_OPENGL for SDL's OpenGL
   // renderers): otherwise SDL destroys the window and makes it again as the renderer starts.
-  const Uint32 base = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  const Uint32 base =
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   const Uint32 needs = WindowFlagsForDriver(accelerated);
   p->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth,
                                 o.windowHeight, base | needs);
   std::string why;  // why the software renderer is used
-  if (start == RendererStart::Software && o.renderer == RendererMode::Auto && !(hint && *hint))
-    why = "no GPU device";
+  if (start == RendererStart::Software && o.renderer == RendererMode::Auto && !(hint && *hint)) why = "no GPU device";
   if (!p->window_ && needs != 0) {
     // No OpenGL at all (the dummy video driver, no libGL): a plain window for software.
     why = accelerated + " cannot start: " + SDL_GetError();
@@ -192,12 +192,8 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Input& input, bool& quit) {
         }
       }
       break;
-    case SDL_CONTROLLERBUTTONDOWN:
-      input.PadDown(static_cast<SDL_GameControllerButton>(e.cbutton.button));
-      break;
-    case SDL_CONTROLLERBUTTONUP:
-      input.PadUp(static_cast<SDL_GameControllerButton>(e.cbutton.button));
-      break;
+    case SDL_CONTROLLERBUTTONDOWN: input.PadDown(static_cast<SDL_GameControllerButton>(e.cbutton.button)); break;
+    case SDL_CONTROLLERBUTTONUP: input.PadUp(static_cast<SDL_GameControllerButton>(e.cbutton.button)); break;
     // Touches also arrive as synthetic mouse events (which == SDL_TOUCH_MOUSEID); those are
     // dropped so that one tap acts once.
     case SDL_MOUSEBUTTONDOWN:
@@ -245,8 +241,9 @@ void SdlPlatform::SetFocused(bool focused, Input& input) { ApplyFocusChange(*thi
 
 double SdlPlatform::FrameSeconds() {
   uint64_t now = SDL_GetPerformanceCounter();
-  double dt = lastCounter_ == 0 ? 1.0 / 60.0
-                                : static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  double dt = lastCounter_ == 0
+                  ? 1.0 / 60.0
+                  : static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
   return dt;
 }
@@ -288,9 +285,7 @@ void SdlPlatform::EndDraw() {
   SDL_RenderPresent(renderer_);
 }
 
-bool SdlPlatform::SaveLastFrame(const std::string& path, std::string* err) {
-  return capture_.Save(path, err);
-}
+bool SdlPlatform::SaveLastFrame(const std::string& path, std::string* err) { return capture_.Save(path, err); }
 
 void SdlPlatform::WaitForFrame(int targetFps) {
 #ifdef __EMSCRIPTEN__

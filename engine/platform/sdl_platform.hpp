@@ -29,8 +29,8 @@ class SdlPlatform : public Platform {
   struct Options {
     std::string title = "Dichroma";
     int windowWidth = 1280, windowHeight = 720;  // initial size in screen coordinates
-    bool hidden = false;                          // tests: no visible window
-    RendererMode renderer = RendererMode::Auto;   // --renderer
+    bool hidden = false;                         // tests: no visible window
+    RendererMode renderer = RendererMode::Auto;  // --renderer
   };
   // nullptr and err when the video system, window or renderer cannot be made.
   static std::unique_ptr<SdlPlatform> Create(Options o, std::string* err = nullptr);

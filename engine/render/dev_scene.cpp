@@ -26,8 +26,7 @@ std::shared_ptr<Texture> Pattern(int w, int h, int kind) {
   return t;
 }
 
-SpriteRenderer* AddSprite(Runtime& rt, const char* name, std::shared_ptr<Texture> tex, Vec3 pos, Color c,
-                          int order) {
+SpriteRenderer* AddSprite(Runtime& rt, const char* name, std::shared_ptr<Texture> tex, Vec3 pos, Color c, int order) {
   Object* o = rt.CreateObject(name);
   o->transform().SetPosition(pos);
   auto* r = o->AddComponent<SpriteRenderer>();
@@ -51,9 +50,7 @@ void BuildDevScene(Runtime& rt, Scene&) {
   AddSprite(rt, "BlueGhost", checks, {-4, 0, 0}, {blue.r, blue.g, blue.b, 0.4f}, 0);
   auto* tinted = AddSprite(rt, "TintedBlock", stripes, {-2, 0, 0}, Color::White(), 0);
   tinted->SetMaterialColor({1.0f, 0.6f, 0.1f, 1});
-  AddSprite(rt, "Turned", checks, {0.5f, 0.5f, 0}, {0.3f, 0.85f, 0.35f, 1}, 1)
-      ->transform()
-      .SetRotation(30);
+  AddSprite(rt, "Turned", checks, {0.5f, 0.5f, 0}, {0.3f, 0.85f, 0.35f, 1}, 1)->transform().SetRotation(30);
   auto wedge = Pattern(150, 60, 2);
   auto* flipped = AddSprite(rt, "Flipped", wedge, {3.5f, 0, 0}, Color::White(), 2);
   flipped->sprite->pivot = {0, 0.5f};

@@ -32,7 +32,8 @@ std::unordered_map<SDL_Renderer*, SDL_Surface*>& Surfaces() {
 // 32-bit pixels whose colour channels are whole bytes (the ARGB8888 family).
 bool ByteChannels(const SDL_PixelFormat* f) {
   const auto byte = [](uint32_t m) { return m == 0xffu || m == 0xff00u || m == 0xff0000u || m == 0xff000000u; };
-  return f->BytesPerPixel == 4 && byte(f->Rmask) && byte(f->Gmask) && byte(f->Bmask) && (f->Amask == 0 || byte(f->Amask));
+  return f->BytesPerPixel == 4 && byte(f->Rmask) && byte(f->Gmask) && byte(f->Bmask) &&
+         (f->Amask == 0 || byte(f->Amask));
 }
 
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
@@ -113,8 +114,8 @@ void DrawTarget::FillBlended(const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t
   SDL_Rect port{0, 0, 0, 0};
   SDL_RenderGetViewport(r_, &port);
   const SDL_PixelFormat* f = s ? s->format : nullptr;
-  const bool own = f && ByteChannels(f) && port.x == 0 && port.y == 0 &&
-                   !SDL_RenderIsClipEnabled(r_) && !SDL_MUSTLOCK(s);
+  const bool own =
+      f && ByteChannels(f) && port.x == 0 && port.y == 0 && !SDL_RenderIsClipEnabled(r_) && !SDL_MUSTLOCK(s);
   if (!own) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, r, g, b, a);
@@ -175,8 +176,8 @@ void DrawTarget::Draw(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Col
   SDL_RenderCopyExF(r_, tex, &src, &dst, angle, centre, static_cast<SDL_RendererFlip>(flip));
 }
 
-void DrawTarget::DrawCell(Texture& t, const SDL_Rect& src, float left, float top, float right, float bottom,
-                          Color c, Flips f) const {
+void DrawTarget::DrawCell(Texture& t, const SDL_Rect& src, float left, float top, float right, float bottom, Color c,
+                          Flips f) const {
   if (!r_ || c.a <= 0) return;
   if (software_) {
     const int x0 = Px(left, sx_), y0 = Px(top, sy_);
@@ -223,10 +224,8 @@ void DrawTarget::DrawPixels(Texture& t, const SDL_Rect& src, const SDL_Rect& px,
   bool tintAtDraw = false;
   const TextureCopy* copy = t.CopyFor(*this, key, tintAtDraw);
   if (!copy) return;
-  if (tintAtDraw)
-    copy->Draw(*this, px.x, px.y, key.r, key.g, key.b, key.a);
-  else
-    copy->Draw(*this, px.x, px.y);
+  if (tintAtDraw) copy->Draw(*this, px.x, px.y, key.r, key.g, key.b, key.a);
+  else copy->Draw(*this, px.x, px.y);
 }
 
 void DrawTarget::Prepare(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, Flips f, double angle) const {

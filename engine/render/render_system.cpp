@@ -29,9 +29,7 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255
 
 }  // namespace
 
-RenderSystem::RenderSystem(Runtime& rt) : rt_(rt), reg_(std::make_shared<RenderRegistry>()) {
-  items_.reserve(256);
-}
+RenderSystem::RenderSystem(Runtime& rt) : rt_(rt), reg_(std::make_shared<RenderRegistry>()) { items_.reserve(256); }
 
 RenderSystem::~RenderSystem() = default;
 
@@ -109,8 +107,8 @@ void RenderSystem::Draw(DrawContext& ctx) {
   // picture that covers the whole screen (the sky).
   Placed first;
   const bool covered = target.software() && !items_.empty() && !items_[0].tiles &&
-                       Place(ctx, *cam, *static_cast<SpriteRenderer*>(items_[0].c), ppu, first) &&
-                       first.turn == 0 && first.color.a >= 1 && first.dst.x <= 0 && first.dst.y <= 0 &&
+                       Place(ctx, *cam, *static_cast<SpriteRenderer*>(items_[0].c), ppu, first) && first.turn == 0 &&
+                       first.color.a >= 1 && first.dst.x <= 0 && first.dst.y <= 0 &&
                        first.dst.x + first.dst.w >= screen.x && first.dst.y + first.dst.h >= screen.y &&
                        static_cast<SpriteRenderer*>(items_[0].c)->sprite->texture->opaque();
   // A screen of another shape than 16:9 shows bars beside the logical screen: they take
@@ -143,10 +141,8 @@ void RenderSystem::Draw(DrawContext& ctx) {
   }
   if (!bars && covered) SDL_SetRenderDrawBlendMode(rr, blend);
   for (const Item& it : items_) {
-    if (it.tiles)
-      DrawTiles(ctx, target, *cam, *static_cast<Tilemap*>(it.c), view, ppu);
-    else
-      DrawSprite(ctx, target, *cam, *static_cast<SpriteRenderer*>(it.c), ppu);
+    if (it.tiles) DrawTiles(ctx, target, *cam, *static_cast<Tilemap*>(it.c), view, ppu);
+    else DrawSprite(ctx, target, *cam, *static_cast<SpriteRenderer*>(it.c), ppu);
   }
 }
 

@@ -27,8 +27,7 @@ std::string Resources::Locate(Runtime& rt, const std::string& path) {
 std::shared_ptr<Texture> Resources::LoadTexture(Runtime& rt, const std::string& path) {
   std::string file = Locate(rt, path);
   if (file.empty()) {
-    rt.log().Error("Resources: no picture for \"" + path + "\" (looked for " + Base(rt, path) +
-                   ".png and .svg)");
+    rt.log().Error("Resources: no picture for \"" + path + "\" (looked for " + Base(rt, path) + ".png and .svg)");
     return nullptr;
   }
   std::string err;
@@ -53,8 +52,6 @@ std::shared_ptr<Sprite> Resources::LoadSprite(Runtime& rt, const std::string& pa
   return s;
 }
 
-std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) {
-  return LoadSprite(Runtime::Current(), path);
-}
+std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) { return LoadSprite(Runtime::Current(), path); }
 
 }  // namespace eng

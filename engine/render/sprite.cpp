@@ -17,8 +17,7 @@ std::shared_ptr<Sprite> Sprite::Whole(std::shared_ptr<Texture> t, float ppu, Vec
   return Part(std::move(t), r, ppu, pivot, std::move(name));
 }
 
-std::shared_ptr<Sprite> Sprite::Part(std::shared_ptr<Texture> t, Rect rect, float ppu, Vec2 pivot,
-                                     std::string name) {
+std::shared_ptr<Sprite> Sprite::Part(std::shared_ptr<Texture> t, Rect rect, float ppu, Vec2 pivot, std::string name) {
   auto s = std::make_shared<Sprite>();
   if (t) {
     float tw = static_cast<float>(t->width()), th = static_cast<float>(t->height());

@@ -16,7 +16,7 @@ class SpriteRenderer : public Component {
   SpriteRenderer();
   ~SpriteRenderer() override;
 
-  std::shared_ptr<Sprite> sprite;   // none: nothing drawn
+  std::shared_ptr<Sprite> sprite;  // none: nothing drawn
   Color color = Color::White();
   Color materialColor = Color::White();  // "_Color"
   // Lower draws first. Ties: larger z (farther from the camera) first, then creation order.

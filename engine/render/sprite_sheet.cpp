@@ -1,9 +1,9 @@
-#include "engine/core/json_text.hpp"
 #include "engine/render/sprite_sheet.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/files.hpp"
+#include "engine/core/json_text.hpp"
 
 namespace eng {
 
@@ -26,8 +26,8 @@ bool Numbers(const nlohmann::json& v, float* out, size_t n) {
 
 }  // namespace
 
-std::shared_ptr<SpriteSheet> SpriteSheet::Grid(std::shared_ptr<Texture> t, int cellW, int cellH, float ppu,
-                                               Vec2 pivot, const std::string& prefix) {
+std::shared_ptr<SpriteSheet> SpriteSheet::Grid(std::shared_ptr<Texture> t, int cellW, int cellH, float ppu, Vec2 pivot,
+                                               const std::string& prefix) {
   auto sheet = std::make_shared<SpriteSheet>();
   sheet->texture = t;
   if (!t || cellW <= 0 || cellH <= 0) return sheet;
@@ -36,8 +36,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Grid(std::shared_ptr<Texture> t, int c
     for (int c = 0; c < cols; ++c) {
       Rect rect{static_cast<float>(c * cellW), static_cast<float>(r * cellH), static_cast<float>(cellW),
                 static_cast<float>(cellH)};
-      sheet->sprites.push_back(
-          Sprite::Part(t, rect, ppu, pivot, prefix + "_" + std::to_string(r * cols + c)));
+      sheet->sprites.push_back(Sprite::Part(t, rect, ppu, pivot, prefix + "_" + std::to_string(r * cols + c)));
     }
   return sheet;
 }
@@ -57,8 +56,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromJson(std::shared_ptr<Texture> t, c
     ppu = j["pixelsPerUnit"].get<float>();
   }
   float pv[2] = {0.5f, 0.5f};
-  if (j.contains("pivot") && !Numbers(j["pivot"], pv, 2))
-    return Fail(err, where("/pivot", "expected [x, y]")), nullptr;
+  if (j.contains("pivot") && !Numbers(j["pivot"], pv, 2)) return Fail(err, where("/pivot", "expected [x, y]")), nullptr;
   Vec2 pivot{pv[0], pv[1]};
 
   if (j.contains("grid")) {

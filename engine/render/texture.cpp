@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cctype>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -106,7 +106,9 @@ bool PngSize(const std::string& path, int& w, int& h) {
   std::fclose(f);
   static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (n < sizeof b || std::memcmp(b, sig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
-  auto be = [&](int i) { return (uint32_t(b[i]) << 24) | (uint32_t(b[i + 1]) << 16) | (uint32_t(b[i + 2]) << 8) | b[i + 3]; };
+  auto be = [&](int i) {
+    return (uint32_t(b[i]) << 24) | (uint32_t(b[i + 1]) << 16) | (uint32_t(b[i + 2]) << 8) | b[i + 3];
+  };
   const uint32_t uw = be(16), uh = be(20);
   if (uw == 0 || uh == 0 || uw > kMaxPictureSide || uh > kMaxPictureSide) return false;
   w = int(uw);
@@ -213,7 +215,8 @@ void WriteCached(const std::string& dir, const std::string& file, uint64_t key, 
   std::string err;
   // a cache that cannot be written only costs the next start its time
   if (!files::MakeDirs(dir, &err) || !files::WriteAtomic(file, out, &err)) {
-    if (auto* rt = Runtime::CurrentOrNull()) rt->log().Warning("Texture: cannot keep a rasterised picture in \"" + file + "\": " + err);
+    if (auto* rt = Runtime::CurrentOrNull())
+      rt->log().Warning("Texture: cannot keep a rasterised picture in \"" + file + "\": " + err);
   }
 }
 
@@ -393,16 +396,16 @@ bool Texture::opaque() const {
   return opaque_ == 1;
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err) {
-  return Load(path, 1.0f, err);
-}
+std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* err) { return Load(path, 1.0f, err); }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path, float svgScale, std::string* err) {
   if (!files::Exists(path)) return Fail("Texture: cannot open \"" + path + "\": no such file", err);
   const bool svg = EndsWithSvg(path);
   int w = 0, h = 0;
   double dw = 0, dh = 0;
-  const HeaderSize found = svg ? SvgSize(path, w, h, dw, dh) : PngSize(path, w, h) ? HeaderSize::Found : HeaderSize::Unknown;
+  const HeaderSize found = svg                   ? SvgSize(path, w, h, dw, dh)
+                           : PngSize(path, w, h) ? HeaderSize::Found
+                                                 : HeaderSize::Unknown;
   auto outOfRange = [&](double sw, double sh) {
     return Fail("Texture: \"" + path + "\" is " + SizeText(sw, sh) + " pixels; a picture must be 1 to " +
                     std::to_string(static_cast<int>(kMaxPictureSide)) + " pixels on each side",
@@ -446,9 +449,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, float svgScale, 
   } else {
     s = IMG_Load(path.c_str());
   }
-  if (!s)
-    return Fail("Texture: \"" + path + "\" is not a readable PNG or SVG picture (" + IMG_GetError() + ")",
-                err);
+  if (!s) return Fail("Texture: \"" + path + "\" is not a readable PNG or SVG picture (" + IMG_GetError() + ")", err);
   if (s->w > kMaxPictureSide || s->h > kMaxPictureSide) {
     const int sw = s->w, sh = s->h;
     SDL_FreeSurface(s);

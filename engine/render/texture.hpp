@@ -81,8 +81,9 @@ class Texture : public Asset {
 
   // Rasterised SVGs of kCacheFrom pixels or more (the title picture and the skies cost
   // ~45 ms each, the panels and far layers 8-18) are kept in dir as raw RGBA (8 MB for
-  // 1920x1080), one file per file content and size, and read back in ~3 ms by later starts. A file that is bad, truncated or stale is ignored and, when
-  // writable, written anew. Empty dir: no cache (tests, a runtime without a data folder).
+  // 1920x1080), one file per file content and size, and read back in ~3 ms by later starts. A file that is bad,
+  // truncated or stale is ignored and, when writable, written anew. Empty dir: no cache (tests, a runtime without a
+  // data folder).
   static constexpr int kCacheFrom = 512 * 512;
   static void SetRasterCache(const std::string& dir, bool writable);
   // SVG files rasterised so far by this process (the cache's hits are not counted).
@@ -107,7 +108,7 @@ class Texture : public Asset {
   bool deferredSvg_ = false;
   SDL_Renderer* cachedFor_ = nullptr;
   SDL_Texture* cached_ = nullptr;
-  mutable int opaque_ = -1;  // -1: not worked out yet
+  mutable int opaque_ = -1;    // -1: not worked out yet
   uint64_t lastCopyMade_ = 0;  // DrawTarget::frame() of the last copy made on first draw
   std::vector<TextureCopy> copies_;
   // Tints asked for but not baked yet: the frames they were first and last asked in.

@@ -17,9 +17,9 @@ class DrawTarget;
 
 struct CopyKey {
   SDL_Renderer* renderer = nullptr;
-  SDL_Rect src{0, 0, 0, 0};  // part of the picture, pixels
-  int w = 0, h = 0;          // drawn size, output pixels
-  uint8_t flips = 0;         // Flips::bits()
+  SDL_Rect src{0, 0, 0, 0};                    // part of the picture, pixels
+  int w = 0, h = 0;                            // drawn size, output pixels
+  uint8_t flips = 0;                           // Flips::bits()
   uint8_t r = 255, g = 255, b = 255, a = 255;  // tint baked into the pixels
   bool white() const { return (r & g & b & a) == 255; }
   bool SameShape(const CopyKey& o) const {

@@ -27,7 +27,7 @@ class Tilemap : public Component {
   // First ids the tile data was written with, one per entry of tilesets (a Tiled map
   // numbers its tilesets itself and renumbers them on save). Empty: the tilesets' own.
   std::vector<int> firstgids;
-  int gridWidth = 0, gridHeight = 0;               // cells
+  int gridWidth = 0, gridHeight = 0;  // cells
   // Row-major, top row first (as Tiled writes them); ids may carry the flip flags.
   std::vector<uint32_t> tiles;
   Vec2 tileSize{1, 1};  // cell size in world units before the transform's scale

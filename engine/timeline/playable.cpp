@@ -6,8 +6,6 @@
 
 namespace eng {
 
-double Playable::GetTime() const {
-  return std::clamp(director_->time() - clip_->start, 0.0, clip_->duration);
-}
+double Playable::GetTime() const { return std::clamp(director_->time() - clip_->start, 0.0, clip_->duration); }
 
 }  // namespace eng

@@ -23,7 +23,9 @@ class Playable {
   const TimelineClip& clip() const { return *clip_; }
   PlayableBehaviour* behaviour() const { return behaviour_.get(); }
   template <class B>
-  B* GetBehaviour() const { return dynamic_cast<B*>(behaviour_.get()); }
+  B* GetBehaviour() const {
+    return dynamic_cast<B*>(behaviour_.get());
+  }
   // Between its play and its stop notification.
   bool playing() const { return playing_; }
   // Seconds into the clip at the director's current time, clamped to 0..duration.

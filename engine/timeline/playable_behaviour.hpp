@@ -42,9 +42,18 @@ class PlayableBehaviour {
   virtual ~PlayableBehaviour() = default;
 
   virtual void OnPlayableCreate(Playable& playable) { (void)playable; }
-  virtual void OnBehaviourPlay(Playable& playable, const FrameData& info) { (void)playable; (void)info; }
-  virtual void ProcessFrame(Playable& playable, const FrameData& info) { (void)playable; (void)info; }
-  virtual void OnBehaviourPause(Playable& playable, const FrameData& info) { (void)playable; (void)info; }
+  virtual void OnBehaviourPlay(Playable& playable, const FrameData& info) {
+    (void)playable;
+    (void)info;
+  }
+  virtual void ProcessFrame(Playable& playable, const FrameData& info) {
+    (void)playable;
+    (void)info;
+  }
+  virtual void OnBehaviourPause(Playable& playable, const FrameData& info) {
+    (void)playable;
+    (void)info;
+  }
   virtual void OnPlayableDestroy(Playable& playable) { (void)playable; }
 };
 

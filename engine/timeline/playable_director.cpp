@@ -149,7 +149,8 @@ void PlayableDirector::Advance(double dt) {
     const bool inside = c.Contains(t1);
     if (p.playing_ && !inside) events_.push_back({c.end(), EventKind::Stop, i});
     else if (!p.playing_ && inside) events_.push_back({std::max(c.start, t0), EventKind::Play, i});
-    else if (!p.playing_ && step > 0 && c.start >= t0 && c.end() <= t1) events_.push_back({c.start, EventKind::Cross, i});
+    else if (!p.playing_ && step > 0 && c.start >= t0 && c.end() <= t1)
+      events_.push_back({c.start, EventKind::Cross, i});
   }
   // Time order; at one instant stops go before plays (adjacent clips hand over cleanly).
   std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {

@@ -28,8 +28,8 @@ std::string KnownList(TimelineRole role) {
   return s.empty() ? "none registered" : "known: " + s;
 }
 
-bool ReadSeconds(const json& o, const char* key, double& out, bool required, bool positive,
-                 const std::string& at, std::vector<std::string>& faults) {
+bool ReadSeconds(const json& o, const char* key, double& out, bool required, bool positive, const std::string& at,
+                 std::vector<std::string>& faults) {
   auto it = o.find(key);
   if (it == o.end()) {
     if (required) faults.push_back(at + ": missing \"" + key + "\" (seconds)");
@@ -41,8 +41,8 @@ bool ReadSeconds(const json& o, const char* key, double& out, bool required, boo
   }
   double v = it->get<double>();
   if (positive ? !(v > 0) : !(v >= 0)) {
-    faults.push_back(at + "/" + key + ": expected " + (positive ? "more than 0" : "0 or more") +
-                     " seconds, got " + std::to_string(v));
+    faults.push_back(at + "/" + key + ": expected " + (positive ? "more than 0" : "0 or more") + " seconds, got " +
+                     std::to_string(v));
     return false;
   }
   out = v;
@@ -62,8 +62,8 @@ bool ReadName(const json& o, const char* key, std::string& out, const std::strin
 }
 
 // A clip; false (and faults) when it has to be left out.
-bool ReadClip(const json& c, const TimelineKind& track, LoadContext& ctx, const std::string& at,
-              TimelineClip& out, std::vector<std::string>& faults) {
+bool ReadClip(const json& c, const TimelineKind& track, LoadContext& ctx, const std::string& at, TimelineClip& out,
+              std::vector<std::string>& faults) {
   if (!c.is_object()) {
     faults.push_back(at + ": expected a clip object, got " + std::string(c.type_name()));
     return false;
@@ -137,7 +137,10 @@ void TimelineAsset::ReadTracks(const json& v, LoadContext& ctx, const std::strin
     bool ok = ReadName(tj, "name", track->name, at, faults);
     if (auto m = tj.find("muted"); m != tj.end()) {
       if (m->is_boolean()) track->muted = m->get<bool>();
-      else { faults.push_back(at + "/muted: expected true or false"); ok = false; }
+      else {
+        faults.push_back(at + "/muted: expected true or false");
+        ok = false;
+      }
     }
     if (auto f = tj.find("fields"); f != tj.end())
       ok = TimelineRegistry::ApplyFields(*kind, track.get(), *f, ctx, at + "/fields", faults) && ok;

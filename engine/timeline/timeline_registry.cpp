@@ -46,9 +46,8 @@ std::vector<std::string> TimelineRegistry::Names(TimelineRole role) {
   return out;
 }
 
-bool TimelineRegistry::ApplyFields(const TimelineKind& kind, void* obj, const json& fields,
-                                   LoadContext& ctx, const std::string& pointer,
-                                   std::vector<std::string>& faults) {
+bool TimelineRegistry::ApplyFields(const TimelineKind& kind, void* obj, const json& fields, LoadContext& ctx,
+                                   const std::string& pointer, std::vector<std::string>& faults) {
   const size_t before = faults.size();
   if (!fields.is_object()) {
     faults.push_back(pointer + ": expected an object of fields, got " + std::string(fields.type_name()));

@@ -13,13 +13,12 @@ class TrackAsset {
  public:
   virtual ~TrackAsset() = default;
   std::string name;
-  std::string kindName;  // registered track kind, set by the loader
-  bool muted = false;    // a muted track is left out of the graph
+  std::string kindName;             // registered track kind, set by the loader
+  bool muted = false;               // a muted track is left out of the graph
   std::vector<TimelineClip> clips;  // by start time once the timeline is finished
 
   // Build in code (tests, tools). Returns the new clip.
-  TimelineClip& AddClip(double start, double duration, std::unique_ptr<ClipAsset> asset,
-                        std::string displayName = {});
+  TimelineClip& AddClip(double start, double duration, std::unique_ptr<ClipAsset> asset, std::string displayName = {});
   void SortClips();
 };
 

@@ -25,7 +25,8 @@ const std::vector<SDL_Keycode>& Button::shortcutCodes() {
     shortcutCodes_.clear();
     for (const auto& name : shortcuts) {
       const SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
-      if (k == SDLK_UNKNOWN) runtime().log().Warning("Button \"" + object().name() + "\": unknown shortcut key \"" + name + "\"");
+      if (k == SDLK_UNKNOWN)
+        runtime().log().Warning("Button \"" + object().name() + "\": unknown shortcut key \"" + name + "\"");
       else shortcutCodes_.push_back(k);
     }
     shortcutsResolved_ = shortcuts.size();

@@ -23,7 +23,10 @@ class Canvas : public Component {
   // Size in canvas units on a screen of this size, and on the current screen.
   Vec2 SizeFor(Vec2 screenPixels) const;
   Vec2 size() const;
-  Rect rect() const { Vec2 s = size(); return {0, 0, s.x, s.y}; }
+  Rect rect() const {
+    Vec2 s = size();
+    return {0, 0, s.x, s.y};
+  }
   // Screen pixels (bottom-left origin) -> canvas units.
   Vec2 ScreenToCanvas(Vec2 screenPixels, Vec2 screenSize) const;
 

@@ -69,7 +69,9 @@ class Event {
     }
   }
   template <class... A>
-  void operator()(A&&... args) { Invoke(std::forward<A>(args)...); }
+  void operator()(A&&... args) {
+    Invoke(std::forward<A>(args)...);
+  }
 
  private:
   struct Entry {

@@ -9,10 +9,10 @@
 // Opening a panel (enabling its scope) puts the focus on firstSelected, the panel's main
 // action, or on its first control in reading order when that is not set or cannot be used.
 // A pointer press on one of its controls moves the focus there.
+#include <vector>
+
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
-
-#include <vector>
 
 namespace eng {
 

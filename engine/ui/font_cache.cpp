@@ -16,8 +16,7 @@ constexpr const char* kDefaultFamily = "WenQuanYi Micro Hei";
 }
 
 FontCache::FontCache(Log* log) : log_(log) {
-  if (!TTF_WasInit() && TTF_Init() != 0 && log_)
-    log_->Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
+  if (!TTF_WasInit() && TTF_Init() != 0 && log_) log_->Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
 }
 
 FontCache::~FontCache() {

@@ -33,7 +33,10 @@ class FontCache {
 
   // pixelSize is clamped to 1..500. file empty: the default face.
   TTF_Font* Get(const std::string& file, int index, int pixelSize);
-  TTF_Font* Get(int pixelSize) { const FontFace& f = DefaultFace(); return Get(f.file, f.index, pixelSize); }
+  TTF_Font* Get(int pixelSize) {
+    const FontFace& f = DefaultFace();
+    return Get(f.file, f.index, pixelSize);
+  }
   size_t openCount() const { return fonts_.size(); }
 
  private:

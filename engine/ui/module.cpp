@@ -31,8 +31,11 @@ void RegisterAnimatedColor() {
     const char* property;
     float Color::*member;
   };
-  static constexpr Channel kChannels[] = {
-      {"alpha", &Color::a}, {"color.r", &Color::r}, {"color.g", &Color::g}, {"color.b", &Color::b}, {"color.a", &Color::a}};
+  static constexpr Channel kChannels[] = {{"alpha", &Color::a},
+                                          {"color.r", &Color::r},
+                                          {"color.g", &Color::g},
+                                          {"color.b", &Color::b},
+                                          {"color.a", &Color::a}};
   for (const Channel& ch : kChannels) {
     float Color::*member = ch.member;
     AnimationProperties::Register(ch.property, [member](Object& o, float v) {

@@ -9,9 +9,9 @@ class Object;
 
 struct PointerEventData {
   int fingerId = 0;
-  Vec2 position;       // pixels from the bottom-left
-  Vec2 pressPosition;  // where the finger went down
-  Vec2 delta;          // pixels since the last event of this finger
+  Vec2 position;                   // pixels from the bottom-left
+  Vec2 pressPosition;              // where the finger went down
+  Vec2 delta;                      // pixels since the last event of this finger
   Object* pointerPress = nullptr;  // element that took the pointer-down (null before)
 };
 

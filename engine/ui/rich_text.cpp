@@ -44,7 +44,10 @@ std::vector<TextRun> RichText::Parse(std::string_view text, Color base) {
   auto current = [&] { return stack.empty() ? base : stack.back(); };
   size_t plainStart = 0, i = 0;
   while (i < text.size()) {
-    if (text[i] != '<') { ++i; continue; }
+    if (text[i] != '<') {
+      ++i;
+      continue;
+    }
     std::string_view rest = text.substr(i);
     if (rest.starts_with(kClose) && !stack.empty()) {
       Append(runs, text.substr(plainStart, i - plainStart), current());
@@ -56,8 +59,7 @@ std::vector<TextRun> RichText::Parse(std::string_view text, Color base) {
     if (rest.starts_with(kOpen)) {
       size_t end = rest.find('>');
       Color c;
-      if (end != std::string_view::npos &&
-          ParseHexColor(rest.substr(kOpen.size(), end - kOpen.size()), c)) {
+      if (end != std::string_view::npos && ParseHexColor(rest.substr(kOpen.size(), end - kOpen.size()), c)) {
         Append(runs, text.substr(plainStart, i - plainStart), current());
         stack.push_back(c);
         i += end + 1;

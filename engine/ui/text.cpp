@@ -61,7 +61,8 @@ namespace {
 // (the alpha of the glyphs spread over a disk). Takes and returns ownership.
 SDL_Surface* WithOutline(SDL_Surface* src, int radius, Color c) {
   if (!src || radius <= 0) return src;
-  SDL_Surface* in = src->format->format == SDL_PIXELFORMAT_RGBA32 ? src : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_Surface* in =
+      src->format->format == SDL_PIXELFORMAT_RGBA32 ? src : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
   if (in != src) SDL_FreeSurface(src);
   if (!in) return nullptr;
   const int w = in->w + 2 * radius, h = in->h + 2 * radius;
@@ -125,7 +126,8 @@ void Text::Refresh(float scale, int rectWidthPixels) {
   st.richText = richText_;
   st.wrapWidth = wrapW;
   SDL_Surface* surf = TextRenderer::Render(text_, st);
-  if (outlineWidth_ > 0) surf = WithOutline(surf, std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))), outlineColor_);
+  if (outlineWidth_ > 0)
+    surf = WithOutline(surf, std::max(1, static_cast<int>(std::lround(outlineWidth_ * scale))), outlineColor_);
   pic_ = Texture::FromSurface(surf);
   ++renderCount_;
 }

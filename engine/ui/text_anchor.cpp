@@ -7,13 +7,19 @@ namespace eng {
 bool FieldTraits<TextAnchor>::Read(const json& v, TextAnchor& o, LoadContext&, std::string& err) {
   if (v.is_number_integer()) {
     int i = v.get<int>();
-    if (i < 0 || i > 8) { err = "alignment " + std::to_string(i) + " is not 0..8"; return false; }
+    if (i < 0 || i > 8) {
+      err = "alignment " + std::to_string(i) + " is not 0..8";
+      return false;
+    }
     o = static_cast<TextAnchor>(i);
     return true;
   }
   if (v.is_string()) {
     for (int i = 0; i < 9; ++i)
-      if (v.get<std::string>() == kNames[i]) { o = static_cast<TextAnchor>(i); return true; }
+      if (v.get<std::string>() == kNames[i]) {
+        o = static_cast<TextAnchor>(i);
+        return true;
+      }
     err = "unknown alignment \"" + v.get<std::string>() + "\" (UpperLeft .. LowerRight)";
     return false;
   }

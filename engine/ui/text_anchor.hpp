@@ -7,9 +7,15 @@
 namespace eng {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 // 0 left, 1 centre, 2 right; 0 upper, 1 middle, 2 lower.
@@ -19,9 +25,8 @@ inline int VerticalOf(TextAnchor a) { return static_cast<int>(a) / 3; }
 template <>
 struct FieldTraits<TextAnchor> {
   static const char* Name() { return "TextAnchor"; }
-  static constexpr const char* kNames[9] = {"UpperLeft", "UpperCenter", "UpperRight",
-                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                            "LowerLeft", "LowerCenter", "LowerRight"};
+  static constexpr const char* kNames[9] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                            "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
   static bool Read(const json& v, TextAnchor& o, LoadContext&, std::string& err);
   static json Write(const TextAnchor& a);
 };

@@ -16,24 +16,53 @@ bool IsCjk(char32_t c) {
 // Must not start a line.
 bool IsClosing(char32_t c) {
   switch (c) {
-    case ',': case '.': case '!': case '?': case ';': case ':': case ')': case ']': case '}':
-    case 0x3001: case 0x3002: case 0x3009: case 0x300B: case 0x300D: case 0x300F: case 0x3011:
-    case 0xFF01: case 0xFF09: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF1F:
-    case 0xFF5E: case 0x2026: case 0x201D: case 0x2019: case '~':
-      return true;
-    default:
-      return false;
+    case ',':
+    case '.':
+    case '!':
+    case '?':
+    case ';':
+    case ':':
+    case ')':
+    case ']':
+    case '}':
+    case 0x3001:
+    case 0x3002:
+    case 0x3009:
+    case 0x300B:
+    case 0x300D:
+    case 0x300F:
+    case 0x3011:
+    case 0xFF01:
+    case 0xFF09:
+    case 0xFF0C:
+    case 0xFF0E:
+    case 0xFF1A:
+    case 0xFF1B:
+    case 0xFF1F:
+    case 0xFF5E:
+    case 0x2026:
+    case 0x201D:
+    case 0x2019:
+    case '~': return true;
+    default: return false;
   }
 }
 
 // Must not end a line.
 bool IsOpening(char32_t c) {
   switch (c) {
-    case '(': case '[': case '{': case 0x3008: case 0x300A: case 0x300C: case 0x300E:
-    case 0x3010: case 0xFF08: case 0x201C: case 0x2018:
-      return true;
-    default:
-      return false;
+    case '(':
+    case '[':
+    case '{':
+    case 0x3008:
+    case 0x300A:
+    case 0x300C:
+    case 0x300E:
+    case 0x3010:
+    case 0xFF08:
+    case 0x201C:
+    case 0x2018: return true;
+    default: return false;
   }
 }
 
@@ -71,11 +100,17 @@ char32_t TextRenderer::NextCodePoint(std::string_view s, size_t& i) {
   auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   unsigned char c = byte(i);
   int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + static_cast<size_t>(len) > s.size()) { ++i; return 0xFFFD; }
+  if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
   char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
   for (int k = 1; k < len; ++k) {
     unsigned char cc = byte(i + static_cast<size_t>(k));
-    if ((cc & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+    if ((cc & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
     cp = (cp << 6) | (cc & 0x3F);
   }
   i += static_cast<size_t>(len);
@@ -85,8 +120,8 @@ char32_t TextRenderer::NextCodePoint(std::string_view s, size_t& i) {
 std::vector<TextLine> TextRenderer::Layout(std::string_view text, const TextStyle& style) {
   std::vector<TextLine> out;
   if (!style.font) return out;
-  std::vector<TextRun> runs = style.richText ? RichText::Parse(text, style.color)
-                                             : std::vector<TextRun>{{std::string(text), style.color}};
+  std::vector<TextRun> runs =
+      style.richText ? RichText::Parse(text, style.color) : std::vector<TextRun>{{std::string(text), style.color}};
   std::string scratch;
 
   // Tokens: runs of spaces, words, single CJK characters, line breaks.
@@ -97,10 +132,13 @@ std::vector<TextLine> TextRenderer::Layout(std::string_view text, const TextStyl
     while (i < s.size()) {
       size_t b = i;
       char32_t cp = NextCodePoint(s, i);
-      Kind k = cp == '\n' ? Kind::Newline : (cp == ' ' || cp == '\t') ? Kind::Space : IsCjk(cp) ? Kind::Cjk : Kind::Word;
+      Kind k = cp == '\n'                  ? Kind::Newline
+               : (cp == ' ' || cp == '\t') ? Kind::Space
+               : IsCjk(cp)                 ? Kind::Cjk
+                                           : Kind::Word;
       if (cp == '\r') continue;
-      if ((k == Kind::Word || k == Kind::Space) && !toks.empty() && toks.back().run == r &&
-          toks.back().kind == k && toks.back().e == b) {
+      if ((k == Kind::Word || k == Kind::Space) && !toks.empty() && toks.back().run == r && toks.back().kind == k &&
+          toks.back().e == b) {
         toks.back().e = i;
         continue;
       }
@@ -111,7 +149,8 @@ std::vector<TextLine> TextRenderer::Layout(std::string_view text, const TextStyl
     }
   }
   for (auto& t : toks)
-    if (t.kind != Kind::Newline) t.width = Measure(style.font, std::string_view(runs[t.run].text).substr(t.b, t.e - t.b), scratch);
+    if (t.kind != Kind::Newline)
+      t.width = Measure(style.font, std::string_view(runs[t.run].text).substr(t.b, t.e - t.b), scratch);
 
   const bool wrap = style.wrapWidth > 0;
   const int maxW = style.wrapWidth;
@@ -132,7 +171,11 @@ std::vector<TextLine> TextRenderer::Layout(std::string_view text, const TextStyl
 
   size_t i = 0;
   while (i < toks.size()) {
-    if (toks[i].kind == Kind::Newline) { newLine(false); ++i; continue; }
+    if (toks[i].kind == Kind::Newline) {
+      newLine(false);
+      ++i;
+      continue;
+    }
     // A cluster: tokens with no break allowed between them.
     size_t j = i + 1;
     int clusterW = toks[i].width;
@@ -179,10 +222,8 @@ std::vector<TextLine> TextRenderer::Layout(std::string_view text, const TextStyl
     for (size_t k = 0; k < pieces.size(); ++k) {
       const Piece& p = pieces[k];
       std::string_view s = std::string_view(runs[p.run].text).substr(p.b, p.e - p.b);
-      if (!line.runs.empty() && line.runs.back().color == runs[p.run].color)
-        line.runs.back().text.append(s);
-      else
-        line.runs.push_back({std::string(s), runs[p.run].color});
+      if (!line.runs.empty() && line.runs.back().color == runs[p.run].color) line.runs.back().text.append(s);
+      else line.runs.push_back({std::string(s), runs[p.run].color});
     }
     for (auto& r : line.runs) line.width += Measure(style.font, r.text, scratch);
     out.push_back(std::move(line));

@@ -39,7 +39,8 @@ int UiCalls::Invoke(const PersistentCall& call) {
         break;
       }
   }
-  if (n == 0) Runtime::Current().log().Warning("control call \"" + call.method + "\": nothing on \"" + o->name() + "\" takes it");
+  if (n == 0)
+    Runtime::Current().log().Warning("control call \"" + call.method + "\": nothing on \"" + o->name() + "\" takes it");
   return n;
 }
 

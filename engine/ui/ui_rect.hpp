@@ -16,13 +16,13 @@ class UIRect : public Component {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};        // 0..1 of the element's own size
-  Vec2 anchoredPosition{0, 0};   // pivot offset from the anchor reference point
+  Vec2 pivot{0.5f, 0.5f};       // 0..1 of the element's own size
+  Vec2 anchoredPosition{0, 0};  // pivot offset from the anchor reference point
   Vec2 sizeDelta{100, 100};
 
   // The element's rectangle inside a parent rectangle (both in canvas units).
-  static Rect Compute(const Rect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
-                      Vec2 anchoredPosition, Vec2 sizeDelta);
+  static Rect Compute(const Rect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
+                      Vec2 sizeDelta);
   Rect Compute(const Rect& parent) const {
     return Compute(parent, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
   }
@@ -30,7 +30,10 @@ class UIRect : public Component {
   // UIRect take their parent's rectangle). Without a canvas above: relative to a
   // reference-size screen.
   Rect rect() const;
-  Vec2 size() const { Rect r = rect(); return {r.w, r.h}; }
+  Vec2 size() const {
+    Rect r = rect();
+    return {r.w, r.h};
+  }
   // Sets sizeDelta so the element is this size with its current anchors.
   void SetSize(Vec2 size);
   Canvas* canvas() const;

@@ -261,9 +261,7 @@ void UISystem::Pointer(int id, Vec2 pos, TouchPhase phase) {
       f.lastPos = pos;
       break;
     }
-    case TouchPhase::Ended:
-      Release(f, pos, true);
-      break;
+    case TouchPhase::Ended: Release(f, pos, true); break;
     case TouchPhase::Canceled:
       if (f.down) Release(f, pos, false);
       break;
@@ -531,9 +529,7 @@ void UISystem::Draw(DrawContext& ctx) {
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     const float s = c->ScaleFactor(screen);
     const Vec2 size = screen / s;
-    const auto pixels = [&](const Rect& r) {
-      return SDL_FRect{r.x * s, screen.y - (r.y + r.h) * s, r.w * s, r.h * s};
-    };
+    const auto pixels = [&](const Rect& r) { return SDL_FRect{r.x * s, screen.y - (r.y + r.h) * s, r.w * s, r.h * s}; };
     bool clipping = false;
     auto visit = [&](Object* o, const Rect& laidOut, const Zoom& z) {
       const Rect r = z.Apply(laidOut);
@@ -587,10 +583,12 @@ void UISystem::DrawFocusFrame(SDL_Renderer* r, const SDL_FRect& at, float scale)
   // A gold frame with a dark rim, so it reads on light and dark art alike.
   const float line = std::max(2.0f, kFocusLine * scale), gap = kFocusGap * scale, rim = std::max(1.0f, 2 * scale);
   const auto frame = [r](SDL_FRect o, float w) {
-    const SDL_FRect sides[4] = {{o.x, o.y, o.w, w}, {o.x, o.y + o.h - w, o.w, w}, {o.x, o.y, w, o.h}, {o.x + o.w - w, o.y, w, o.h}};
+    const SDL_FRect sides[4] = {
+        {o.x, o.y, o.w, w}, {o.x, o.y + o.h - w, o.w, w}, {o.x, o.y, w, o.h}, {o.x + o.w - w, o.y, w, o.h}};
     SDL_RenderFillRectsF(r, sides, 4);
   };
-  const SDL_FRect outer{at.x - gap - line - rim, at.y - gap - line - rim, at.w + 2 * (gap + line + rim), at.h + 2 * (gap + line + rim)};
+  const SDL_FRect outer{at.x - gap - line - rim, at.y - gap - line - rim, at.w + 2 * (gap + line + rim),
+                        at.h + 2 * (gap + line + rim)};
   SDL_SetRenderDrawColor(r, 20, 14, 40, 200);
   frame(outer, line + 2 * rim);
   SDL_SetRenderDrawColor(r, 255, 214, 74, 255);
@@ -611,7 +609,10 @@ void UISystem::DrawLabel(SDL_Renderer* r, const QueuedLabel& l) {
   const Color rgb{l.color.r, l.color.g, l.color.b, 1};
   CachedLabel* hit = nullptr;
   for (auto& c : labelCache_)
-    if (c.size == l.size && c.rgb == rgb && c.alignment == l.alignment && c.text == l.text) { hit = &c; break; }
+    if (c.size == l.size && c.rgb == rgb && c.alignment == l.alignment && c.text == l.text) {
+      hit = &c;
+      break;
+    }
   if (!hit) {
     TextStyle st;
     st.font = fonts_.Get(l.size);

@@ -9,12 +9,12 @@
 // before drawing), so children added, removed, resized or toggled take their places in
 // the frame they change. A laid-out child's anchors move to the group's top-left corner;
 // its pivot stays.
+#include <vector>
+
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/ui/rect_offset.hpp"
 #include "engine/ui/text_anchor.hpp"
-
-#include <vector>
 
 namespace eng {
 

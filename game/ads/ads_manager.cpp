@@ -77,16 +77,12 @@ void AdsManager::OnAdsDidStart(const std::string& placementId) { (void)placement
 void AdsManager::OnAdsDidFinish(const std::string& placementId, eng::ShowResult result) {
   (void)placementId;  // any placement's finish counts
   switch (result) {
-    case eng::ShowResult::Finished:
-      GameManager::Instance()->Reborn();
-      break;
+    case eng::ShowResult::Finished: GameManager::Instance()->Reborn(); break;
     case eng::ShowResult::Failed:
       runtime().log().Warning("The ad did not finish due to an error.");
       OfferDeathPanelAgain();
       break;
-    case eng::ShowResult::Skipped:
-      OfferDeathPanelAgain();
-      break;
+    case eng::ShowResult::Skipped: OfferDeathPanelAgain(); break;
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/core/registry_fields.hpp"
-#include "engine/platform/state_report.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/platform/state_report.hpp"
 #include "game/audio/audio_event.hpp"
 #include "game/audio/audio_manager.hpp"
 #include "game/audio/normal_audio_event.hpp"
@@ -19,8 +19,7 @@ void CheckRange(const RangedFloat& r, const char* field, const std::string& addr
   const auto& a = RandomAudioEvent::kRange;
   if (!a.Contains(r.minValue) || !a.Contains(r.maxValue) || r.minValue > r.maxValue)
     eng::Runtime::Current().log().Warning("RandomAudioEvent " + address + ": " + field + " outside [" +
-                                          std::to_string(a.Min()) + ", " + std::to_string(a.Max()) +
-                                          "] or reversed");
+                                          std::to_string(a.Min()) + ", " + std::to_string(a.Max()) + "] or reversed");
 }
 }  // namespace
 

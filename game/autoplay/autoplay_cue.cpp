@@ -47,7 +47,8 @@ bool AutoplayCue::AppliesAt(float baseSpeed) const {
 void AutoplayCue::Awake() {
   const std::string where = "AutoplayCue \"" + object().name() + "\"";
   if (Kind() == Action::Invalid)
-    runtime().log().Error(where + ": unknown action \"" + action + "\" (jump, airjump, red or blue); the step is skipped");
+    runtime().log().Error(where + ": unknown action \"" + action +
+                          "\" (jump, airjump, red or blue); the step is skipped");
   std::string why;
   if (!ParseSpeeds(speeds, speedList_, why)) {
     runtime().log().Error(where + ": bad speeds \"" + speeds + "\": " + why + "; the step is skipped");

@@ -13,9 +13,7 @@
 namespace dichroma {
 
 void RegisterAutoplayTypes(eng::TypeRegistry& reg) {
-  reg.Component<AutoplayCue>("AutoplayCue")
-      .Field("action", &AutoplayCue::action)
-      .Field("speeds", &AutoplayCue::speeds);
+  reg.Component<AutoplayCue>("AutoplayCue").Field("action", &AutoplayCue::action).Field("speeds", &AutoplayCue::speeds);
 }
 
 void RegisterAutoplayState() {
@@ -24,9 +22,10 @@ void RegisterAutoplayState() {
     auto* a = rt ? rt->Get<Autoplayer>() : nullptr;
     if (!a) return;
     const auto& c = a->counts();
-    game["autoplay"] = {{"jumps", c.jumps},       {"airJumps", c.airJumps}, {"missedAirJumps", c.missedAirJumps},
-                        {"switches", c.switches}, {"missedJumps", c.missedJumps}, {"hints", c.hints},
-                        {"dialogTaps", c.dialogTaps}};
+    game["autoplay"] = {
+        {"jumps", c.jumps},          {"airJumps", c.airJumps},       {"missedAirJumps", c.missedAirJumps},
+        {"switches", c.switches},    {"missedJumps", c.missedJumps}, {"hints", c.hints},
+        {"dialogTaps", c.dialogTaps}};
   });
 }
 

@@ -66,11 +66,11 @@ class Autoplayer : public eng::System {
 
   eng::Runtime& rt_;
   std::optional<std::vector<Step>> steps_;
-  std::vector<bool> stepTaken_;             // per step of steps_ with a frame shift
+  std::vector<bool> stepTaken_;  // per step of steps_ with a frame shift
   std::optional<float> lastX_;
-  std::optional<Step> jump_;                // waiting for the ground
-  std::optional<Step> colour_;              // waiting until the colour is right
-  bool airJumped_ = false;                  // pressed for an airjump since the last ground
+  std::optional<Step> jump_;    // waiting for the ground
+  std::optional<Step> colour_;  // waiting until the colour is right
+  bool airJumped_ = false;      // pressed for an airjump since the last ground
   uint64_t hintPressFrame_ = 0;
   double dialogWaitSince_ = -1;
   Counts counts_;

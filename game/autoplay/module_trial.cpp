@@ -30,8 +30,8 @@ constexpr float kRunUp = 8;
 constexpr float kFallen = -2.5f;
 
 // The level blocks every story scene holds, in scene order.
-const char* const kBlocks[] = {"Level/Logger", "Level/GameManager", "Level/Camera", "UI/InGame", "Audio/Manager",
-                               "Level/Collect"};
+const char* const kBlocks[] = {"Level/Logger", "Level/GameManager", "Level/Camera",
+                               "UI/InGame",    "Audio/Manager",     "Level/Collect"};
 
 // The catalogue caches an asset only while someone holds it: between trials nothing
 // would, and every trial would parse its templates and maps again (a third of a trial's

@@ -18,8 +18,8 @@ class Runtime;
 namespace dichroma {
 
 struct TrialRun {
-  std::string module;      // catalogue address of the module; empty: link room only
-  int configIndex = 0;     // entry of "GameConfig"
+  std::string module;   // catalogue address of the module; empty: link room only
+  int configIndex = 0;  // entry of "GameConfig"
   bool enterRed = false;
   // Seconds the character waits at the start: shifts the metabolic clock's phase (its
   // spikes flip every 4 s from when the module is laid).

@@ -71,8 +71,8 @@ SlackReport MeasureSlack(eng::Runtime& rt, const std::string& module, int config
       TrialResult r = RunTrial(rt, s);
       if (!r.passed) {
         why = std::string(ActionName(cues[i].action)) + " at x " + std::to_string(cues[i].x) + " moved " +
-                    std::to_string(frames) + " frames, entering " + (red ? "red" : "blue") + ": " + r.why + " at x " +
-                    std::to_string(r.x);
+              std::to_string(frames) + " frames, entering " + (red ? "red" : "blue") + ": " + r.why + " at x " +
+              std::to_string(r.x);
         return false;
       }
     }

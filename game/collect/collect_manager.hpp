@@ -22,11 +22,11 @@ class CollectionPoint;
 
 class CollectManager : public Singleton<CollectManager> {
  public:
-  std::shared_ptr<eng::Prefab> collection;                // the item to spawn (editor)
-  std::shared_ptr<CollectionConfig> collectionConfig;     // per-level counts (editor)
-  std::vector<eng::Handle<SpawnPoint>> points;            // registered this level
-  int collectedCount = 0;  // running count the level completion stores
-  int curCount = 0;        // collected in the current level
+  std::shared_ptr<eng::Prefab> collection;             // the item to spawn (editor)
+  std::shared_ptr<CollectionConfig> collectionConfig;  // per-level counts (editor)
+  std::vector<eng::Handle<SpawnPoint>> points;         // registered this level
+  int collectedCount = 0;                              // running count the level completion stores
+  int curCount = 0;                                    // collected in the current level
   eng::Event<> updateValue;
 
   int CurCount() const { return curCount; }

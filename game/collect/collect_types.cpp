@@ -37,9 +37,7 @@ void RegisterCollectState() {
   eng::StateReport::AddWriter([](nlohmann::json& game) {
     if (!CollectManager::HasInstance()) return;
     auto* m = CollectManager::Instance();
-    game["collect"] = {{"curCount", m->curCount},
-                       {"collectedCount", m->collectedCount},
-                       {"points", m->points.size()}};
+    game["collect"] = {{"curCount", m->curCount}, {"collectedCount", m->collectedCount}, {"points", m->points.size()}};
   });
 }
 

@@ -49,7 +49,7 @@ class Demo : public eng::Component {
   eng::Handle<eng::Object> gameOverGo;
 
   Clips laserSounds;
-  std::shared_ptr<eng::Prefab> laserTemplate;  // one shot, with a sprite renderer
+  std::shared_ptr<eng::Prefab> laserTemplate;   // one shot, with a sprite renderer
   eng::Handle<eng::Object> laserSpawnPosition;  // its up direction is the flight direction
 
   // Shots in flight (tests, the state summary).

@@ -20,8 +20,7 @@ eng::Log& Logger::logger() { return eng::rt().log(); }
 
 std::string Logger::FilePath() { return eng::files::Join(eng::rt().dataDir(), kFileName); }
 
-void Logger::Writer::Record(const std::string& stamp, double now, const std::string& text,
-                            const std::string& trace) {
+void Logger::Writer::Record(const std::string& stamp, double now, const std::string& text, const std::string& trace) {
   // closed windows give their counts first, oldest first
   for (auto it = repeats_.begin(); it != repeats_.end();) {
     if (now - it->since < kRepeatSeconds) {
@@ -150,10 +149,8 @@ void Logger::Awake() {
   ownerRuntime = &runtime();
   subscribedLog = &runtime().log();
   // the writer, not the component: the subscription may outlive it by a scene teardown
-  subscription = subscribedLog->Subscribe(
-      [w = sw, rt = &runtime()](const std::string& text, const std::string& trace, eng::LogType) {
-        Append(*w, *rt, text, trace);
-      });
+  subscription = subscribedLog->Subscribe([w = sw, rt = &runtime()](const std::string& text, const std::string& trace,
+                                                                    eng::LogType) { Append(*w, *rt, text, trace); });
 }
 
 void Logger::Start() {

@@ -72,14 +72,10 @@ void RegisterFlowState() {
     game["configIndex"] = GameManager::_index;
     game["timeScale"] = rt->time().timeScale();
     if (gm) {
-      game["gameManager"] = {{"gameOver", gm->gameOver},
-                             {"showDeath", gm->showDeath},
-                             {"isPauseShow", gm->isPauseShow},
-                             {"isLevelShow", gm->isLevelShow},
-                             {"isGoalShow", gm->isGoalShow},
-                             {"playerReady", gm->playerReady},
-                             {"mapReady", gm->mapReady},
-                             {"gameState", static_cast<int>(gm->gameState)},
+      game["gameManager"] = {{"gameOver", gm->gameOver},       {"showDeath", gm->showDeath},
+                             {"isPauseShow", gm->isPauseShow}, {"isLevelShow", gm->isLevelShow},
+                             {"isGoalShow", gm->isGoalShow},   {"playerReady", gm->playerReady},
+                             {"mapReady", gm->mapReady},       {"gameState", static_cast<int>(gm->gameState)},
                              {"CurrentSeed", gm->CurrentSeed}};
     }
     auto& prefs = rt->prefs();

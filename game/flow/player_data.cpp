@@ -38,10 +38,8 @@ std::string MapJson(const std::map<int, V>& m) {
     if (!first) s += ',';
     first = false;
     s += '"' + std::to_string(k) + "\":";
-    if constexpr (std::is_same_v<V, float>)
-      s += PlayerData::FloatText(v);
-    else
-      s += std::to_string(v);
+    if constexpr (std::is_same_v<V, float>) s += PlayerData::FloatText(v);
+    else s += std::to_string(v);
   }
   return s + "}";
 }
@@ -84,8 +82,7 @@ std::string PlayerData::FloatText(float v) {
   auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
   std::string s(buf, p);
   if (s.find_first_of(".e") == std::string::npos) return s + ".0";
-  if (const size_t e = s.find('e'); e != std::string::npos && s.find('.') == std::string::npos)
-    s.insert(e, ".0");
+  if (const size_t e = s.find('e'); e != std::string::npos && s.find('.') == std::string::npos) s.insert(e, ".0");
   return s;
 }
 
@@ -167,10 +164,8 @@ bool PlayerData::FromJson(const std::string& text, Data& out, std::string& err, 
       }
       typename std::decay_t<decltype(m)>::mapped_type v{};
       bool ok;
-      if constexpr (std::is_same_v<decltype(v), float>)
-        ok = ReadFloat(e.value(), v);
-      else
-        ok = ReadInt(e.value(), v);
+      if constexpr (std::is_same_v<decltype(v), float>) ok = ReadFloat(e.value(), v);
+      else ok = ReadInt(e.value(), v);
       if (!ok) {
         err = std::string("/") + name + "/" + e.key() + ": expected a number";
         return false;
@@ -187,9 +182,10 @@ bool PlayerData::FromJson(const std::string& text, Data& out, std::string& err, 
         floatField("BGMVolume", d.BGMVolume) && mapField("Evaluation", d.Evaluation)))
     return false;
   if (unknown) {
-    static const char* const kMembers[] = {"deathCount", "endlessActive", "currentSpeed", "currentLevel",
-                                           "currentModuel", "currentSeed", "CollectionCount", "TotalCollections",
-                                           "SFX", "BGM", "SFXVolume", "BGMVolume", "Evaluation"};
+    static const char* const kMembers[] = {"deathCount",    "endlessActive", "currentSpeed",    "currentLevel",
+                                           "currentModuel", "currentSeed",   "CollectionCount", "TotalCollections",
+                                           "SFX",           "BGM",           "SFXVolume",       "BGMVolume",
+                                           "Evaluation"};
     for (auto it = j.begin(); it != j.end(); ++it)
       if (std::find(std::begin(kMembers), std::end(kMembers), it.key()) == std::end(kMembers))
         unknown->push_back(it.key());
@@ -314,8 +310,7 @@ void PlayerData::ReadFile() {
   }
   // a save of a newer build, or edited by hand: kept out of the record, but said
   for (const auto& k : unknown) rt.log().Warning(p + ": /" + k + ": unknown member of the save file, ignored");
-  for (const auto& w : BringIntoRange(loaded, rt.scenes().sceneCountInBuildSettings()))
-    rt.log().Warning(p + ": " + w);
+  for (const auto& w : BringIntoRange(loaded, rt.scenes().sceneCountInBuildSettings())) rt.log().Warning(p + ": " + w);
   *data = std::move(loaded);
   rt.log().Message("存档信息:" + data->ToString());
 }
@@ -331,10 +326,8 @@ void PlayerData::SaveData() {
   rt.log().Message(std::string("保存数据") + (eng::files::Exists(p) ? "True" : "False"));
   std::string err;
   std::string text = ToJson(TempData());
-  if (eng::files::WriteAtomic(p, text, &err))
-    written = std::move(text);
-  else
-    rt.log().Error("保存数据失败: " + err);
+  if (eng::files::WriteAtomic(p, text, &err)) written = std::move(text);
+  else rt.log().Error("保存数据失败: " + err);
 }
 
 void PlayerData::Flush() {
@@ -370,10 +363,8 @@ void PlayerData::SaveCurrentSeed(int seed) {
 void PlayerData::SaveAssess(int index, float speed) {
   auto& e = TempData().Evaluation;
   auto it = e.find(index);
-  if (it == e.end())
-    e[index] = speed;
-  else
-    it->second = std::max(it->second, speed);
+  if (it == e.end()) e[index] = speed;
+  else it->second = std::max(it->second, speed);
 }
 
 void PlayerData::SaveSetting(bool SFX, bool BGM, float SFXVolume, float BGMVolume) {

@@ -65,8 +65,7 @@ class PlayerData {
   // Parse a save file's text into d (absent members keep d's values, unknown ones are
   // ignored and, when `unknown` is given, listed there). False and err when the text is
   // not a record.
-  static bool FromJson(const std::string& text, Data& d, std::string& err,
-                       std::vector<std::string>* unknown = nullptr);
+  static bool FromJson(const std::string& text, Data& d, std::string& err, std::vector<std::string>* unknown = nullptr);
   // Stored values no play can produce (a file edited by hand or damaged yet parseable),
   // each brought into range or dropped; returns one line per change ("/member: ...").
   // sceneCount 0: the build list is not known, indices are not checked against it.

@@ -4,8 +4,6 @@
 
 namespace dichroma {
 
-void BackgroundMove::FixedUpdate() {
-  transform().Translate({-runtime().time().deltaTime() * MoveSpeed, 0, 0}, true);
-}
+void BackgroundMove::FixedUpdate() { transform().Translate({-runtime().time().deltaTime() * MoveSpeed, 0, 0}, true); }
 
 }  // namespace dichroma

@@ -11,10 +11,10 @@ class CameraFollow : public eng::Component {
  public:
   eng::Handle<eng::Object> target;
   eng::Vec3 offset{};
-  eng::Vec3 velocity{};     // carried by the smoothing between frames
-  float smoothTime = 0.125f; // seconds
-  float cameraY = 0;         // height the camera currently centres on
-  float followFactor = 8;    // half-height of the vertical dead zone, world units
+  eng::Vec3 velocity{};       // carried by the smoothing between frames
+  float smoothTime = 0.125f;  // seconds
+  float cameraY = 0;          // height the camera currently centres on
+  float followFactor = 8;     // half-height of the vertical dead zone, world units
 
   // A shake of `units` world units that dies away over `seconds` of real time (a hit).
   void Shake(float units, float seconds);

@@ -22,8 +22,6 @@ void creatCloseShot::Awake() {
   }
 }
 
-void creatCloseShot::FixedUpdate() {
-  transform().Translate({-moveSpeed * runtime().time().deltaTime(), 0, 0});
-}
+void creatCloseShot::FixedUpdate() { transform().Translate({-moveSpeed * runtime().time().deltaTime(), 0, 0}); }
 
 }  // namespace dichroma

@@ -15,12 +15,12 @@ namespace dichroma {
 
 class creatCloseShot : public eng::Component {
  public:
-  eng::Handle<eng::Object> zero;                     // where the row starts
-  std::vector<std::shared_ptr<eng::Prefab>> grids;   // pieces to pick from
-  std::vector<eng::Handle<eng::Object>> willDestory; // the laid pieces, in order
-  int roomsNum = 5;       // pieces in the row
-  float len = 6;          // gap before the next piece; redrawn (5-11 first, then 2-15)
-  float moveSpeed = 1;    // drift, units per second
+  eng::Handle<eng::Object> zero;                      // where the row starts
+  std::vector<std::shared_ptr<eng::Prefab>> grids;    // pieces to pick from
+  std::vector<eng::Handle<eng::Object>> willDestory;  // the laid pieces, in order
+  int roomsNum = 5;                                   // pieces in the row
+  float len = 6;                                      // gap before the next piece; redrawn (5-11 first, then 2-15)
+  float moveSpeed = 1;                                // drift, units per second
   eng::Vec3 nowPosition{};
 
  protected:

@@ -43,7 +43,7 @@ class CreatEndlessMap : public eng::Component {
   eng::Vec3 nowPosition{};
   eng::Handle<eng::Text> distance;              // running score, "123m"
   eng::Handle<eng::Text> showFarthestDistance;  // stored best score
-  float timer = 0;  // game seconds the run has lasted (steps times the step length)
+  float timer = 0;                              // game seconds the run has lasted (steps times the step length)
   // Physics steps the run has lasted: counted whole, so the score does not drift as a
   // float sum of 0.02 s would (-2.3 % after two hours).
   uint64_t steps = 0;
@@ -52,7 +52,7 @@ class CreatEndlessMap : public eng::Component {
   float recentreAt = 4096;
   // x the world has moved by in all (negative: moved back); the run's true x is x - this.
   double shifted = 0;
-  int score = 0;    // metres
+  int score = 0;  // metres
   // The object whose x decides when the next batch is laid (editor).
   eng::Handle<eng::Object> player;
   bool linkReady = false;

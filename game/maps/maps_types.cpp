@@ -70,8 +70,11 @@ void RegisterMapsState() {
     game["map"] = std::move(m);
     if (auto* rt = eng::Runtime::CurrentOrNull())
       if (auto* e = rt->FindObjectOfType<CreatEndlessMap>(true))
-        game["endless"] = {{"timer", e->timer}, {"steps", e->steps}, {"score", e->score},
-                           {"cursorX", e->nowPosition.x}, {"shifted", e->shifted}};
+        game["endless"] = {{"timer", e->timer},
+                           {"steps", e->steps},
+                           {"score", e->score},
+                           {"cursorX", e->nowPosition.x},
+                           {"shifted", e->shifted}};
   });
 }
 

@@ -6,13 +6,13 @@
 #include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/platform/state_report.hpp"
+#include "game/audio/audio_event.hpp"
 #include "game/player/color_change_fx.hpp"
 #include "game/player/death_fx.hpp"
 #include "game/player/fx_change.hpp"
 #include "game/player/player_animation.hpp"
 #include "game/player/player_movement.hpp"
 #include "game/player/step_bump.hpp"
-#include "game/audio/audio_event.hpp"
 
 namespace dichroma {
 
@@ -69,10 +69,8 @@ void RegisterPlayerState() {
     if (!rt) return;
     PlayerMovement* p = rt->FindObjectOfType<PlayerMovement>(true);
     if (!p) return;
-    game["playerMotion"] = {{"canJump", p->CanJump()},
-                            {"isSpring", p->isSpring},
-                            {"isAnimDone", p->isAnimDone},
-                            {"enabled", p->enabled()}};
+    game["playerMotion"] = {
+        {"canJump", p->CanJump()}, {"isSpring", p->isSpring}, {"isAnimDone", p->isAnimDone}, {"enabled", p->enabled()}};
     if (auto* b = p->GetComponent<StepBump>()) game["playerMotion"]["bumps"] = b->bumps();
   });
 }

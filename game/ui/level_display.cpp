@@ -19,8 +19,7 @@ std::string LevelDisplay::LableFor(const std::string& sceneName) {
   if (sceneName.empty()) throw InvalidOperation("empty scene name");
   const char first = sceneName[0];
   if (first == 'F') return final;
-  if (first != 'L' && first != 'T')
-    throw InvalidOperation("scene \"" + sceneName + "\" does not begin with F, L or T");
+  if (first != 'L' && first != 'T') throw InvalidOperation("scene \"" + sceneName + "\" does not begin with F, L or T");
   const size_t a = sceneName.find('_');
   if (a == std::string::npos) throw InvalidOperation("scene \"" + sceneName + "\" has no \"_\" in its name");
   const size_t b = sceneName.find('_', a + 1);

@@ -46,19 +46,27 @@ void Setting::Init() {
   // click into four plays of the music.
   eng::Handle<Setting> self(this);
   if (auto* t = SFX.Get(); t && wiredSFX.Get() != t) {
-    t->onValueChanged.Add([self](bool v) { if (auto* s = self.Get()) s->SetSFX(v); });
+    t->onValueChanged.Add([self](bool v) {
+      if (auto* s = self.Get()) s->SetSFX(v);
+    });
     wiredSFX = t;
   }
   if (auto* t = BGM.Get(); t && wiredBGM.Get() != t) {
-    t->onValueChanged.Add([self](bool v) { if (auto* s = self.Get()) s->SetBGM(v); });
+    t->onValueChanged.Add([self](bool v) {
+      if (auto* s = self.Get()) s->SetBGM(v);
+    });
     wiredBGM = t;
   }
   if (auto* sl = SFXVolume.Get(); sl && wiredSFXVolume.Get() != sl) {
-    sl->onValueChanged.Add([self](float v) { if (auto* s = self.Get()) s->SetSFXVolume(v); });
+    sl->onValueChanged.Add([self](float v) {
+      if (auto* s = self.Get()) s->SetSFXVolume(v);
+    });
     wiredSFXVolume = sl;
   }
   if (auto* sl = BGMVolume.Get(); sl && wiredBGMVolume.Get() != sl) {
-    sl->onValueChanged.Add([self](float v) { if (auto* s = self.Get()) s->SetBGMVolume(v); });
+    sl->onValueChanged.Add([self](float v) {
+      if (auto* s = self.Get()) s->SetBGMVolume(v);
+    });
     wiredBGMVolume = sl;
   }
 

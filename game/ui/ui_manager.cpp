@@ -113,9 +113,10 @@ void UIManager::Awake() {
   eng::Handle<UIManager> self(this);
   if (eng::Object* pb = pauseButton.Get()) {
     if (auto* b = pb->GetComponent<eng::Button>())
-      b->onClick.Add([self] { if (auto* ui = self.Get()) ui->PauseBtn(); });
-    else
-      rt.log().Warning("UIManager: the pause button has no Button");
+      b->onClick.Add([self] {
+        if (auto* ui = self.Get()) ui->PauseBtn();
+      });
+    else rt.log().Warning("UIManager: the pause button has no Button");
   }
   Wire(LevelComplete.Get(), "higher", [] {
     // the list position stays: gravity, spring and bump remain those of the entry in force
@@ -307,8 +308,7 @@ void UIManager::Complete() {
     auto it = LevelCompleteImage.find(n);
     if (it == LevelCompleteImage.end())
       runtime().log().Warning("UIManager: grade image " + std::to_string(n) + " is not loaded");
-    else if (img)
-      img->sprite = it->second;
+    else if (img) img->sprite = it->second;
     // the header's stars: as many as the medal shows, the other slots stay dim
     if (eng::Object* stars = lc->FindChild("Stars")) {
       const int earned = StarsFor(SpeedController::Instance()->StableSpeed());

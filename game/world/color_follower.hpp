@@ -22,8 +22,8 @@ class ColorFollower : public eng::Component {
   void OnEnable() override;
   void FixedUpdate() override;
 
-  bool red = true;     // the colour it is solid in
-  bool tint = false;   // the opacity lives in the sprite's material tint
+  bool red = true;    // the colour it is solid in
+  bool tint = false;  // the opacity lives in the sprite's material tint
 
  private:
   void switchColor();

@@ -23,8 +23,11 @@ namespace dichroma {
 
 void RegisterWorldTypes(eng::TypeRegistry& reg) {
   // The names content gives the colour follower, each with its colour (and tint) preset.
-  for (auto [name, red, tint] : {std::tuple{"Red", true, false}, {"Blue", false, false}, {"REDchangeColor", true, true},
-                                 {"RedForTileMap", true, false}, {"BlueForTileMap", false, false}}) {
+  for (auto [name, red, tint] : {std::tuple{"Red", true, false},
+                                 {"Blue", false, false},
+                                 {"REDchangeColor", true, true},
+                                 {"RedForTileMap", true, false},
+                                 {"BlueForTileMap", false, false}}) {
     reg.Component<ColorFollower>(name).info().createComponent = [red, tint] {
       auto c = std::make_unique<ColorFollower>();
       c->red = red;
@@ -41,7 +44,9 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
       .Field("safeTime", &MetabolicSpikeManager::safeTime)
       .Field("changeTime", &MetabolicSpikeManager::changeTime)
       .Order(-50);
-  reg.Component<MetabolicSpike>("MetabolicSpike").Field("red", &MetabolicSpike::red).Field("blue", &MetabolicSpike::blue);
+  reg.Component<MetabolicSpike>("MetabolicSpike")
+      .Field("red", &MetabolicSpike::red)
+      .Field("blue", &MetabolicSpike::blue);
   reg.Component<Spring>("Spring");
   reg.Component<ItemMove>("ItemMove");
   reg.Component<Goal>("Goal");

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/ui/button.hpp"
-
 #include "tests/game/support/game_fixture.hpp"
 
 namespace dichroma::test {

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/hardening/program_run.hpp"
 #include "tests/game/support/scratch_dir.hpp"
+#include "tests/hardening/program_run.hpp"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +28,8 @@ class KeysRun : public ::testing::Test {
     data_ = eng::files::Join(dir_, "data" + tag);
     eng::files::WriteAtomic(input, script);
     std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames), "--input", input,
-                                     "--state", state, "--data-dir", data_, "--random-seed", seed};
+                                     "--state",    state,      "--data-dir",           data_,     "--random-seed",
+                                     seed};
     if (!scene.empty()) args.insert(args.end(), {"--scene", scene});
     if (autoplay) args.push_back("--autoplay");
     const auto r = dichroma::test::RunProgram(args, {}, dir_);
@@ -97,13 +98,14 @@ TEST_F(KeysRun, ThePauseMenuAndItsPanelsWorkFromKeysAndGamepad) {
   const std::string script =
       "60 key Escape\n90 key Right\n92 key Right\n94 key Return\n"
       "130 pad b\n150 key Left\n152 key Left\n154 key Space\n";
-  struct Expect { int frame; bool staff, pausePanel, paused; const char* focus; } checks[] = {
-      {85, false, true, true, "Resume"},
-      {93, false, true, true, "Staff"},
-      {120, true, false, true, "Close"},
-      {140, false, true, true, "Resume"},  // back on the main action
-      {153, false, true, true, "Resume"},
-      {200, false, false, false, nullptr},
+  struct Expect {
+    int frame;
+    bool staff, pausePanel, paused;
+    const char* focus;
+  } checks[] = {
+      {85, false, true, true, "Resume"},  {93, false, true, true, "Staff"},
+      {120, true, false, true, "Close"},  {140, false, true, true, "Resume"},  // back on the main action
+      {153, false, true, true, "Resume"}, {200, false, false, false, nullptr},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.frame);

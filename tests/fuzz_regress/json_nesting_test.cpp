@@ -39,8 +39,8 @@ TEST(JsonNesting, HugeDepthIsRejectedInScenesAndMaps) {
   EXPECT_FALSE(eng::TemplateReader::ParseText(SceneWithField(deep), "s.scene", j, err));
   EXPECT_NE(err.find("nested deeper than 256"), std::string::npos) << err;
   eng::TiledMap map;
-  EXPECT_FALSE(eng::TiledImporter::Import("{\"orientation\":\"orthogonal\",\"properties\":" + deep + "}", "m.tmj", {}, map,
-                                          err));
+  EXPECT_FALSE(eng::TiledImporter::Import("{\"orientation\":\"orthogonal\",\"properties\":" + deep + "}", "m.tmj", {},
+                                          map, err));
   EXPECT_EQ(err.rfind("m.tmj: bad JSON at line 1, column ", 0), 0u) << err;
 }
 

@@ -32,8 +32,8 @@ TEST(JsonNumberOverflow, SceneAndTemplateTextIsRejectedWithTheFile) {
 TEST(JsonNumberOverflow, TiledMapIsRejectedWithTheFile) {
   eng::TiledMap map;
   std::string err;
-  EXPECT_FALSE(eng::TiledImporter::Import(R"({"orientation":"orthogonal","tilewidth":1e999})", "maps/m.tmj", {}, map,
-                                          err));
+  EXPECT_FALSE(
+      eng::TiledImporter::Import(R"({"orientation":"orthogonal","tilewidth":1e999})", "maps/m.tmj", {}, map, err));
   EXPECT_EQ(err.rfind("maps/m.tmj: ", 0), 0u) << err;
   EXPECT_NE(err.find("number overflow"), std::string::npos) << err;
 }

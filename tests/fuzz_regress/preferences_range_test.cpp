@@ -15,9 +15,8 @@ namespace {
 TEST(PreferencesRange, KeepsIntsAndKeepsAFileWithWiderIntegersAside) {
   eng::Runtime rt;
   const std::string file = eng::files::Join(rt.dataDir(), "range.json");
-  ASSERT_TRUE(eng::files::WriteAtomic(
-      file, R"({"big":4294967297,"huge":18446744073709551615,"low":-2147483649,)"
-            R"("max":2147483647,"min":-2147483648})"));
+  ASSERT_TRUE(eng::files::WriteAtomic(file, R"({"big":4294967297,"huge":18446744073709551615,"low":-2147483649,)"
+                                            R"("max":2147483647,"min":-2147483648})"));
   eng::Log log;
   log.SetQuiet(true);
   eng::Preferences prefs(file, &log);

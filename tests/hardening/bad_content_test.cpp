@@ -17,8 +17,8 @@
 #include "tests/hardening/program_run.hpp"
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 using dichroma::test::ProgramResult;
+using nlohmann::json;
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/platform/app_runner.hpp"
-#include "tests/hardening/program_run.hpp"
 #include "tests/game/support/scratch_dir.hpp"
+#include "tests/hardening/program_run.hpp"
 
 namespace fs = std::filesystem;
 
@@ -60,8 +60,9 @@ TEST_F(DiagnosticsRun, AMapModuleWithoutMapModuelFailsTheRunNamingTheMap) {
   nlohmann::json j = nlohmann::json::parse(eng::files::Read(map).value_or("null"));
   auto& props = j["properties"];
   const size_t before = props.size();
-  props.erase(std::remove_if(props.begin(), props.end(), [](const nlohmann::json& p) { return p["name"] == "components"; }),
-              props.end());
+  props.erase(
+      std::remove_if(props.begin(), props.end(), [](const nlohmann::json& p) { return p["name"] == "components"; }),
+      props.end());
   ASSERT_EQ(props.size() + 1, before) << "L_1_b has no components property to take away";
   ASSERT_TRUE(eng::files::WriteAtomic(map, j.dump(1)));
 
@@ -71,7 +72,8 @@ TEST_F(DiagnosticsRun, AMapModuleWithoutMapModuelFailsTheRunNamingTheMap) {
   bool named = false;
   std::istringstream lines(r.err);
   for (std::string l; std::getline(lines, l);)
-    named = named || (l.find("maps/L_1/L_1_b.tmj") != std::string::npos && l.find("components = MapModuel") != std::string::npos);
+    named = named || (l.find("maps/L_1/L_1_b.tmj") != std::string::npos &&
+                      l.find("components = MapModuel") != std::string::npos);
   EXPECT_TRUE(named) << r.err;
 }
 

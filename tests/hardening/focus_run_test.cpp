@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "tests/hardening/program_run.hpp"
 #include "tests/game/support/scratch_dir.hpp"
+#include "tests/hardening/program_run.hpp"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/core/data_lock.hpp"
-#include "tests/hardening/program_run.hpp"
 #include "tests/game/support/scratch_dir.hpp"
+#include "tests/hardening/program_run.hpp"
 
 namespace fs = std::filesystem;
 using dichroma::test::RunProgram;
@@ -60,11 +60,10 @@ TEST_F(PathArgs, UnusablePathsAreNamedWithTheirReasonBeforeTheRun) {
 }
 
 TEST_F(PathArgs, AStateFileOnADeviceIsWrittenThrough) {
-  const auto r = RunProgram({"--headless", "--frames", "3", "--scene", "Menu", "--state", "/dev/null", "--data-dir",
-                             P("data")},
-                            {}, dir_);
+  const auto r = RunProgram(
+      {"--headless", "--frames", "3", "--scene", "Menu", "--state", "/dev/null", "--data-dir", P("data")}, {}, dir_);
   EXPECT_TRUE(r.exited && r.code == 0) << r.How() << "\n" << r.err;
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "tests/hardening/program_run.hpp"
 #include "tests/game/support/scratch_dir.hpp"
+#include "tests/hardening/program_run.hpp"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +25,9 @@ class RepeatRun : public ::testing::Test {
     const std::string input = eng::files::Join(dir_, "input-" + tag + ".txt");
     const std::string state = eng::files::Join(dir_, "state-" + tag + ".json");
     eng::files::WriteAtomic(input, script);
-    std::vector<std::string> args{"--headless", "--autoplay", "--scene", scene, "--frames", std::to_string(frames),
-                                  "--input", input, "--state", state, "--data-dir",
-                                  eng::files::Join(dir_, "data-" + tag)};
+    std::vector<std::string> args{
+        "--headless", "--autoplay", "--scene", scene, "--frames",   std::to_string(frames),
+        "--input",    input,        "--state", state, "--data-dir", eng::files::Join(dir_, "data-" + tag)};
     args.insert(args.end(), extra.begin(), extra.end());
     const auto r = dichroma::test::RunProgram(args, {}, dir_);
     EXPECT_TRUE(r.exited && r.code == 0) << r.How() << "\n" << r.err;

@@ -28,9 +28,7 @@ bool Have(const char* tool) { return Sh(std::string("command -v ") + tool, "/dev
 
 class Install : public ::testing::Test {
  protected:
-  void SetUp() override {
-    log_ = P("log.txt");
-  }
+  void SetUp() override { log_ = P("log.txt"); }
   std::string P(const std::string& n) const { return eng::files::Join(dir_, n); }
   std::string Log() const { return eng::files::Read(log_).value_or(""); }
 
@@ -54,12 +52,12 @@ class Install : public ::testing::Test {
 TEST_F(Install, TheInstalledTreeRunsFromAnyFolderAndWhenMoved) {
   const std::string prefix = P("usr");
   ASSERT_EQ(Sh("cmake --install '" DICHROMA_BINARY_DIR "' --prefix '" + prefix + "'", log_), 0) << Log();
-  for (const char* f : {"bin/dichroma", "share/dichroma/content/project.json", "share/dichroma/content/catalogue.json",
-                        "share/applications/io.dichroma.Dichroma.desktop",
-                        "share/metainfo/io.dichroma.Dichroma.metainfo.xml",
-                        "share/icons/hicolor/scalable/apps/io.dichroma.Dichroma.svg",
-                        "share/icons/hicolor/48x48/apps/io.dichroma.Dichroma.png",
-                        "share/icons/hicolor/256x256/apps/io.dichroma.Dichroma.png"})
+  for (const char* f :
+       {"bin/dichroma", "share/dichroma/content/project.json", "share/dichroma/content/catalogue.json",
+        "share/applications/io.dichroma.Dichroma.desktop", "share/metainfo/io.dichroma.Dichroma.metainfo.xml",
+        "share/icons/hicolor/scalable/apps/io.dichroma.Dichroma.svg",
+        "share/icons/hicolor/48x48/apps/io.dichroma.Dichroma.png",
+        "share/icons/hicolor/256x256/apps/io.dichroma.Dichroma.png"})
     EXPECT_TRUE(fs::exists(fs::path(prefix) / f)) << f;
   EXPECT_FALSE(fs::is_empty(fs::path(prefix) / "share/dichroma/content/sounds/sfx")) << "the generated sounds ship";
   // files, not the build folder's links back into the source tree
@@ -71,13 +69,15 @@ TEST_F(Install, TheInstalledTreeRunsFromAnyFolderAndWhenMoved) {
   EXPECT_EQ(RunInstalled(P("elsewhere/bin/dichroma"), "moved", P("elsewhere")), "Menu");
   // the metadata validates where the validators are installed
   if (Have("desktop-file-validate")) {
-    EXPECT_EQ(Sh("desktop-file-validate '" + P("elsewhere/share/applications/io.dichroma.Dichroma.desktop") + "'", log_), 0)
+    EXPECT_EQ(
+        Sh("desktop-file-validate '" + P("elsewhere/share/applications/io.dichroma.Dichroma.desktop") + "'", log_), 0)
         << Log();
   }
   if (Have("appstreamcli")) {
-    EXPECT_EQ(Sh("appstreamcli validate --no-net '" + P("elsewhere/share/metainfo/io.dichroma.Dichroma.metainfo.xml") + "'",
-                 log_),
-              0)
+    EXPECT_EQ(
+        Sh("appstreamcli validate --no-net '" + P("elsewhere/share/metainfo/io.dichroma.Dichroma.metainfo.xml") + "'",
+           log_),
+        0)
         << Log();
   }
 }

@@ -30,7 +30,8 @@ std::vector<std::string> Sources(const fs::path& root, const std::string& dir) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root / dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string ext = it->path().extension().string();
-    if (it->is_regular_file() && (ext == ".hpp" || ext == ".cpp")) out.push_back(fs::relative(it->path(), root).generic_string());
+    if (it->is_regular_file() && (ext == ".hpp" || ext == ".cpp"))
+      out.push_back(fs::relative(it->path(), root).generic_string());
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -141,9 +142,8 @@ TEST_F(Layering, OnlyTheNamedHeadersCarryTheWholeJsonLibrary) {
   // them), each included only by .cpp files that parse or build JSON. Every other header
   // takes <nlohmann/json_fwd.hpp>.
   const std::set<std::string> allowed = {
-      "engine/assets/json_asset.hpp",      "engine/assets/scene_file_loader.hpp",
-      "engine/assets/tiled_importer.hpp",  "engine/core/object_template.hpp",
-      "engine/core/registry_fields.hpp",   "engine/timeline/timeline_registry.hpp",
+      "engine/assets/json_asset.hpp",    "engine/assets/scene_file_loader.hpp", "engine/assets/tiled_importer.hpp",
+      "engine/core/object_template.hpp", "engine/core/registry_fields.hpp",     "engine/timeline/timeline_registry.hpp",
       "game/core/record_traits.hpp",
   };
   std::map<std::string, std::vector<Include>> headers;

@@ -111,8 +111,9 @@ std::vector<std::string> ChapterPictures(const std::vector<std::string>& names) 
   return out;
 }
 
-const std::vector<std::string> kSceneryNames = {"bg_sky",    "bg_far",    "bg_near",   "prop_bush",      "prop_lamp",
-                                                "prop_sign", "prop_tree", "aircraft_blimp", "aircraft_plane"};
+const std::vector<std::string> kSceneryNames = {"bg_sky",    "bg_far",         "bg_near",
+                                                "prop_bush", "prop_lamp",      "prop_sign",
+                                                "prop_tree", "aircraft_blimp", "aircraft_plane"};
 
 TEST(ArtIndex, ListsExactlyTheSvgFilesOnDisk) {
   auto index = ReadIndex();
@@ -125,19 +126,28 @@ TEST(ArtIndex, ListsExactlyTheSvgFilesOnDisk) {
 
 TEST(ArtIndex, NamesTheFilesTheGameAsksFor) {
   auto index = ReadIndex();
-  std::vector<std::string> needed = {
-      "resources/UI/Menu_Loading.svg", "resources/UI/Menu_Space.svg", "resources/UI/Menu_StaffName.svg",
-      "art/ui/grade/1.svg", "art/ui/grade/2.svg", "art/ui/grade/3.svg",
-      "art/showcase/player_stand.svg", "art/showcase/player_air.svg", "art/showcase/powerup_0.svg",
-      "art/showcase/powerup_1.svg", "art/showcase/gameover_0.svg", "art/showcase/gameover_1.svg",
-      "art/showcase/laser.svg"};
+  std::vector<std::string> needed = {"resources/UI/Menu_Loading.svg",
+                                     "resources/UI/Menu_Space.svg",
+                                     "resources/UI/Menu_StaffName.svg",
+                                     "art/ui/grade/1.svg",
+                                     "art/ui/grade/2.svg",
+                                     "art/ui/grade/3.svg",
+                                     "art/showcase/player_stand.svg",
+                                     "art/showcase/player_air.svg",
+                                     "art/showcase/powerup_0.svg",
+                                     "art/showcase/powerup_1.svg",
+                                     "art/showcase/gameover_0.svg",
+                                     "art/showcase/gameover_1.svg",
+                                     "art/showcase/laser.svg"};
   for (int i = 0; i < 8; ++i) {
     needed.push_back("art/showcase/coin_" + std::to_string(i) + ".svg");
     needed.push_back("art/showcase/explosion_" + std::to_string(i) + ".svg");
   }
   for (const char* c : {"red", "blue"}) {
-    for (auto [pose, n] : std::vector<std::pair<std::string, int>>{{"idle", 2}, {"run", 6}, {"jump", 1}, {"fall", 1}, {"dead", 3}})
-      for (int i = 0; i < n; ++i) needed.push_back(std::string("art/character/char_") + c + "_" + pose + "_" + std::to_string(i) + ".svg");
+    for (auto [pose, n] :
+         std::vector<std::pair<std::string, int>>{{"idle", 2}, {"run", 6}, {"jump", 1}, {"fall", 1}, {"dead", 3}})
+      for (int i = 0; i < n; ++i)
+        needed.push_back(std::string("art/character/char_") + c + "_" + pose + "_" + std::to_string(i) + ".svg");
     for (int i = 0; i < 4; ++i) needed.push_back(std::string("art/fx/burst_") + c + "_" + std::to_string(i) + ".svg");
   }
   for (const auto& f : needed) EXPECT_TRUE(index.count(f)) << f;
@@ -145,8 +155,8 @@ TEST(ArtIndex, NamesTheFilesTheGameAsksFor) {
 
 // nanosvg drops these silently: the picture would load but look wrong.
 TEST(ArtFiles, UseOnlyWhatTheRasteriserDraws) {
-  const std::vector<std::string> banned = {"<text", "<filter", "filter=", "<mask", "mask=", "class=", "<style",
-                                           "<clipPath", "clip-path=", "<pattern", "<image", "<use"};
+  const std::vector<std::string> banned = {"<text",  "<filter",   "filter=",    "<mask",    "mask=",  "class=",
+                                           "<style", "<clipPath", "clip-path=", "<pattern", "<image", "<use"};
   for (const auto& rel : SvgsOnDisk()) {
     std::ifstream in(kContent / rel);
     std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -182,7 +192,8 @@ TEST(ArtColours, RedAndBlueDifferByShapeNotOnlyHue) {
       {"fx/burst_red_1.svg", "fx/burst_blue_1.svg"},
   };
   for (const char* pose : {"idle_0", "run_0", "run_3", "jump_0", "fall_0", "dead_0"})
-    pairs.push_back({std::string("character/char_red_") + pose + ".svg", std::string("character/char_blue_") + pose + ".svg"});
+    pairs.push_back(
+        {std::string("character/char_red_") + pose + ".svg", std::string("character/char_blue_") + pose + ".svg"});
   for (const auto& [r, b] : pairs) {
     auto tr = LoadArt("art/" + r), tb = LoadArt("art/" + b);
     if (!tr || !tb) continue;
@@ -259,8 +270,8 @@ TEST(ArtColours, SceneryKeepsItsLightnessAwayFromRedAndBlue) {
         close += std::abs(l - red) < 20 || std::abs(l - blue) < 20;
       }
     ASSERT_GT(drawn, 0) << rel;
-    EXPECT_LT(double(close) / drawn, 0.2) << rel << ": " << close << " of " << drawn
-                                         << " drawn px are about as light as the red or the blue";
+    EXPECT_LT(double(close) / drawn, 0.2)
+        << rel << ": " << close << " of " << drawn << " drawn px are about as light as the red or the blue";
   }
 }
 
@@ -269,10 +280,16 @@ TEST(ArtAnimation, ConsecutiveFramesDiffer) {
     std::string prefix;
     int frames;
   };
-  std::vector<Anim> anims = {{"character/char_red_run_", 6}, {"character/char_blue_run_", 6},
-                             {"character/char_red_dead_", 3}, {"character/char_red_idle_", 2},
-                             {"fx/dust_", 3}, {"fx/burst_red_", 4}, {"fx/burst_blue_", 4},
-                             {"tiles/collect_cube_", 6}, {"showcase/coin_", 8}, {"showcase/explosion_", 8}};
+  std::vector<Anim> anims = {{"character/char_red_run_", 6},
+                             {"character/char_blue_run_", 6},
+                             {"character/char_red_dead_", 3},
+                             {"character/char_red_idle_", 2},
+                             {"fx/dust_", 3},
+                             {"fx/burst_red_", 4},
+                             {"fx/burst_blue_", 4},
+                             {"tiles/collect_cube_", 6},
+                             {"showcase/coin_", 8},
+                             {"showcase/explosion_", 8}};
   for (const auto& a : anims)
     for (int i = 1; i < a.frames; ++i) {
       auto p = LoadArt("art/" + a.prefix + std::to_string(i - 1) + ".svg");
@@ -293,7 +310,8 @@ TEST(ArtAnimation, ConsecutiveFramesDiffer) {
 // it, as a tooth does (about 15 px wide 20 px under its top, 30 px at 40). Round crowns
 // are wide at once; a lamp's thin pole does not widen.
 TEST(ArtScenery, BackgroundSilhouettesHaveNoSpikeLikeTips) {
-  for (const std::string& rel : ChapterPictures({"bg_far", "bg_near", "prop_bush", "prop_lamp", "prop_sign", "prop_tree"})) {
+  for (const std::string& rel :
+       ChapterPictures({"bg_far", "bg_near", "prop_bush", "prop_lamp", "prop_sign", "prop_tree"})) {
     auto t = LoadArt(rel);
     if (!t) continue;
     const int w = t->width(), h = t->height();
@@ -322,9 +340,8 @@ TEST(ArtScenery, BackgroundSilhouettesHaveNoSpikeLikeTips) {
         if (top[static_cast<size_t>((x + d + w) % w)] < y0) tip = false;
       if (!tip) continue;
       const int w20 = runWidth(x, y0 + 20), w40 = runWidth(x, y0 + 40);
-      EXPECT_FALSE(w20 < 30 && w40 >= w20 + 8)
-          << rel << ": a spike-like tip at x " << x << ", y " << y0 << " (" << w20 << " px wide 20 px under it, " << w40
-          << " at 40)";
+      EXPECT_FALSE(w20 < 30 && w40 >= w20 + 8) << rel << ": a spike-like tip at x " << x << ", y " << y0 << " (" << w20
+                                               << " px wide 20 px under it, " << w40 << " at 40)";
     }
   }
 }
@@ -356,8 +373,9 @@ TEST(ArtScenery, LaterChaptersDrawTheirOwnShapes) {
     std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '#' && i + 7 <= s.size() &&
-          std::all_of(s.begin() + long(i) + 1, s.begin() + long(i) + 7, [](char c) { return std::isxdigit(uint8_t(c)); })) {
+      if (s[i] == '#' && i + 7 <= s.size() && std::all_of(s.begin() + long(i) + 1, s.begin() + long(i) + 7, [](char c) {
+            return std::isxdigit(uint8_t(c));
+          })) {
         out += '#';
         i += 6;
       } else {

@@ -50,7 +50,8 @@ TEST(Solve, FindsTheMidAirJumpPastTheModulesOwnCubeAndNoneWithoutIt) {
 TEST(Solve, ReportCountsAirJumpCuesAndTheirSlack) {
   Ran r = RunSolve("--report Maps/L_8_b");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("| Module | Speed | Slack (frames) | Cues | Air jumps | Inputs/s |"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("| Module | Speed | Slack (frames) | Cues | Air jumps | Inputs/s |"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("| L_8_b | 10 | "), std::string::npos) << r.out;
   // the top speed's row: its one airjump cue
   const size_t row = r.out.find("| L_8_b | 10 | ");

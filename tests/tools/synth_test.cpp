@@ -14,9 +14,9 @@
 
 // The generator is compiled into this test program directly (it has no library of
 // its own), so its internals are tested without a separate link step.
-#include "tools/synth/synth_lib.cpp"
-
 #include <unistd.h>
+
+#include "tools/synth/synth_lib.cpp"
 
 using namespace synth;
 
@@ -153,8 +153,8 @@ TEST_F(SynthOutput, WritesParsableWavsThatMatchTheList) {
   auto list = List();
   ASSERT_FALSE(list.empty());
   for (const char* need : {"sfx/jump.wav", "sfx/switch.wav", "sfx/death.wav", "sfx/collect.wav", "sfx/spring.wav",
-                           "sfx/click.wav", "sfx/bump.wav", "sfx/countdown.wav", "music/menu.wav",
-                           "music/level.wav", "music/level2.wav", "music/level3.wav"})
+                           "sfx/click.wav", "sfx/bump.wav", "sfx/countdown.wav", "music/menu.wav", "music/level.wav",
+                           "music/level2.wav", "music/level3.wav"})
     EXPECT_TRUE(list.count(need)) << need << " missing from sounds.txt";
   size_t onDisk = 0;
   for (auto& e : fs::recursive_directory_iterator(dir_)) onDisk += e.path().extension() == ".wav";

@@ -192,7 +192,8 @@ Steps Search(Solver& sv, const std::string& module, float length, bool metabolic
         for (float d : {-1.0f, -0.5f, 0.5f, 1.0f}) {
           Steps s = n.steps;
           s[i].x += d;
-          const bool apart = (i == 0 || s[i].x > s[i - 1].x + 0.2f) && (i + 1 == s.size() || s[i].x < s[i + 1].x - 0.2f);
+          const bool apart =
+              (i == 0 || s[i].x > s[i - 1].x + 0.2f) && (i + 1 == s.size() || s[i].x < s[i + 1].x - 0.2f);
           if (apart && s[i].x > 0) kids.push_back(s);
         }
         Steps s = n.steps;
@@ -253,7 +254,8 @@ int Report(eng::Runtime& rt, const std::vector<std::string>& args, const Config&
   std::vector<std::pair<std::string, std::string>> modules;  // level, address
   auto labelled = [&](const std::string& label, const std::string& also) {
     for (const auto& e : cat->manifest().entries())
-      if (e.HasKey(label) && e.HasKey(also) && e.address != label) modules.push_back({label == "link" ? "link" : label, e.address});
+      if (e.HasKey(label) && e.HasKey(also) && e.address != label)
+        modules.push_back({label == "link" ? "link" : label, e.address});
   };
   if (args.empty()) {
     for (const auto& e : cat->manifest().entries())
@@ -262,7 +264,8 @@ int Report(eng::Runtime& rt, const std::vector<std::string>& args, const Config&
     labelled("link", "link");
   }
   for (const auto& a : args) {
-    if (a.find('/') != std::string::npos) modules.push_back({a.substr(a.find('/') + 1, a.rfind('_') - a.find('/') - 1), a});
+    if (a.find('/') != std::string::npos)
+      modules.push_back({a.substr(a.find('/') + 1, a.rfind('_') - a.find('/') - 1), a});
     else if (a == "link") labelled("link", "link");
     else labelled(a, "Maps");
   }
@@ -307,7 +310,8 @@ int Report(eng::Runtime& rt, const std::vector<std::string>& args, const Config&
     }
   }
   std::printf(
-      "\n| Level | Least slack (frames) | Least airjump slack | Inputs/s, mean | Inputs/s, most |\n|---|---|---|---|---|\n");
+      "\n| Level | Least slack (frames) | Least airjump slack | Inputs/s, mean | Inputs/s, most "
+      "|\n|---|---|---|---|---|\n");
   for (const auto& [name, l] : levels) {
     const std::string air = l.air ? std::to_string(l.airSlack) : "-";
     std::printf("| %s | %d | %s | %.2f | %.2f |\n", name.c_str(), l.slack, air.c_str(),
@@ -320,7 +324,9 @@ int Report(eng::Runtime& rt, const std::vector<std::string>& args, const Config&
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: solve MODULE [--speeds 0,1,2,3,4] [--beam 4] [--no-airjump]\n       solve --report [LEVEL|MODULE ...]\n");
+    std::fprintf(stderr,
+                 "usage: solve MODULE [--speeds 0,1,2,3,4] [--beam 4] [--no-airjump]\n       solve --report "
+                 "[LEVEL|MODULE ...]\n");
     return 2;
   }
   const std::string module = argv[1];
@@ -380,7 +386,8 @@ int main(int argc, char** argv) {
     std::stringstream ss(tryList);
     for (std::string t; std::getline(ss, t, ',');) {
       const auto colon = t.find(':');
-      steps.push_back({std::strtof(t.substr(0, colon).c_str(), nullptr), AutoplayCue::ParseAction(t.substr(colon + 1))});
+      steps.push_back(
+          {std::strtof(t.substr(0, colon).c_str(), nullptr), AutoplayCue::ParseAction(t.substr(colon + 1))});
     }
     if (std::getenv("SOLVE_CHECK")) {
       // the whole check at each speed; prints the steps as a solution when all pass
@@ -393,22 +400,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "speed entry %d: %s", sp, sc >= 1e6f ? "passed\n" : "failed");
         if (sc < 1e6f)
           std::fprintf(stderr, " at x %.2f (%s, delay %.0f, %d frames, stock %d, step %d)\n", sc,
-                       full[size_t(failed)].red ? "red" : "blue", full[size_t(failed)].delay, full[size_t(failed)].frames,
-                       full[size_t(failed)].stock, full[size_t(failed)].cue);
+                       full[size_t(failed)].red ? "red" : "blue", full[size_t(failed)].delay,
+                       full[size_t(failed)].frames, full[size_t(failed)].stock, full[size_t(failed)].cue);
         all = all && sc >= 1e6f;
       }
       if (!all) return 3;
       nlohmann::json out = {{"module", module}, {"steps", nlohmann::json::array()}};
       if (const auto* entry = cat->manifest().Find(module)) out["file"] = entry->file;
       for (auto& st : steps)
-        out["steps"].push_back({{"x", std::round(double(st.x) * 100) / 100}, {"action", Name(st.action)}, {"speeds", ""}});
+        out["steps"].push_back(
+            {{"x", std::round(double(st.x) * 100) / 100}, {"action", Name(st.action)}, {"speeds", ""}});
       std::cout << out.dump(1) << "\n";
       return 0;
     }
     Solver sv{rt, speeds.front(), 0};
     for (bool red : {false, true}) {
       TrialResult r = sv.Run(steps, {red, 0, 0, 0}, module);
-      std::printf("%s: %s at x %.2f y %.2f (%s)\n", red ? "red" : "blue", r.passed ? "passed" : "failed", r.x, r.y, r.why.c_str());
+      std::printf("%s: %s at x %.2f y %.2f (%s)\n", red ? "red" : "blue", r.passed ? "passed" : "failed", r.x, r.y,
+                  r.why.c_str());
     }
     return 0;
   }
@@ -447,7 +456,8 @@ int main(int argc, char** argv) {
         list += std::to_string(static_cast<int>(config->Configs[static_cast<size_t>(sp)].Speed));
       }
     for (auto& st : s)
-      out["steps"].push_back({{"x", std::round(double(st.x) * 100) / 100}, {"action", Name(st.action)}, {"speeds", list}});
+      out["steps"].push_back(
+          {{"x", std::round(double(st.x) * 100) / 100}, {"action", Name(st.action)}, {"speeds", list}});
     open = rest;
   }
   std::fprintf(stderr, "%s: %d trials\n", module.c_str(), sv.trials);

@@ -46,16 +46,16 @@ double Osc(Wave w, double phase, double duty = 0.5) {
 }
 
 struct Tone {
-  double f0 = 440, f1 = 0;      // start and end frequency (Hz); f1 0 = no sweep
-  double dur = 0.2;             // seconds, release included
+  double f0 = 440, f1 = 0;  // start and end frequency (Hz); f1 0 = no sweep
+  double dur = 0.2;         // seconds, release included
   Wave wave = Wave::Square;
   double vol = 0.5;
   double attack = 0.005, release = 0.05;
-  double decayTo = 1.0;         // level reached at the end before the release (exponential)
+  double decayTo = 1.0;  // level reached at the end before the release (exponential)
   double duty = 0.5;
   double vibRate = 0, vibDepth = 0;  // Hz, semitones
-  double lowpass = 0;           // one-pole cutoff in Hz; 0 = off
-  double detune = 0;            // second voice, semitones apart; 0 = single voice
+  double lowpass = 0;                // one-pole cutoff in Hz; 0 = off
+  double detune = 0;                 // second voice, semitones apart; 0 = single voice
 };
 
 // Adds a tone at sample start; with wrap the buffer is a loop and the tail goes
@@ -90,9 +90,9 @@ void AddTone(Buf& b, long start, const Tone& t, bool wrap = false) {
 struct Noise {
   double dur = 0.3;
   double vol = 0.5;
-  double decay = 0.01;     // level left at the end (exponential)
-  double lowpass = 8000;   // Hz
-  double highpass = 0;     // Hz; 0 = off
+  double decay = 0.01;    // level left at the end (exponential)
+  double lowpass = 8000;  // Hz
+  double highpass = 0;    // Hz; 0 = off
   double attack = 0.002;
 };
 
@@ -121,22 +121,42 @@ void AddNoise(Buf& b, long start, const Noise& t, Rng& rng, bool wrap = false) {
 // Kick: a sine falling from ~150 Hz, with a click.
 void Kick(Buf& b, long at, double vol, bool wrap) {
   Tone k;
-  k.f0 = 160; k.f1 = 45; k.dur = 0.28; k.wave = Wave::Sine; k.vol = vol; k.attack = 0.001; k.release = 0.06; k.decayTo = 0.15;
+  k.f0 = 160;
+  k.f1 = 45;
+  k.dur = 0.28;
+  k.wave = Wave::Sine;
+  k.vol = vol;
+  k.attack = 0.001;
+  k.release = 0.06;
+  k.decayTo = 0.15;
   AddTone(b, at, k, wrap);
 }
 
 void Snare(Buf& b, long at, double vol, Rng& rng, bool wrap) {
   Noise n;
-  n.dur = 0.18; n.vol = vol; n.decay = 0.02; n.lowpass = 7000; n.highpass = 900;
+  n.dur = 0.18;
+  n.vol = vol;
+  n.decay = 0.02;
+  n.lowpass = 7000;
+  n.highpass = 900;
   AddNoise(b, at, n, rng, wrap);
   Tone t;
-  t.f0 = 220; t.f1 = 160; t.dur = 0.09; t.wave = Wave::Triangle; t.vol = vol * 0.5; t.decayTo = 0.2;
+  t.f0 = 220;
+  t.f1 = 160;
+  t.dur = 0.09;
+  t.wave = Wave::Triangle;
+  t.vol = vol * 0.5;
+  t.decayTo = 0.2;
   AddTone(b, at, t, wrap);
 }
 
 void Hat(Buf& b, long at, double vol, Rng& rng, bool wrap) {
   Noise n;
-  n.dur = 0.05; n.vol = vol; n.decay = 0.05; n.lowpass = 14000; n.highpass = 6000;
+  n.dur = 0.05;
+  n.vol = vol;
+  n.decay = 0.05;
+  n.lowpass = 14000;
+  n.highpass = 6000;
   AddNoise(b, at, n, rng, wrap);
 }
 
@@ -177,7 +197,14 @@ std::vector<int16_t> FinishShot(Buf b, double peak = 0.85) {
 Buf Jump() {
   Buf b;
   Tone t;
-  t.f0 = 320; t.f1 = 780; t.dur = 0.17; t.wave = Wave::Square; t.duty = 0.25; t.vol = 0.5; t.release = 0.06; t.lowpass = 5000;
+  t.f0 = 320;
+  t.f1 = 780;
+  t.dur = 0.17;
+  t.wave = Wave::Square;
+  t.duty = 0.25;
+  t.vol = 0.5;
+  t.release = 0.06;
+  t.lowpass = 5000;
   AddTone(b, 0, t);
   return b;
 }
@@ -186,11 +213,24 @@ Buf Switch() {
   // two quick notes a fifth apart with vibrato: red to blue
   Buf b;
   Tone t;
-  t.wave = Wave::Triangle; t.vol = 0.6; t.dur = 0.09; t.release = 0.03; t.vibRate = 30; t.vibDepth = 0.3;
-  t.f0 = Midi(76); AddTone(b, 0, t);
-  t.f0 = Midi(83); t.dur = 0.14; AddTone(b, static_cast<long>(0.07 * kRate), t);
+  t.wave = Wave::Triangle;
+  t.vol = 0.6;
+  t.dur = 0.09;
+  t.release = 0.03;
+  t.vibRate = 30;
+  t.vibDepth = 0.3;
+  t.f0 = Midi(76);
+  AddTone(b, 0, t);
+  t.f0 = Midi(83);
+  t.dur = 0.14;
+  AddTone(b, static_cast<long>(0.07 * kRate), t);
   Tone s;
-  s.wave = Wave::Sine; s.f0 = Midi(95); s.f1 = Midi(88); s.vol = 0.2; s.dur = 0.2; s.release = 0.1;
+  s.wave = Wave::Sine;
+  s.f0 = Midi(95);
+  s.f1 = Midi(88);
+  s.vol = 0.2;
+  s.dur = 0.2;
+  s.release = 0.1;
   AddTone(b, 0, s);
   return b;
 }
@@ -199,10 +239,21 @@ Buf Death() {
   Buf b;
   Rng rng(3);
   Tone t;
-  t.f0 = 520; t.f1 = 70; t.dur = 0.85; t.wave = Wave::Saw; t.vol = 0.45; t.release = 0.25; t.lowpass = 2500; t.vibRate = 9; t.vibDepth = 0.6;
+  t.f0 = 520;
+  t.f1 = 70;
+  t.dur = 0.85;
+  t.wave = Wave::Saw;
+  t.vol = 0.45;
+  t.release = 0.25;
+  t.lowpass = 2500;
+  t.vibRate = 9;
+  t.vibDepth = 0.6;
   AddTone(b, 0, t);
   Noise n;
-  n.dur = 0.35; n.vol = 0.5; n.decay = 0.05; n.lowpass = 2500;
+  n.dur = 0.35;
+  n.vol = 0.5;
+  n.decay = 0.05;
+  n.lowpass = 2500;
   AddNoise(b, 0, n, rng);
   return b;
 }
@@ -210,19 +261,38 @@ Buf Death() {
 Buf Collect() {
   Buf b;
   Tone t;
-  t.wave = Wave::Square; t.duty = 0.5; t.vol = 0.35; t.release = 0.02; t.lowpass = 7000;
-  t.f0 = Midi(83); t.dur = 0.07; AddTone(b, 0, t);
-  t.f0 = Midi(88); t.dur = 0.22; t.release = 0.15; AddTone(b, static_cast<long>(0.06 * kRate), t);
+  t.wave = Wave::Square;
+  t.duty = 0.5;
+  t.vol = 0.35;
+  t.release = 0.02;
+  t.lowpass = 7000;
+  t.f0 = Midi(83);
+  t.dur = 0.07;
+  AddTone(b, 0, t);
+  t.f0 = Midi(88);
+  t.dur = 0.22;
+  t.release = 0.15;
+  AddTone(b, static_cast<long>(0.06 * kRate), t);
   return b;
 }
 
 Buf Spring() {
   Buf b;
   Tone t;
-  t.f0 = 180; t.f1 = 620; t.dur = 0.42; t.wave = Wave::Sine; t.vol = 0.7; t.vibRate = 18; t.vibDepth = 1.2; t.release = 0.15;
+  t.f0 = 180;
+  t.f1 = 620;
+  t.dur = 0.42;
+  t.wave = Wave::Sine;
+  t.vol = 0.7;
+  t.vibRate = 18;
+  t.vibDepth = 1.2;
+  t.release = 0.15;
   AddTone(b, 0, t);
   Tone c = t;
-  c.wave = Wave::Triangle; c.f0 = 90; c.f1 = 310; c.vol = 0.3;
+  c.wave = Wave::Triangle;
+  c.f0 = 90;
+  c.f1 = 310;
+  c.vol = 0.3;
   AddTone(b, 0, c);
   return b;
 }
@@ -231,10 +301,20 @@ Buf Click() {
   Buf b;
   Rng rng(5);
   Tone t;
-  t.f0 = 2100; t.f1 = 1400; t.dur = 0.035; t.wave = Wave::Sine; t.vol = 0.6; t.attack = 0.0005; t.release = 0.02;
+  t.f0 = 2100;
+  t.f1 = 1400;
+  t.dur = 0.035;
+  t.wave = Wave::Sine;
+  t.vol = 0.6;
+  t.attack = 0.0005;
+  t.release = 0.02;
   AddTone(b, 0, t);
   Noise n;
-  n.dur = 0.02; n.vol = 0.25; n.decay = 0.1; n.lowpass = 9000; n.highpass = 2000;
+  n.dur = 0.02;
+  n.vol = 0.25;
+  n.decay = 0.1;
+  n.lowpass = 9000;
+  n.highpass = 2000;
   AddNoise(b, 0, n, rng);
   return b;
 }
@@ -245,10 +325,19 @@ Buf Bump() {
   Buf b;
   Rng rng(7);
   Tone t;
-  t.f0 = 190; t.f1 = 70; t.dur = 0.13; t.wave = Wave::Sine; t.vol = 0.8; t.attack = 0.002; t.release = 0.06;
+  t.f0 = 190;
+  t.f1 = 70;
+  t.dur = 0.13;
+  t.wave = Wave::Sine;
+  t.vol = 0.8;
+  t.attack = 0.002;
+  t.release = 0.06;
   AddTone(b, 0, t);
   Noise n;
-  n.dur = 0.06; n.vol = 0.35; n.decay = 0.03; n.lowpass = 1200;
+  n.dur = 0.06;
+  n.vol = 0.35;
+  n.decay = 0.03;
+  n.lowpass = 1200;
   AddNoise(b, 0, n, rng);
   return b;
 }
@@ -256,9 +345,15 @@ Buf Bump() {
 Buf Beep(double note, double dur) {
   Buf b;
   Tone t;
-  t.f0 = Midi(note); t.dur = dur; t.wave = Wave::Sine; t.vol = 0.6; t.release = 0.04;
+  t.f0 = Midi(note);
+  t.dur = dur;
+  t.wave = Wave::Sine;
+  t.vol = 0.6;
+  t.release = 0.04;
   AddTone(b, 0, t);
-  t.wave = Wave::Square; t.vol = 0.12; t.f0 = Midi(note + 12);
+  t.wave = Wave::Square;
+  t.vol = 0.12;
+  t.f0 = Midi(note + 12);
   AddTone(b, 0, t);
   return b;
 }
@@ -266,8 +361,8 @@ Buf Beep(double note, double dur) {
 // ---------------------------------------------------------------- music
 
 struct Song {
-  long step = 0;   // samples per sixteenth note (whole, so the loop is exact)
-  int bars = 0;    // 16 sixteenths each
+  long step = 0;  // samples per sixteenth note (whole, so the loop is exact)
+  int bars = 0;   // 16 sixteenths each
   long Len() const { return step * 16 * bars; }
   long At(int bar, double sixteenth) const { return static_cast<long>(bar * 16 * step + sixteenth * step); }
   double Sec(double sixteenths) const { return sixteenths * step / kRate; }
@@ -284,19 +379,16 @@ struct Note {
 
 // A four-bar phrase over the progression (one bar per chord).
 const std::vector<Note>& PhraseA() {
-  static const std::vector<Note> p = {
-      {0, 2, 76}, {2, 2, 72}, {4, 2, 69}, {6, 2, 72}, {8, 4, 76}, {12, 2, 74}, {14, 2, 72},
-      {16, 6, 69}, {22, 2, 72}, {24, 4, 74}, {28, 4, 72},
-      {32, 2, 76}, {34, 2, 79}, {36, 2, 76}, {38, 2, 72}, {40, 2, 74}, {42, 2, 76}, {44, 4, 79},
-      {48, 6, 74}, {54, 2, 71}, {56, 4, 67}, {62, 2, 71}};
+  static const std::vector<Note> p = {{0, 2, 76},  {2, 2, 72},  {4, 2, 69},  {6, 2, 72},  {8, 4, 76},  {12, 2, 74},
+                                      {14, 2, 72}, {16, 6, 69}, {22, 2, 72}, {24, 4, 74}, {28, 4, 72}, {32, 2, 76},
+                                      {34, 2, 79}, {36, 2, 76}, {38, 2, 72}, {40, 2, 74}, {42, 2, 76}, {44, 4, 79},
+                                      {48, 6, 74}, {54, 2, 71}, {56, 4, 67}, {62, 2, 71}};
   return p;
 }
 const std::vector<Note>& PhraseB() {
-  static const std::vector<Note> p = {
-      {0, 3, 81}, {3, 3, 79}, {6, 2, 76}, {8, 4, 79}, {12, 4, 76},
-      {16, 3, 77}, {19, 3, 76}, {22, 2, 72}, {24, 8, 74},
-      {32, 3, 79}, {35, 3, 76}, {38, 2, 72}, {40, 4, 76}, {44, 4, 79},
-      {48, 4, 74}, {52, 4, 71}, {56, 8, 69}};
+  static const std::vector<Note> p = {{0, 3, 81},  {3, 3, 79},  {6, 2, 76},  {8, 4, 79},  {12, 4, 76}, {16, 3, 77},
+                                      {19, 3, 76}, {22, 2, 72}, {24, 8, 74}, {32, 3, 79}, {35, 3, 76}, {38, 2, 72},
+                                      {40, 4, 76}, {44, 4, 79}, {48, 4, 74}, {52, 4, 71}, {56, 8, 69}};
   return p;
 }
 
@@ -312,20 +404,20 @@ void Melody(Buf& b, const Song& s, int bar0, const std::vector<Note>& ph, const 
 // What sets a chapter's tune apart from the others: tempo, key, the lead's voice, the
 // arpeggio and the drums' feel. Chapter 1 is the first level tune as it always was.
 struct Chapter {
-  long step;          // samples per sixteenth (128 bpm: 5168)
-  int transpose;      // semitones from A minor
+  long step;      // samples per sixteenth (128 bpm: 5168)
+  int transpose;  // semitones from A minor
   Wave leadWave;
   double leadDuty;
   Wave arpWave;
-  bool halfTime;      // snare on beat 3 only, for a wider, slower feel
-  bool doubleHats;    // hats on every sixteenth
+  bool halfTime;    // snare on beat 3 only, for a wider, slower feel
+  bool doubleHats;  // hats on every sixteenth
   uint32_t seed;
-  bool swapPhrases;   // B before A
+  bool swapPhrases;  // B before A
 };
 constexpr Chapter kChapters[3] = {
-    {5168, 0, Wave::Square, 0.25, Wave::Triangle, false, false, 11, false},   // dusk city, 128 bpm
-    {5906, -3, Wave::Triangle, 0.5, Wave::Square, true, false, 23, true},     // wilds, 112 bpm, F# minor
-    {4725, 2, Wave::Square, 0.125, Wave::Triangle, false, true, 37, false},   // starlit heights, 140 bpm, B minor
+    {5168, 0, Wave::Square, 0.25, Wave::Triangle, false, false, 11, false},  // dusk city, 128 bpm
+    {5906, -3, Wave::Triangle, 0.5, Wave::Square, true, false, 23, true},    // wilds, 112 bpm, F# minor
+    {4725, 2, Wave::Square, 0.125, Wave::Triangle, false, true, 37, false},  // starlit heights, 140 bpm, B minor
 };
 
 Buf LevelMusic(const Chapter& ch = kChapters[0]) {
@@ -333,11 +425,26 @@ Buf LevelMusic(const Chapter& ch = kChapters[0]) {
   Buf b(s.Len(), 0.0f);
   Rng rng(ch.seed);
   Tone bass;
-  bass.wave = Wave::Square; bass.duty = 0.35; bass.vol = 0.32; bass.lowpass = 700; bass.release = 0.03; bass.decayTo = 0.5;
+  bass.wave = Wave::Square;
+  bass.duty = 0.35;
+  bass.vol = 0.32;
+  bass.lowpass = 700;
+  bass.release = 0.03;
+  bass.decayTo = 0.5;
   Tone lead;
-  lead.wave = ch.leadWave; lead.duty = ch.leadDuty; lead.vol = ch.leadWave == Wave::Triangle ? 0.24 : 0.16; lead.lowpass = 3500; lead.release = 0.06; lead.vibRate = 5.5; lead.vibDepth = 0.12; lead.decayTo = 0.6;
+  lead.wave = ch.leadWave;
+  lead.duty = ch.leadDuty;
+  lead.vol = ch.leadWave == Wave::Triangle ? 0.24 : 0.16;
+  lead.lowpass = 3500;
+  lead.release = 0.06;
+  lead.vibRate = 5.5;
+  lead.vibDepth = 0.12;
+  lead.decayTo = 0.6;
   Tone arp;
-  arp.wave = ch.arpWave; arp.vol = ch.arpWave == Wave::Triangle ? 0.09 : 0.05; arp.release = 0.03; arp.decayTo = 0.3;
+  arp.wave = ch.arpWave;
+  arp.vol = ch.arpWave == Wave::Triangle ? 0.09 : 0.05;
+  arp.release = 0.03;
+  arp.decayTo = 0.3;
   if (ch.arpWave == Wave::Square) arp.lowpass = 2000;
   const int tr = ch.transpose;
   for (int bar = 0; bar < s.bars; ++bar) {
@@ -388,11 +495,23 @@ Buf MenuMusic() {
   Buf b(s.Len(), 0.0f);
   Rng rng(17);
   Tone pad;
-  pad.wave = Wave::Saw; pad.vol = 0.07; pad.lowpass = 1100; pad.attack = 0.35; pad.release = 0.6; pad.detune = 0.12;
+  pad.wave = Wave::Saw;
+  pad.vol = 0.07;
+  pad.lowpass = 1100;
+  pad.attack = 0.35;
+  pad.release = 0.6;
+  pad.detune = 0.12;
   Tone bell;
-  bell.wave = Wave::Sine; bell.vol = 0.22; bell.release = 0.3; bell.decayTo = 0.08; bell.attack = 0.003;
+  bell.wave = Wave::Sine;
+  bell.vol = 0.22;
+  bell.release = 0.3;
+  bell.decayTo = 0.08;
+  bell.attack = 0.003;
   Tone bass;
-  bass.wave = Wave::Triangle; bass.vol = 0.35; bass.release = 0.1; bass.decayTo = 0.6;
+  bass.wave = Wave::Triangle;
+  bass.vol = 0.35;
+  bass.release = 0.1;
+  bass.decayTo = 0.6;
   for (int bar = 0; bar < s.bars; ++bar) {
     int c = bar % 4;
     for (int k = 0; k < 3; ++k) {
@@ -444,8 +563,13 @@ Buf ShowJump(int k) {
   Buf b;
   Tone t;
   static const double duties[3] = {0.125, 0.25, 0.5};
-  t.wave = Wave::Square; t.duty = duties[k % 3]; t.vol = 0.5; t.release = 0.05;
-  t.f0 = Midi(kPenta[k % 10] - 12); t.f1 = t.f0 * r.Uni(1.8, 2.8); t.dur = 0.1 + 0.01 * (k % 7) + r.Uni(0, 0.05);
+  t.wave = Wave::Square;
+  t.duty = duties[k % 3];
+  t.vol = 0.5;
+  t.release = 0.05;
+  t.f0 = Midi(kPenta[k % 10] - 12);
+  t.f1 = t.f0 * r.Uni(1.8, 2.8);
+  t.dur = 0.1 + 0.01 * (k % 7) + r.Uni(0, 0.05);
   t.lowpass = 3000 + 300 * (k % 5);
   AddTone(b, 0, t);
   return b;
@@ -457,14 +581,18 @@ Buf ShowPowerUp(int k) {
   int notes = 3 + k % 4;
   double len = 0.045 + 0.01 * (k % 3);
   int root = kPenta[k % 10] - 12;
-  static const int steps[4][6] = {{0, 4, 7, 12, 16, 19}, {0, 3, 7, 10, 12, 15}, {0, 5, 7, 12, 17, 19}, {0, 2, 4, 7, 9, 12}};
+  static const int steps[4][6] = {
+      {0, 4, 7, 12, 16, 19}, {0, 3, 7, 10, 12, 15}, {0, 5, 7, 12, 17, 19}, {0, 2, 4, 7, 9, 12}};
   for (int i = 0; i < notes; ++i) {
     Tone t;
     t.wave = (k / 10) % 2 ? Wave::Triangle : Wave::Square;
-    t.duty = 0.5; t.vol = 0.4; t.release = 0.02;
+    t.duty = 0.5;
+    t.vol = 0.4;
+    t.release = 0.02;
     t.f0 = Midi(root + steps[(k / 4) % 4][i]);
     t.dur = i == notes - 1 ? 0.25 + r.Uni(0, 0.1) : len * 1.2;
-    t.vibRate = i == notes - 1 ? 7 : 0; t.vibDepth = 0.3;
+    t.vibRate = i == notes - 1 ? 7 : 0;
+    t.vibDepth = 0.3;
     AddTone(b, static_cast<long>(i * len * kRate), t);
   }
   return b;
@@ -476,9 +604,16 @@ Buf ShowCoin(int k) {
   static const int intervals[5] = {5, 7, 4, 12, 3};
   int n0 = kPenta[k % 10] + 12;
   Tone t;
-  t.wave = k % 2 ? Wave::Square : Wave::Triangle; t.duty = 0.5; t.vol = 0.35; t.release = 0.02;
-  t.f0 = Midi(n0); t.dur = 0.05 + 0.005 * (k % 4); AddTone(b, 0, t);
-  t.f0 = Midi(n0 + intervals[(k / 2) % 5]); t.dur = 0.16 + r.Uni(0, 0.15); t.release = 0.12;
+  t.wave = k % 2 ? Wave::Square : Wave::Triangle;
+  t.duty = 0.5;
+  t.vol = 0.35;
+  t.release = 0.02;
+  t.f0 = Midi(n0);
+  t.dur = 0.05 + 0.005 * (k % 4);
+  AddTone(b, 0, t);
+  t.f0 = Midi(n0 + intervals[(k / 2) % 5]);
+  t.dur = 0.16 + r.Uni(0, 0.15);
+  t.release = 0.12;
   AddTone(b, static_cast<long>(0.05 * kRate), t);
   return b;
 }
@@ -492,10 +627,18 @@ Buf ShowGameOver(int k) {
   for (int i = 0; i < notes; ++i) {
     Tone t;
     t.wave = k % 2 ? Wave::Saw : Wave::Square;
-    t.duty = 0.4; t.vol = 0.35; t.lowpass = 2200; t.release = 0.04;
+    t.duty = 0.4;
+    t.vol = 0.35;
+    t.lowpass = 2200;
+    t.release = 0.04;
     t.f0 = Midi(root - i * (2 + k % 3));
     t.dur = i == notes - 1 ? 0.5 + r.Uni(0, 0.3) : len;
-    if (i == notes - 1) { t.f1 = t.f0 * 0.7; t.vibRate = 6; t.vibDepth = 0.4; t.release = 0.2; }
+    if (i == notes - 1) {
+      t.f1 = t.f0 * 0.7;
+      t.vibRate = 6;
+      t.vibDepth = 0.4;
+      t.release = 0.2;
+    }
     AddTone(b, static_cast<long>(i * len * kRate), t);
   }
   return b;
@@ -505,8 +648,14 @@ Buf ShowLaser(int k) {
   Rng r(500 + k);
   Buf b;
   Tone t;
-  t.wave = k % 3 == 0 ? Wave::Saw : Wave::Square; t.duty = 0.3; t.vol = 0.45; t.release = 0.04; t.attack = 0.001;
-  t.f0 = 1400 + 90 * k; t.f1 = 120 + 15 * (k % 10); t.dur = 0.09 + 0.008 * k + r.Uni(0, 0.02);
+  t.wave = k % 3 == 0 ? Wave::Saw : Wave::Square;
+  t.duty = 0.3;
+  t.vol = 0.45;
+  t.release = 0.04;
+  t.attack = 0.001;
+  t.f0 = 1400 + 90 * k;
+  t.f1 = 120 + 15 * (k % 10);
+  t.dur = 0.09 + 0.008 * k + r.Uni(0, 0.02);
   t.lowpass = 6000;
   AddTone(b, 0, t);
   return b;
@@ -516,14 +665,25 @@ Buf ShowExplosion(int k) {
   Rng r(600 + k);
   Buf b;
   Noise n;
-  n.dur = 0.45 + 0.025 * k; n.vol = 0.8; n.decay = 0.01 + 0.002 * (k % 5); n.lowpass = 900 + 120 * (k % 10); n.attack = 0.003;
+  n.dur = 0.45 + 0.025 * k;
+  n.vol = 0.8;
+  n.decay = 0.01 + 0.002 * (k % 5);
+  n.lowpass = 900 + 120 * (k % 10);
+  n.attack = 0.003;
   AddNoise(b, 0, n, r);
   Tone t;
-  t.wave = Wave::Sine; t.f0 = 110 - 2 * k; t.f1 = 35; t.dur = 0.3 + 0.01 * k; t.vol = 0.6; t.decayTo = 0.1;
+  t.wave = Wave::Sine;
+  t.f0 = 110 - 2 * k;
+  t.f1 = 35;
+  t.dur = 0.3 + 0.01 * k;
+  t.vol = 0.6;
+  t.decayTo = 0.1;
   AddTone(b, 0, t);
   if (k % 3 == 1) {  // a second, later crackle
     Noise c = n;
-    c.dur *= 0.5; c.vol = 0.4; c.lowpass *= 2;
+    c.dur *= 0.5;
+    c.vol = 0.4;
+    c.lowpass *= 2;
     AddNoise(b, static_cast<long>(0.12 * kRate), c, r);
   }
   return b;

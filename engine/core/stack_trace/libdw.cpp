@@ -102,7 +102,8 @@ std::string Describe(Session& s, Dwarf_Addr pc, std::string* functionOut) {
   }
   int lineNo = 0;
   const char* file = nullptr;
-  if (Dwfl_Line* line = dwfl_module_getsrc(m, pc)) file = dwfl_lineinfo(line, nullptr, &lineNo, nullptr, nullptr, nullptr);
+  if (Dwfl_Line* line = dwfl_module_getsrc(m, pc))
+    file = dwfl_lineinfo(line, nullptr, &lineNo, nullptr, nullptr, nullptr);
   if (file) {
     out += " (";
     out += ShortPath(file);

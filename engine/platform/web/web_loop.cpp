@@ -32,7 +32,9 @@ void Step(void*) {
   if (l.frame >= l.limit || l.rt->quitRequested()) {
     emscripten_cancel_main_loop();
     // the page shows that the game ended rather than a frozen frame
-    EM_ASM({ if (Module["dichromaEnded"]) Module["dichromaEnded"](); });
+    EM_ASM({
+      if (Module["dichromaEnded"]) Module["dichromaEnded"]();
+    });
     return;
   }
   const double start = emscripten_get_now();

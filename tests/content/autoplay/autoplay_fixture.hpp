@@ -7,21 +7,20 @@
 #include <vector>
 
 #include "engine/assets/asset_catalogue.hpp"
+#include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/engine.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "game/autoplay/module_trial.hpp"
 #include "game/flow/config.hpp"
 #include "game/flow/game_manager.hpp"
-#include "game/maps/map_moduel.hpp"
 #include "game/flow/speed_controller.hpp"
-#include "engine/core/clock.hpp"
+#include "game/maps/map_moduel.hpp"
 #include "game/player/player_movement.hpp"
-#include "tests/content/story_levels.hpp"
 #include "tests/content/game_content.hpp"
+#include "tests/content/story_levels.hpp"
 
 namespace dichroma::test {
-
 
 class AutoplayContent : public GameContent<> {
  protected:
@@ -43,11 +42,11 @@ class AutoplayContent : public GameContent<> {
   struct Run {
     bool completed = false;  // the goal was reached (its panel or the ending shows)
     bool dead = false;
-    float x = 0;             // the character's x when the run ended
-    double seconds = 0;      // game time played
-    double mapSeconds = 0;   // game seconds from the map being laid to the end of the run
+    float x = 0;            // the character's x when the run ended
+    double seconds = 0;     // game time played
+    double mapSeconds = 0;  // game seconds from the map being laid to the end of the run
     std::string scene;
-    std::string where;       // the map module or link room holding x, and x inside it
+    std::string where;  // the map module or link room holding x, and x inside it
   };
   // "L_1_a + 21.9": the laid-out template (a child of the scene's map) that holds x.
   std::string Where(float x) {

@@ -9,9 +9,9 @@
 
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <functional>
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/input/input.hpp"
@@ -27,8 +27,8 @@ namespace dichroma::test {
 namespace {
 
 struct Way {
-  bool taps;          // the hints' taps (else their keys)
-  bool previousRed;   // the colour each previous scene ended in
+  bool taps;         // the hints' taps (else their keys)
+  bool previousRed;  // the colour each previous scene ended in
 };
 
 std::string WayName(const ::testing::TestParamInfo<Way>& i) {
@@ -141,7 +141,8 @@ class FirstMinutes : public GameContent<::testing::TestWithParam<Way>> {
           ++r.done;
           HintTick* tick = handled->tick.Get();
           if (!tick || !tick->object().activeInHierarchy()) r.faults.push_back("no tick after a done hint");
-          if (Clicks() != r.done) r.faults.push_back("clicks " + std::to_string(Clicks()) + " after " + std::to_string(r.done) + " hints");
+          if (Clicks() != r.done)
+            r.faults.push_back("clicks " + std::to_string(Clicks()) + " after " + std::to_string(r.done) + " hints");
         }
         handled = nullptr;
         continue;
@@ -235,10 +236,12 @@ TEST(FirstMinutesText, ReadmeHowToPlayNamesWhatTheHintsSay) {
   ASSERT_NE(to, std::string::npos);
   const std::string playing = readme.substr(from, to - from);
   // hint words -> what the README says for them
-  const std::pair<const char*, const char*> said[] = {
-      {"空格键", "press Space"},           {"J 键", "press J"},
-      {"点击屏幕右半边", "tap the right half"}, {"点击屏幕左半边", "tap the left half"},
-      {"在空中再按一次", "press again while in the air"}, {"点击屏幕左下方", "touch in the lower left"}};
+  const std::pair<const char*, const char*> said[] = {{"空格键", "press Space"},
+                                                      {"J 键", "press J"},
+                                                      {"点击屏幕右半边", "tap the right half"},
+                                                      {"点击屏幕左半边", "tap the left half"},
+                                                      {"在空中再按一次", "press again while in the air"},
+                                                      {"点击屏幕左下方", "touch in the lower left"}};
   int hints = 0;
   for (const char* scene : {"Tutorial_1", "Tutorial_2", "Tutorial_3", "Tutorial_4"}) {
     auto j = nlohmann::json::parse(Slurp(std::string(DICHROMA_SOURCE_DIR "/content/scenes/") + scene + ".scene"));
@@ -251,7 +254,8 @@ TEST(FirstMinutesText, ReadmeHowToPlayNamesWhatTheHintsSay) {
         for (const auto& [hint, readmeWords] : said)
           if (text.find(hint) != std::string::npos) {
             names = true;
-            EXPECT_NE(playing.find(readmeWords), std::string::npos) << scene << ": \"" << text << "\" -> " << readmeWords;
+            EXPECT_NE(playing.find(readmeWords), std::string::npos)
+                << scene << ": \"" << text << "\" -> " << readmeWords;
           }
         EXPECT_TRUE(names) << scene << ": \"" << text << "\" names no key or tap";
       }

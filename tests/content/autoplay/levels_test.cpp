@@ -39,8 +39,8 @@ TEST_P(LevelRuns, FinishedForSeedsAcrossTheRangeAtTheTopAndLowestSpeed) {
       SCOPED_TRACE(level + " seed " + std::to_string(seed) + " speed entry " + std::to_string(speed));
       StartLevel(level, seed, speed);
       Run r = Play(400);
-      EXPECT_TRUE(r.completed) << (r.dead ? "died" : "did not finish") << " at x " << r.x << " (" << r.where << ") after "
-                               << r.seconds << " s";
+      EXPECT_TRUE(r.completed) << (r.dead ? "died" : "did not finish") << " at x " << r.x << " (" << r.where
+                               << ") after " << r.seconds << " s";
       // the layout spans three modules and three link rooms
       EXPECT_GT(r.x, 200.f);
       if (speed == 0) {
@@ -87,7 +87,8 @@ TEST_F(AutoplayContent, SeedsChangeTheModuleOrderButNeverMoveTheLastModule) {
       for (int i = 0; i < 600 && !GameManager::Instance()->mapReady; ++i) rt.Frame(1.0 / 60);
       ASSERT_TRUE(GameManager::Instance()->mapReady);
       std::vector<std::pair<float, std::string>> laid;
-      for (auto* m : rt.FindObjectsOfType<MapModuel>()) laid.emplace_back(m->transform().position().x, m->object().name());
+      for (auto* m : rt.FindObjectsOfType<MapModuel>())
+        laid.emplace_back(m->transform().position().x, m->object().name());
       std::sort(laid.begin(), laid.end());
       std::vector<std::string> order;
       for (const auto& [x, name] : laid) order.push_back(name);
@@ -107,7 +108,8 @@ TEST_F(AutoplayContent, TutorialsAreFinishedByDoingWhatTheirHintsSay) {
     StartLevel(level, 0, 0);
     const int before = autoplayer->counts().hints;
     Run r = Play();
-    EXPECT_TRUE(r.completed) << (r.dead ? "died" : "did not finish") << " at x " << r.x << " after " << r.seconds << " s";
+    EXPECT_TRUE(r.completed) << (r.dead ? "died" : "did not finish") << " at x " << r.x << " after " << r.seconds
+                             << " s";
     EXPECT_EQ(autoplayer->counts().hints - before, hints) << "each hint stops the character once and is done";
   }
 }

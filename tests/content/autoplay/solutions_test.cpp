@@ -56,7 +56,8 @@ TEST_P(LevelSolutions, EveryCueHasTwoFramesOfSlackAtEverySpeed) {
     for (int s = 0; s < SpeedCount(); ++s) {
       SlackReport r = MeasureSlack(rt, m, s, 2, false);
       cues += r.cues;
-      EXPECT_TRUE(r.passed && r.frames >= 2) << m << " at speed entry " << s << ": " << r.frames << " frames; " << r.why;
+      EXPECT_TRUE(r.passed && r.frames >= 2)
+          << m << " at speed entry " << s << ": " << r.frames << " frames; " << r.why;
     }
   if (GetParam() != "link") {
     EXPECT_GT(cues, 0) << "no cues were moved";

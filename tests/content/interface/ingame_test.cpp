@@ -45,19 +45,19 @@ class InGameTest : public ContentRuntime {
 TEST_F(InGameTest, EveryElementTheCodeLooksUpIsThere) {
   UIManager* ui = LoadBareLevel();
   // Buttons the interface wires, the touch halves the character and hints use, the pause menu's own.
-  for (const char* path : {"UIManager/switch", "UIManager/jump", "UIManager/PauseButton",
-                           "UIManager/deadPanel/difficulty", "UIManager/deadPanel/back", "UIManager/deadPanel/reborn",
-                           "UIManager/deadPanel/selectDiff/back", "UIManager/deadPanel/selectDiff/down",
-                           "UIManager/deadPanel/selectDiff/release", "UIManager/LevelComplete/higher",
-                           "UIManager/LevelComplete/next", "UIManager/PauseMenu/PausePanel/Resume"}) {
+  for (const char* path :
+       {"UIManager/switch", "UIManager/jump", "UIManager/PauseButton", "UIManager/deadPanel/difficulty",
+        "UIManager/deadPanel/back", "UIManager/deadPanel/reborn", "UIManager/deadPanel/selectDiff/back",
+        "UIManager/deadPanel/selectDiff/down", "UIManager/deadPanel/selectDiff/release",
+        "UIManager/LevelComplete/higher", "UIManager/LevelComplete/next", "UIManager/PauseMenu/PausePanel/Resume"}) {
     SCOPED_TRACE(path);
     eng::Object* o = Need(path);
     ASSERT_NE(o, nullptr);
     EXPECT_NE(o->GetComponent<eng::Button>(), nullptr);
   }
-  for (const char* path : {"UIManager/Text-1", "UIManager/Collections/Value", "UIManager/CountDown",
-                           "UIManager/Dialog/DialogBox/Name/Text", "UIManager/Dialog/DialogBox/Content/Text",
-                           "UIManager/TutorialText"}) {
+  for (const char* path :
+       {"UIManager/Text-1", "UIManager/Collections/Value", "UIManager/CountDown",
+        "UIManager/Dialog/DialogBox/Name/Text", "UIManager/Dialog/DialogBox/Content/Text", "UIManager/TutorialText"}) {
     SCOPED_TRACE(path);
     eng::Object* o = Need(path);
     ASSERT_NE(o, nullptr);
@@ -110,7 +110,11 @@ TEST_F(InGameTest, CompleteShowsTheGradeImageOfTheSpeedBand) {
   }
   ASSERT_EQ(ui->gradeImages().size(), 3u);
   auto* image = rt.Find("UIManager/LevelComplete/Image")->GetComponent<eng::Image>();
-  struct Case { float speed; const char* name; int stars; } cases[] = {{10, "1", 3}, {8, "3", 2}, {7.99f, "2", 1}, {6, "2", 1}};
+  struct Case {
+    float speed;
+    const char* name;
+    int stars;
+  } cases[] = {{10, "1", 3}, {8, "3", 2}, {7.99f, "2", 1}, {6, "2", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.speed);
     SpeedController::Instance()->SetSpeed(c.speed);
@@ -119,7 +123,8 @@ TEST_F(InGameTest, CompleteShowsTheGradeImageOfTheSpeedBand) {
     EXPECT_EQ(image->sprite->name, c.name);
     EXPECT_TRUE(ui->LevelComplete->activeSelf());
     int stars = 0;
-    for (const char* n : {"1", "2", "3"}) stars += Need(std::string("UIManager/LevelComplete/Stars/") + n)->activeSelf();
+    for (const char* n : {"1", "2", "3"})
+      stars += Need(std::string("UIManager/LevelComplete/Stars/") + n)->activeSelf();
     EXPECT_EQ(stars, c.stars);
   }
   EXPECT_EQ(Faults("grade image"), std::vector<std::string>{});
@@ -209,7 +214,10 @@ TEST_F(InGameTest, PanelTextsKeepClearOfBordersAndArt) {
   const auto apart = [](const eng::Rect& a, const eng::Rect& b) {
     return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
   };
-  struct Panel { std::string root; std::vector<std::string> buttons; } panels[] = {
+  struct Panel {
+    std::string root;
+    std::vector<std::string> buttons;
+  } panels[] = {
       {"UIManager/LevelComplete", {"higher", "next"}},
       {"UIManager/deadPanel", {"retry", "difficulty", "back", "reborn"}},
   };

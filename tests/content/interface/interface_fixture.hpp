@@ -2,25 +2,21 @@
 // The real content folder, project and catalogue in a fresh headless runtime.
 #include <gtest/gtest.h>
 
-#include "engine/ui/canvas.hpp"
-#include "engine/ui/ui_rect.hpp"
-#include "engine/ui/ui_system.hpp"
-
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
-#include "engine/ui/ui_rect.hpp"
 #include "engine/engine.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "tests/content/game_content.hpp"
 
 namespace dichroma::test {
 
 class ContentRuntime : public GameContent<> {
  protected:
-
-
   // Warnings and errors of the log, optionally only those containing a fragment. The file
   // log's own start-up lines (it writes a test error when it starts) are not faults.
   std::vector<std::string> Faults(const std::string& fragment = "") const {

@@ -1,7 +1,6 @@
 // The main menu scene and the showcase scene, as the player meets them.
-#include <gtest/gtest.h>
-
 #include <SDL_keycode.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
@@ -111,17 +110,20 @@ TEST_F(MenuSceneTest, LockedEndlessButtonTellsWhatUnlocksIt) {
 }
 
 TEST_F(MenuSceneTest, LevelListFollowsTheBuildAndTheSavedProgress) {
-  struct Case { int currentLevel; std::vector<std::string> list; } cases[] = {
+  struct Case {
+    int currentLevel;
+    std::vector<std::string> list;
+  } cases[] = {
       {0, {"Cell", "Top 教程1 S", "Floor"}},
       {3, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 教程4 -", "Floor"}},
       // never the last scene of the build (the endless mode)
-      {10, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 教程4 -", "TypeA 关卡1 -",
-            "TypeB 关卡2 -", "TypeA 关卡3 -", "TypeB 关卡4 -", "TypeA 关卡5 -", "TypeB 关卡6 -", "TypeA 关卡7 -",
-            "Floor"}},
-      {30, {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 教程4 -", "TypeA 关卡1 -",
-            "TypeB 关卡2 -", "TypeA 关卡3 -", "TypeB 关卡4 -", "TypeA 关卡5 -", "TypeB 关卡6 -", "TypeA 关卡7 -",
-            "TypeB 关卡8 -", "TypeA 关卡9 -", "TypeB 关卡10 -", "TypeA 关卡11 -", "TypeB 关卡12 -",
-            "TypeA 关卡13 -", "TypeB 关卡14 -", "TypeA 关卡15 -", "TypeB 结局 -", "Floor"}},
+      {10,
+       {"Cell", "Top 教程1 S", "TypeB 教程2 -", "TypeA 教程3 A", "TypeB 教程4 -", "TypeA 关卡1 -", "TypeB 关卡2 -",
+        "TypeA 关卡3 -", "TypeB 关卡4 -", "TypeA 关卡5 -", "TypeB 关卡6 -", "TypeA 关卡7 -", "Floor"}},
+      {30, {"Cell",           "Top 教程1 S",    "TypeB 教程2 -",  "TypeA 教程3 A",  "TypeB 教程4 -",  "TypeA 关卡1 -",
+            "TypeB 关卡2 -",  "TypeA 关卡3 -",  "TypeB 关卡4 -",  "TypeA 关卡5 -",  "TypeB 关卡6 -",  "TypeA 关卡7 -",
+            "TypeB 关卡8 -",  "TypeA 关卡9 -",  "TypeB 关卡10 -", "TypeA 关卡11 -", "TypeB 关卡12 -", "TypeA 关卡13 -",
+            "TypeB 关卡14 -", "TypeA 关卡15 -", "TypeB 结局 -",   "Floor"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.currentLevel);
@@ -270,7 +272,7 @@ TEST_F(DemoSceneTest, DigitKeysPlayTheirAnimations) {
   };
   rt.RunFrames(12);
   EXPECT_GT(Need("Player")->transform().position().y, 0);  // in the air
-  EXPECT_NE(explosion->sprite, nullptr);                    // exploding
+  EXPECT_NE(explosion->sprite, nullptr);                   // exploding
   EXPECT_EQ(demo->laserShotCount(), 1u);
 }
 

@@ -43,8 +43,9 @@ class MusicContent : public ContentRuntime {
   // The linear gain the music voice plays at now (source volume x mixer chain).
   float MusicGain() {
     const auto& h = History();
-    auto it = std::find_if(h.rbegin(), h.rend(),
-                           [](const eng::AudioRecord& r) { return r.kind == eng::AudioRecord::Kind::Play && r.source == "BGM"; });
+    auto it = std::find_if(h.rbegin(), h.rend(), [](const eng::AudioRecord& r) {
+      return r.kind == eng::AudioRecord::Kind::Play && r.source == "BGM";
+    });
     if (it == h.rend()) return -1;
     auto& backend = static_cast<eng::NullAudioBackend&>(rt.Get<eng::AudioSystem>()->backend());
     return backend.ChannelGain(it->channel);

@@ -4,32 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/log.hpp"
-#include "engine/engine.hpp"
 #include "engine/core/object_template.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/engine.hpp"
 #include "engine/ui/text.hpp"
 #include "game/collect/collection_config.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/maps/map_generator.hpp"
 #include "game/player/player_movement.hpp"
-#include "tests/content/story_levels.hpp"
 #include "tests/content/game_content.hpp"
+#include "tests/content/story_levels.hpp"
 
 namespace dichroma::test {
 namespace {
 
 class LevelContent : public GameContent<> {
  protected:
-
-
   // Warnings and errors of the log; the file log's own start-up lines are not faults.
   std::vector<std::string> Faults() const {
     std::vector<std::string> out;

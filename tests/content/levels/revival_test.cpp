@@ -27,8 +27,6 @@ namespace {
 
 class RevivalContent : public GameContent<> {
  protected:
-
-
   // One frame; catalogue loads finish on a worker, so give it a moment.
   void Frame() {
     rt.Frame(1.0 / 60);

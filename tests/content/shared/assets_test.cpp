@@ -30,7 +30,6 @@ TEST_F(SharedContent, EveryListedAssetLoadsWithoutFaults) {
   EXPECT_EQ(Faults(), std::vector<std::string>{});
 }
 
-
 TEST_F(SharedContent, SpeedListIsWholeDescendingSpeedsEachWithALinkRoom) {
   auto h = g.catalogue().LoadAssetAsync<Config>("GameConfig");
   h.WaitForCompletion();
@@ -77,7 +76,8 @@ TEST_F(SharedContent, TiledTilesetsMatchTheirCatalogueTilesets) {
     firstgid[name + ".tsj"] = h.Result()->firstgid;
   }
   for (int s = 6; s <= 10; ++s) {
-    const auto map = ReadJson(std::string(DICHROMA_SOURCE_DIR "/content/maps/links/link-") + std::to_string(s) + "-30.tmj");
+    const auto map =
+        ReadJson(std::string(DICHROMA_SOURCE_DIR "/content/maps/links/link-") + std::to_string(s) + "-30.tmj");
     for (const auto& ts : map["tilesets"]) {
       const std::string src = ts["source"];
       const std::string file = src.substr(src.rfind('/') + 1);

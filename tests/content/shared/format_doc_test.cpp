@@ -2,8 +2,8 @@
 // as a template with the game's content, its reference inside the template resolved.
 #include <filesystem>
 
-#include "engine/core/object_template.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/object_template.hpp"
 #include "tests/content/shared/shared_fixture.hpp"
 
 namespace dichroma::test {

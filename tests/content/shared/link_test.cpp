@@ -13,8 +13,9 @@ class LinkRooms : public SharedContent, public ::testing::WithParamInterface<int
 TEST_P(LinkRooms, CrossedAliveToTheGoal) {
   const int speed = GetParam();
   PlayerData::TempData().currentSpeed = static_cast<float>(speed);
-  LoadScene("LinkRun", {{{"name", "MapGenerator"},
-                         {"components", {{{"type", "MapGenerator"}, {"fields", {{"roomLength", 50}, {"linkLength", 30}}}}}}}});
+  LoadScene("LinkRun",
+            {{{"name", "MapGenerator"},
+              {"components", {{{"type", "MapGenerator"}, {"fields", {{"roomLength", 50}, {"linkLength", 30}}}}}}}});
   GameManager* gm = Manager();
   ASSERT_NE(gm, nullptr);
   ASSERT_TRUE(FramesUntil([gm] { return gm->mapReady; }, 2000)) << "the link room was never laid";

@@ -112,7 +112,8 @@ TEST_F(SharedContent, StepsItCannotClimbStopItWithOneBump) {
     float h;
     bool climbs;
   };
-  for (const Case c : {Case{0.04f, true}, Case{0.07f, true}, Case{0.1f, false}, Case{0.15f, false}, Case{0.5f, false}, Case{1.0f, false}}) {
+  for (const Case c : {Case{0.04f, true}, Case{0.07f, true}, Case{0.1f, false}, Case{0.15f, false}, Case{0.5f, false},
+                       Case{1.0f, false}}) {
     SCOPED_TRACE("step " + std::to_string(c.h));
     PlayerMovement::ResetColourFlag();
     LoadScene("Tutorial_Step", {Floor(60), Step(c.h)});

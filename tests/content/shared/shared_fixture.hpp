@@ -32,12 +32,14 @@ inline nlohmann::json Floor(int width, std::vector<int> holes = {}, float left =
     tiles[static_cast<size_t>(x)] = 1;
     tiles[static_cast<size_t>(width + x)] = 2;
   }
-  return {{"name", "Floor"},
-          {"transform", {{"position", {left, -3, 0}}}},
-          {"components",
-           {{{"type", "Tilemap"},
-             {"fields", {{"tilesets", {"Tiles/Ground"}}, {"width", width}, {"height", 2}, {"tiles", tiles}, {"cellSize", {1, 1}}}}},
-            {{"type", "TilemapCollider2D"}, {"fields", nlohmann::json::object()}}}}};
+  return {
+      {"name", "Floor"},
+      {"transform", {{"position", {left, -3, 0}}}},
+      {"components",
+       {{{"type", "Tilemap"},
+         {"fields",
+          {{"tilesets", {"Tiles/Ground"}}, {"width", width}, {"height", 2}, {"tiles", tiles}, {"cellSize", {1, 1}}}}},
+        {{"type", "TilemapCollider2D"}, {"fields", nlohmann::json::object()}}}}};
 }
 inline nlohmann::json At(const std::string& prefab, float x, float y) {
   return {{"prefab", prefab}, {"transform", {{"position", {x, y, 0}}}}};

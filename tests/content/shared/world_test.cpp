@@ -14,8 +14,12 @@ nlohmann::json RedTiles(float left, int width) {
           {"transform", {{"position", {left, -2, 0}}}},
           {"components",
            {{{"type", "Tilemap"},
-             {"fields", {{"tilesets", {"Tiles/Red"}}, {"width", width}, {"height", 1},
-                         {"tiles", std::vector<int>(static_cast<size_t>(width), 11)}, {"cellSize", {1, 1}}}}},
+             {"fields",
+              {{"tilesets", {"Tiles/Red"}},
+               {"width", width},
+               {"height", 1},
+               {"tiles", std::vector<int>(static_cast<size_t>(width), 11)},
+               {"cellSize", {1, 1}}}}},
             {{"type", "TilemapCollider2D"}, {"fields", nlohmann::json::object()}},
             {{"type", "RedForTileMap"}, {"fields", nlohmann::json::object()}}}}};
 }
@@ -28,7 +32,7 @@ struct Trace {
 struct Case {
   const char* name;
   std::vector<nlohmann::json> objects;  // placed besides the floor
-  std::vector<int> holes;  // floor columns left open (x = column - 5)
+  std::vector<int> holes;               // floor columns left open (x = column - 5)
   int frames;
   std::function<void(const Trace&, PlayerMovement&)> check;
   int floorWidth = 60;  // of the floor from x = -5
@@ -36,61 +40,102 @@ struct Case {
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"Spike", {At("World/Spike", 6, -0.75f)}, {}, 60,
+      {"Spike",
+       {At("World/Spike", 6, -0.75f)},
+       {},
+       60,
        [](const Trace& r, PlayerMovement&) { EXPECT_TRUE(r.everDead); }},
-      {"RedSpike kills a red character", {At("World/RedSpike", 6, -0.75f)}, {}, 60,
+      {"RedSpike kills a red character",
+       {At("World/RedSpike", 6, -0.75f)},
+       {},
+       60,
        [](const Trace& r, PlayerMovement&) { EXPECT_TRUE(r.everDead); }},
-      {"BlueSpike is a ghost to a red character", {At("World/BlueSpike", 6, -0.75f)}, {}, 60,
+      {"BlueSpike is a ghost to a red character",
+       {At("World/BlueSpike", 6, -0.75f)},
+       {},
+       60,
        [](const Trace& r, PlayerMovement& p) {
          EXPECT_FALSE(r.everDead);
          EXPECT_GT(p.transform().position().x, 8);
        }},
-      {"TouchSpike starts live", {At("World/TouchSpike", 6, -0.75f)}, {}, 60,
+      {"TouchSpike starts live",
+       {At("World/TouchSpike", 6, -0.75f)},
+       {},
+       60,
        [](const Trace& r, PlayerMovement&) { EXPECT_TRUE(r.everDead); }},
-      {"SpeedBump slows to Bump, then back", {At("World/SpeedBump", 6, -0.75f)}, {}, 150,
+      {"SpeedBump slows to Bump, then back",
+       {At("World/SpeedBump", 6, -0.75f)},
+       {},
+       150,
        [](const Trace& r, PlayerMovement&) {
          EXPECT_FLOAT_EQ(r.lowestRunSpeed, 6);
          EXPECT_FLOAT_EQ(PlayerMovement::stableSpeed, 10);
        }},
-      {"OnOff switches the colour", {At("World/OnOff", 6, -0.5f)}, {}, 60,
+      {"OnOff switches the colour",
+       {At("World/OnOff", 6, -0.5f)},
+       {},
+       60,
        [](const Trace& r, PlayerMovement&) {
          EXPECT_FALSE(r.everDead);
          EXPECT_FALSE(PlayerMovement::IsRed());
        }},
-      {"Spring launches above a jump", {At("World/Spring", 6, -0.5f)}, {}, 90,
+      {"Spring launches above a jump",
+       {At("World/Spring", 6, -0.5f)},
+       {},
+       90,
        [](const Trace& r, PlayerMovement&) {
          EXPECT_TRUE(r.everSpring);
          EXPECT_GT(r.topY, 3.0f);  // 20 up with gravity 4: 5 units above the floor
          EXPECT_FALSE(r.everDead);
        }},
-      {"Collectable gives a mid-air jump", {At("World/Collectable", 6, -0.5f)}, {}, 60,
+      {"Collectable gives a mid-air jump",
+       {At("World/Collectable", 6, -0.5f)},
+       {},
+       60,
        [](const Trace&, PlayerMovement& p) { EXPECT_EQ(p.DoubleJumpTimes(), 1); }},
-      {"Goal ends the run", {At("World/Goal", 10, 0)}, {}, 90,
+      {"Goal ends the run",
+       {At("World/Goal", 10, 0)},
+       {},
+       90,
        [](const Trace& r, PlayerMovement&) {
          EXPECT_TRUE(r.everGoal);
          EXPECT_FLOAT_EQ(PlayerMovement::stableSpeed, 0.1f);
        }},
-      {"Mover rises into a two-unit pit", {At("World/Mover", 12, -1.25f)}, {16, 17}, 150,
+      {"Mover rises into a two-unit pit",
+       {At("World/Mover", 12, -1.25f)},
+       {16, 17},
+       150,
        [](const Trace& r, PlayerMovement& p) {
          EXPECT_FALSE(r.everDead);
          EXPECT_GT(p.transform().position().x, 20);
        }},
-      {"RedPlatform carries a red character over a pit", {At("World/RedPlatform", 11.5f, -1.5f)}, {15, 16, 17}, 120,
+      {"RedPlatform carries a red character over a pit",
+       {At("World/RedPlatform", 11.5f, -1.5f)},
+       {15, 16, 17},
+       120,
        [](const Trace& r, PlayerMovement& p) {
          EXPECT_FALSE(r.everDead);
          EXPECT_GT(p.transform().position().x, 16);
        }},
-      {"BluePlatform is a ghost to a red character", {At("World/BluePlatform", 11.5f, -1.5f)}, {15, 16, 17}, 160,
+      {"BluePlatform is a ghost to a red character",
+       {At("World/BluePlatform", 11.5f, -1.5f)},
+       {15, 16, 17},
+       160,
        [](const Trace& r, PlayerMovement&) { EXPECT_TRUE(r.everDead); }},
       {"Seams between floors and red tiles do not catch the character",
-       {Floor(20, {}, 15), Floor(10, {}, 35), RedTiles(45, 10)}, {}, 280,
+       {Floor(20, {}, 15), Floor(10, {}, 35), RedTiles(45, 10)},
+       {},
+       280,
        [](const Trace& r, PlayerMovement& p) {
          EXPECT_FALSE(r.everDead);
          EXPECT_GT(p.transform().position().x, 0.5f + 10 * 280 / 60.0f - 0.7f) << "slowed at a seam";
          EXPECT_FLOAT_EQ(p.Rb()->velocity().x, 10);
        },
        20},
-      {"RedBlock is a wall to a red character", {At("World/RedBlock", 6, -0.5f)}, {}, 60,
+      {"RedBlock is a wall to a red character",
+       {At("World/RedBlock", 6, -0.5f)},
+       {},
+       60,
        [](const Trace&, PlayerMovement& p) { EXPECT_LT(p.transform().position().x, 6); }},
   };
   return cases;

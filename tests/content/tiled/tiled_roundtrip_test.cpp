@@ -54,8 +54,8 @@ struct Numbering {
   std::vector<std::pair<long, std::string>> sets;  // first id, tileset
   explicit Numbering(const json& map) {
     for (auto& t : map.value("tilesets", json::array())) {
-      std::string name = t.contains("source") ? fs::path(t["source"].get<std::string>()).filename().string()
-                                              : t.value("name", "");
+      std::string name =
+          t.contains("source") ? fs::path(t["source"].get<std::string>()).filename().string() : t.value("name", "");
       sets.emplace_back(t.value("firstgid", 1L), name);
     }
   }
@@ -113,8 +113,8 @@ TEST(TiledRoundTrip, EveryMapComesBackUnchanged) {
   const fs::path out = t;
   for (auto& m : maps) {
     const fs::path exported = out / m.filename();
-    const std::string cmd = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + out.string() +
-                            " tiled --export-map json '" + m.string() + "' '" + exported.string() + "' >/dev/null 2>&1";
+    const std::string cmd = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + out.string() + " tiled --export-map json '" +
+                            m.string() + "' '" + exported.string() + "' >/dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << m << ": tiled could not export it";
     const json a = ReadJson(m), b = ReadJson(exported);

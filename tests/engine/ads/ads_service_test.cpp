@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/ads/ads_service.hpp"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "engine/ads/ads_service.hpp"
 #include "engine/ads/advertisement.hpp"
 #include "engine/ads/module.hpp"
 #include "engine/core/files.hpp"
@@ -133,7 +133,11 @@ TEST_F(AdsTest, ClosingEarlySkipsAndOtherInputDoesNot) {
       {"back", [](eng::Input& in) { in.KeyDown(SDLK_AC_BACK); }, true},
       {"click on x", [&](eng::Input& in) { in.MouseDown(0, inClose(in)); }, true},
       {"tap on x", [&](eng::Input& in) { in.TouchDown(3, inClose(in)); }, true},
-      {"click elsewhere", [](eng::Input& in) { in.MouseDown(0, {100, 100}); }, false},
+      {"click elsewhere",
+       [](eng::Input& in) {
+         in.MouseDown(0, {100, 100});
+       },
+       false},
       {"other key", [](eng::Input& in) { in.KeyDown(SDLK_SPACE); }, false},
   };
   auto& ads = Ready({{"countdownSeconds", 5}});
@@ -187,8 +191,10 @@ TEST_F(AdsTest, ScriptedResultsCompleteAtOnceOrAfterTheCountdown) {
     auto& ads = *fresh.Get<eng::AdsService>();
     json j = c.result;
     ASSERT_TRUE(eng::files::WriteAtomic(eng::files::Join(fresh.dataDir(), "ads.json"),
-                                        json{{"scriptedResult", j}, {"scriptedAfterCountdown", c.afterCountdown},
-                                             {"loadDelaySeconds", 0}, {"countdownSeconds", 1},
+                                        json{{"scriptedResult", j},
+                                             {"scriptedAfterCountdown", c.afterCountdown},
+                                             {"loadDelaySeconds", 0},
+                                             {"countdownSeconds", 1},
                                              {"autoReload", false}}
                                             .dump()));
     ads.ReloadSettings();

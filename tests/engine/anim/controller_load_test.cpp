@@ -80,8 +80,7 @@ TEST_F(ControllerLoad, BadContentNamesTheFileAndThePointer) {
        "/clips/run/curves/0/keys/1: key times must ascend"},
       {WithClip(R"({"curves": [{"property": "alpha", "keys": []}]})"),
        "/clips/run/curves/0/keys: expected a non-empty array"},
-      {WithClip(R"({"length": 1, "events": [{"time": 0.5}]})"),
-       "/clips/run/events/0: missing member \"function\""},
+      {WithClip(R"({"length": 1, "events": [{"time": 0.5}]})"), "/clips/run/events/0: missing member \"function\""},
       {WithClip(R"({"length": 0.5, "events": [{"time": 0.75, "function": "F"}]})"),
        "/clips/run/events: an event lies after the clip's length"},
       {WithClip(R"({"frames": ["ghost"]})"), "/clips/run/frames/0: no asset \"ghost\""},
@@ -140,14 +139,12 @@ TEST_F(ControllerFiles, FileErrorsStartWithThePath) {
   // A clip file's own fault names the clip file.
   std::string clip = Write("run.clip.json", R"({"length": 1, "curves": [{"property": "alpha"}]})");
   Write("uses.controller.json", R"({"layers": [{"states": [{"name": "run", "clip": "run.clip.json"}]}]})");
-  EXPECT_FALSE(
-      eng::AnimatorController::FromFile(eng::files::Join(rt.dataDir(), "uses.controller.json"), err));
+  EXPECT_FALSE(eng::AnimatorController::FromFile(eng::files::Join(rt.dataDir(), "uses.controller.json"), err));
   EXPECT_NE(err.find(clip + ": /curves/0/keys: expected a non-empty array"), std::string::npos) << err;
 }
 
 TEST_F(ControllerFiles, ControllerWithAClipFileNextToItLoadsAndPlays) {
-  Write("wave.clip.json",
-        R"({"loop": false, "curves": [{"property": "position.y", "keys": [[0, 0], [1, 4]]}]})");
+  Write("wave.clip.json", R"({"loop": false, "curves": [{"property": "position.y", "keys": [[0, 0], [1, 4]]}]})");
   std::string path = Write("wave.controller.json", R"({"layers": [{"states": [
     {"name": "wave", "clip": "wave.clip.json", "speed": 2}]}]})");
   std::string err;
@@ -173,8 +170,7 @@ TEST_F(ControllerFiles, AnimatorFieldsReadFromContent) {
   ASSERT_TRUE(mode);
   EXPECT_EQ(mode->set(a, "UnscaledTime", ctx), "");
   EXPECT_EQ(a->updateMode, eng::AnimatorUpdateMode::UnscaledTime);
-  EXPECT_NE(mode->set(a, "Sometimes", ctx).find("expected \"Normal\" or \"UnscaledTime\""),
-            std::string::npos);
+  EXPECT_NE(mode->set(a, "Sometimes", ctx).find("expected \"Normal\" or \"UnscaledTime\""), std::string::npos);
 
   ctx.assets["ctl"] = Load(R"({"layers": [{"states": [{"name": "only"}]}]})");
   EXPECT_EQ(ti->FindField("controller")->set(a, "ctl", ctx), "");

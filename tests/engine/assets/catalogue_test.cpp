@@ -204,9 +204,10 @@ TEST_F(Catalogue, WrongRequestedKindFails) {
 TEST(CatalogueManifestFile, BadEntriesAreReportedWithPointer) {
   eng::CatalogueManifest m;
   std::string err;
-  EXPECT_FALSE(m.Parse({{"assets", {{{"address", "A"}, {"file", "a"}, {"type", "json"}},
-                                    {{"address", "A"}, {"file", "b"}, {"type", "json"}}}}},
-                       "", "catalogue.json", err));
+  EXPECT_FALSE(m.Parse(
+      {{"assets",
+        {{{"address", "A"}, {"file", "a"}, {"type", "json"}}, {{"address", "A"}, {"file", "b"}, {"type", "json"}}}}},
+      "", "catalogue.json", err));
   EXPECT_EQ(err, "catalogue.json: /assets/1/address: address \"A\" is already used");
   EXPECT_FALSE(m.Parse({{"assets", {{{"address", "A"}, {"type", "json"}}}}}, "", "catalogue.json", err));
   EXPECT_EQ(err, "catalogue.json: /assets/0/file: expected a non-empty string");
@@ -214,10 +215,12 @@ TEST(CatalogueManifestFile, BadEntriesAreReportedWithPointer) {
   EXPECT_FALSE(m.Parse({{"assets", {{{"address", "A"}, {"file", "a"}, {"type", "json"}, {"lables", {"Maps"}}}}}}, "",
                        "catalogue.json", err));
   EXPECT_EQ(err, "catalogue.json: /assets/0/lables: unknown member \"lables\"");
-  EXPECT_FALSE(m.Parse({{"asset", nlohmann::json::array()}, {"assets", nlohmann::json::array()}}, "", "catalogue.json", err));
+  EXPECT_FALSE(
+      m.Parse({{"asset", nlohmann::json::array()}, {"assets", nlohmann::json::array()}}, "", "catalogue.json", err));
   EXPECT_EQ(err, "catalogue.json: /asset: unknown member \"asset\"");
-  EXPECT_TRUE(m.Parse({{"_", "comment"}, {"assets", {{{"address", "A"}, {"file", "a"}, {"type", "json"}, {"_why", 1}}}}},
-                      "", "catalogue.json", err))
+  EXPECT_TRUE(
+      m.Parse({{"_", "comment"}, {"assets", {{{"address", "A"}, {"file", "a"}, {"type", "json"}, {"_why", 1}}}}}, "",
+              "catalogue.json", err))
       << err;
 }
 

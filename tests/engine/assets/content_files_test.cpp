@@ -74,8 +74,8 @@ TEST_F(SceneFiles, RoundTripBuildsNestedObjectsWithRefsAndAssets) {
 
 struct BadFile {
   const char* what;
-  const char* text;       // nullptr: the file does not exist
-  const char* expected;   // fragment after "<file>: "
+  const char* text;      // nullptr: the file does not exist
+  const char* expected;  // fragment after "<file>: "
 };
 
 class BadSceneFiles : public SceneFiles, public ::testing::WithParamInterface<BadFile> {};
@@ -103,8 +103,10 @@ TEST_P(BadSceneFiles, AreReportedWithFileAndPointerAndLeaveTheSceneAlone) {
 
 const std::string kUnknownComponent =
     WithSecond(R"({"name": "B", "components": [{"type": "Mover"}, {"type": "Mystery"}]})");
-const std::string kUnknownField = WithSecond(R"({"name": "B", "components": [{"type": "Mover", "fields": {"sped": 1}}]})");
-const std::string kWrongType = WithSecond(R"({"name": "B", "components": [{"type": "Mover", "fields": {"speed": "fast"}}]})");
+const std::string kUnknownField =
+    WithSecond(R"({"name": "B", "components": [{"type": "Mover", "fields": {"sped": 1}}]})");
+const std::string kWrongType =
+    WithSecond(R"({"name": "B", "components": [{"type": "Mover", "fields": {"speed": "fast"}}]})");
 const std::string kWrongInList =
     WithSecond(R"({"name": "B", "components": [{"type": "Mover", "fields": {"steps": [1, "two"]}}]})");
 const std::string kDangling =
@@ -117,21 +119,26 @@ const std::string kMissingAsset =
 const std::string kBadTransform = WithSecond(R"({"name": "B", "transform": {"position": "here"}})");
 // 1e39 is a JSON number but infinity as a float
 const std::string kInfinitePosition = WithSecond(R"({"name": "B", "transform": {"position": [1e39, 0]}})");
-const std::string kHugeField = WithSecond(R"({"name": "B", "components": [{"type": "Mover", "fields": {"speed": 1e39}}]})");
+const std::string kHugeField =
+    WithSecond(R"({"name": "B", "components": [{"type": "Mover", "fields": {"speed": 1e39}}]})");
 const std::string kHugeRotation = WithSecond(R"({"name": "B", "transform": {"rotation": -1e300}})");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSceneFiles,
     ::testing::Values(
-        BadFile{"unknown component", kUnknownComponent.c_str(), "/objects/1/components/1/type: unknown component class \"Mystery\""},
+        BadFile{"unknown component", kUnknownComponent.c_str(),
+                "/objects/1/components/1/type: unknown component class \"Mystery\""},
         BadFile{"unknown field", kUnknownField.c_str(), "/objects/1/components/0/fields/sped: unknown field"},
-        BadFile{"wrong type", kWrongType.c_str(), "/objects/1/components/0/fields/speed: expected a number, got string"},
-        BadFile{"wrong type in a list", kWrongInList.c_str(), "/objects/1/components/0/fields/steps/1: expected an integer"},
+        BadFile{"wrong type", kWrongType.c_str(),
+                "/objects/1/components/0/fields/speed: expected a number, got string"},
+        BadFile{"wrong type in a list", kWrongInList.c_str(),
+                "/objects/1/components/0/fields/steps/1: expected an integer"},
         BadFile{"dangling reference", kDangling.c_str(), "/objects/1/components/0/fields/target: dangling reference"},
         BadFile{"ref without the wanted component", kMissingComponent.c_str(),
                 "/objects/1/components/0/fields/buddy: object \"C\" has no component"},
         BadFile{"duplicate id", kDuplicateId.c_str(), "/objects/1/children/0/id: id \"x\" is already used"},
-        BadFile{"missing asset", kMissingAsset.c_str(), "/objects/1/components/0/fields/config: no asset at address \"NoSuchAsset\""},
+        BadFile{"missing asset", kMissingAsset.c_str(),
+                "/objects/1/components/0/fields/config: no asset at address \"NoSuchAsset\""},
         BadFile{"bad transform", kBadTransform.c_str(), "/objects/1/transform/position: expected [x, y]"},
         BadFile{"infinite position", kInfinitePosition.c_str(), "/objects/1/transform/position: /0: 1e+39 is outside"},
         BadFile{"huge field", kHugeField.c_str(), "/objects/1/components/0/fields/speed: 1e+39 is outside"},

@@ -7,7 +7,6 @@ class ContentTest : public test::ContentTest {};
 using test::Mover;
 using test::Settings;
 
-
 TEST_F(ContentTest, DataAssetIsFilledLikeComponentFieldsAndCachedByAddress) {
   Write("GameConfig.json", R"({"type": "Settings", "fields": {"lives": 3, "speeds": [10, 8.5], "title": "x"}})");
   Manifest({{{"address", "GameConfig"}, {"file", "GameConfig.json"}, {"type", "data:Settings"}}});

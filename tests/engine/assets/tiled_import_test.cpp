@@ -14,38 +14,63 @@ json Prop(const std::string& name, const std::string& type, json value) {
 }
 
 json TileLayerJson(const std::string& name, json data, json props = json::array()) {
-  return {{"type", "tilelayer"}, {"name", name}, {"width", 3}, {"height", 2}, {"x", 0}, {"y", 0},
-          {"data", data}, {"properties", props}, {"visible", true}, {"opacity", 1}};
+  return {{"type", "tilelayer"}, {"name", name},        {"width", 3},      {"height", 2}, {"x", 0}, {"y", 0},
+          {"data", data},        {"properties", props}, {"visible", true}, {"opacity", 1}};
 }
 
 // A finite 3 x 2 map of 16 px tiles with one external tileset.
 json FiniteMap() {
   json objects = json::array({
-      {{"id", 1}, {"name", ""}, {"type", "Marker"}, {"x", 32}, {"y", 0}, {"width", 16}, {"height", 16}, {"rotation", 0},
-       {"properties", json::array({Prop("label", "string", "old"), Prop("count", "int", 7), Prop("weight", "float", 1.5),
-                                   Prop("flag", "bool", true), Prop("tint", "color", "#80ff0000"),
-                                   Prop("other", "object", 2)})}},
-      {{"id", 2}, {"name", "Spot"}, {"class", "Marker"}, {"point", true}, {"x", 8}, {"y", 16}, {"width", 0}, {"height", 0}},
-      {{"id", 3}, {"name", ""}, {"type", "Coin"}, {"x", 16}, {"y", 32}, {"properties", json::array({Prop("label", "string", "c")})}},
+      {{"id", 1},
+       {"name", ""},
+       {"type", "Marker"},
+       {"x", 32},
+       {"y", 0},
+       {"width", 16},
+       {"height", 16},
+       {"rotation", 0},
+       {"properties",
+        json::array({Prop("label", "string", "old"), Prop("count", "int", 7), Prop("weight", "float", 1.5),
+                     Prop("flag", "bool", true), Prop("tint", "color", "#80ff0000"), Prop("other", "object", 2)})}},
+      {{"id", 2},
+       {"name", "Spot"},
+       {"class", "Marker"},
+       {"point", true},
+       {"x", 8},
+       {"y", 16},
+       {"width", 0},
+       {"height", 0}},
+      {{"id", 3},
+       {"name", ""},
+       {"type", "Coin"},
+       {"x", 16},
+       {"y", 32},
+       {"properties", json::array({Prop("label", "string", "c")})}},
       {{"id", 4}, {"name", "zero"}, {"type", ""}, {"x", 0}, {"y", 32}},
   });
   const uint32_t H = 0x80000000u, V = 0x40000000u, D = 0x20000000u, X = 0x10000000u;
-  return {{"tiledversion", "1.10.2"}, {"orientation", "orthogonal"}, {"infinite", false},
-          {"width", 3}, {"height", 2}, {"tilewidth", 16}, {"tileheight", 16},
+  return {{"tiledversion", "1.10.2"},
+          {"orientation", "orthogonal"},
+          {"infinite", false},
+          {"width", 3},
+          {"height", 2},
+          {"tilewidth", 16},
+          {"tileheight", 16},
           {"tilesets", json::array({{{"firstgid", 1}, {"source", "tiles.tsj"}}})},
           {"layers", json::array({
-               TileLayerJson("Red", json::array({1, 0, H | 2, X | 3, V | D | 1, 0}),
-                             json::array({Prop("color", "string", "red"), Prop("sortingOrder", "int", 5),
-                                          Prop("TilemapCollider2D.isTrigger", "bool", true),
-                                          Prop("mystery", "string", "?")})),
-               [] {
-                 json l = TileLayerJson("Back", json::array({0, 1, 0, 0, 0, 0}),
-                                        json::array({Prop("collider", "bool", false), Prop("color", "string", "none")}));
-                 l["offsetx"] = 16;
-                 return l;
-               }(),
-               {{"type", "objectgroup"}, {"name", "Things"}, {"objects", objects}},
-           })}};
+                         TileLayerJson("Red", json::array({1, 0, H | 2, X | 3, V | D | 1, 0}),
+                                       json::array({Prop("color", "string", "red"), Prop("sortingOrder", "int", 5),
+                                                    Prop("TilemapCollider2D.isTrigger", "bool", true),
+                                                    Prop("mystery", "string", "?")})),
+                         [] {
+                           json l = TileLayerJson(
+                               "Back", json::array({0, 1, 0, 0, 0, 0}),
+                               json::array({Prop("collider", "bool", false), Prop("color", "string", "none")}));
+                           l["offsetx"] = 16;
+                           return l;
+                         }(),
+                         {{"type", "objectgroup"}, {"name", "Things"}, {"objects", objects}},
+                     })}};
 }
 
 const char* kTileset = R"({"name": "tiles", "tilewidth": 16, "tileheight": 16, "tilecount": 4,
@@ -147,15 +172,23 @@ TEST_F(TiledImport, ObjectsByTypeAndClassWithTypedProperties) {
 }
 
 TEST_F(TiledImport, InfiniteChunksBecomeOneGridAndPixelsPerUnitScales) {
-  json map = {{"orientation", "orthogonal"}, {"infinite", true}, {"width", 4}, {"height", 4},
-              {"tilewidth", 16}, {"tileheight", 16},
-              {"properties", json::array({Prop("pixelsPerUnit", "float", 32)})},
-              {"tilesets", json::array({{{"firstgid", 1}, {"name", "a"},
-                                         {"properties", json::array({Prop("address", "string", "ts-a")})}},
-                                        {{"firstgid", 5}, {"name", "b"}}})},
-              {"layers", json::array({{{"type", "tilelayer"}, {"name", "Ground"},
-                                       {"chunks", json::array({{{"x", -2}, {"y", 0}, {"width", 2}, {"height", 2}, {"data", {1, 2, 3, 4}}},
-                                                               {{"x", 0}, {"y", 2}, {"width", 2}, {"height", 2}, {"data", {5, 0, 0, 6}}}})}}})}};
+  json map = {
+      {"orientation", "orthogonal"},
+      {"infinite", true},
+      {"width", 4},
+      {"height", 4},
+      {"tilewidth", 16},
+      {"tileheight", 16},
+      {"properties", json::array({Prop("pixelsPerUnit", "float", 32)})},
+      {"tilesets",
+       json::array({{{"firstgid", 1}, {"name", "a"}, {"properties", json::array({Prop("address", "string", "ts-a")})}},
+                    {{"firstgid", 5}, {"name", "b"}}})},
+      {"layers",
+       json::array(
+           {{{"type", "tilelayer"},
+             {"name", "Ground"},
+             {"chunks", json::array({{{"x", -2}, {"y", 0}, {"width", 2}, {"height", 2}, {"data", {1, 2, 3, 4}}},
+                                     {{"x", 0}, {"y", 2}, {"width", 2}, {"height", 2}, {"data", {5, 0, 0, 6}}}})}}})}};
   ASSERT_TRUE(Import(map)) << err;
   const auto& g = out.root.children.at(0);
   const auto* layer = Comp(g, "TileLayer");
@@ -181,7 +214,8 @@ TEST_F(TiledImport, Base64DataReadsLikeCsvAndMissingClassesOnlyWarn) {
   EXPECT_EQ(Comp(out.root.children[0], "TileLayer")->fields["tiles"], json::array({1, 0, 2, 3, 1, 0}));
   EXPECT_FALSE(Comp(out.root.children[0], "TilemapCollider2D"));
   bool warned = false;
-  for (auto& w : out.warnings) warned = warned || w.find("/layers/0: no tile collider component class") != std::string::npos;
+  for (auto& w : out.warnings)
+    warned = warned || w.find("/layers/0: no tile collider component class") != std::string::npos;
   EXPECT_TRUE(warned);
 }
 
@@ -204,15 +238,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadMaps,
     ::testing::Values(
         BadMap{"isometric", [](json& m) { m["orientation"] = "isometric"; }, "/orientation: only orthogonal"},
-        BadMap{"compressed", [](json& m) {
+        BadMap{"compressed",
+               [](json& m) {
                  m["layers"][0]["data"] = "eJw=";
                  m["layers"][0]["encoding"] = "base64";
                  m["layers"][0]["compression"] = "zlib";
-               }, "/layers/0/compression: compressed tile data"},
-        BadMap{"short data", [](json& m) { m["layers"][0]["data"] = {1, 0, 0, 0, 0}; }, "/layers/0/data: expected 6 tile ids, got 5"},
+               },
+               "/layers/0/compression: compressed tile data"},
+        BadMap{"short data",
+               [](json& m) {
+                 m["layers"][0]["data"] = {1, 0, 0, 0, 0};
+               },
+               "/layers/0/data: expected 6 tile ids, got 5"},
         BadMap{"bad int property", [](json& m) { m["layers"][0]["properties"][1]["value"] = "five"; },
                "/layers/0/properties/1/value: expected an integer"},
-        BadMap{"tile without tileset", [](json& m) { m["tilesets"] = json::array(); }, "/layers/0: tile id 1 belongs to no tileset"},
+        BadMap{"tile without tileset", [](json& m) { m["tilesets"] = json::array(); },
+               "/layers/0: tile id 1 belongs to no tileset"},
         BadMap{"missing external tileset", [](json& m) { m["tilesets"][0]["source"] = "nope.tsj"; },
                "/tilesets/0/source: cannot read tileset \"maps/nope.tsj\""},
         BadMap{"member of the wrong type", [](json& m) { m["layers"][0]["name"] = 5; },
@@ -221,15 +262,17 @@ INSTANTIATE_TEST_SUITE_P(
                "/layers/2/objects/0/visible: expected true or false"},
         BadMap{"embedded tileset address of the wrong type",
                [](json& m) {
-                 m["tilesets"][0] = {{"firstgid", 1}, {"name", "a"}, {"properties", json::array({Prop("address", "int", 3)})}};
+                 m["tilesets"][0] = {
+                     {"firstgid", 1}, {"name", "a"}, {"properties", json::array({Prop("address", "int", 3)})}};
                },
                "/tilesets/0/properties/0/value: expected the tileset's catalogue address"},
         BadMap{"infinite object position", [](json& m) { m["layers"][2]["objects"][0]["x"] = 1e39; },
                "/layers/2/objects/0: expected numbers within"},
-        BadMap{"pixels per unit of a denormal", [](json& m) {
-                 m["properties"] = json::array({Prop("pixelsPerUnit", "float", 1e-40)});
-               }, "/properties/0: expected a number of pixels per unit"},
-        BadMap{"infinite float property", [](json& m) { m["layers"][0]["properties"][0] = Prop("roomLength", "float", 1e39); },
+        BadMap{"pixels per unit of a denormal",
+               [](json& m) { m["properties"] = json::array({Prop("pixelsPerUnit", "float", 1e-40)}); },
+               "/properties/0: expected a number of pixels per unit"},
+        BadMap{"infinite float property",
+               [](json& m) { m["layers"][0]["properties"][0] = Prop("roomLength", "float", 1e39); },
                "/layers/0/properties/0/value: 1e+39 is outside"},
         BadMap{"object template file", [](json& m) { m["layers"][2]["objects"][0]["template"] = "coin.tx"; },
                "/layers/2/objects/0/template"}));
@@ -241,11 +284,12 @@ TEST_F(TiledImport, ExternalTilesetFaultsNameThatFileAndUnknownMembersWarn) {
     const char* tileset;
     const char* expected;
   };
-  for (const Case& c : {Case{R"({"name": 5})", "maps/level.tmj: /tilesets/0/source: maps/tiles.tsj: /name: expected a string"},
-                        Case{R"({"properties": {"address": "a"}})",
-                             "maps/level.tmj: /tilesets/0/source: maps/tiles.tsj: /properties: expected an array"},
-                        Case{R"({"properties": [{"name": "address", "type": "int", "value": 3}]})",
-                             "maps/tiles.tsj: /properties/0/value: expected the tileset's catalogue address"}}) {
+  for (const Case& c :
+       {Case{R"({"name": 5})", "maps/level.tmj: /tilesets/0/source: maps/tiles.tsj: /name: expected a string"},
+        Case{R"({"properties": {"address": "a"}})",
+             "maps/level.tmj: /tilesets/0/source: maps/tiles.tsj: /properties: expected an array"},
+        Case{R"({"properties": [{"name": "address", "type": "int", "value": 3}]})",
+             "maps/tiles.tsj: /properties/0/value: expected the tileset's catalogue address"}}) {
     EXPECT_FALSE(Import(FiniteMap(), Options({{"maps/tiles.tsj", c.tileset}}))) << c.tileset;
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
   }
@@ -295,9 +339,19 @@ TEST_F(TiledMapAssets, TemplatesAreEmbeddedCheckedAndInstantiated) {
   Write("tiles-a.json", "{}");
   json map = FiniteMap();
   map["layers"][2]["objects"] = json::array({
-      {{"id", 1}, {"name", ""}, {"type", "Coin"}, {"x", 16}, {"y", 32}, {"properties", json::array({Prop("label", "string", "first")})}},
+      {{"id", 1},
+       {"name", ""},
+       {"type", "Coin"},
+       {"x", 16},
+       {"y", 32},
+       {"properties", json::array({Prop("label", "string", "first")})}},
       {{"id", 2}, {"name", "Second"}, {"type", "Coin"}, {"x", 48}, {"y", 32}},
-      {{"id", 3}, {"name", ""}, {"type", "Marker"}, {"x", 0}, {"y", 0}, {"properties", json::array({Prop("other", "object", 2)})}},
+      {{"id", 3},
+       {"name", ""},
+       {"type", "Marker"},
+       {"x", 0},
+       {"y", 0},
+       {"properties", json::array({Prop("other", "object", 2)})}},
   });
   map["layers"][0]["properties"] = json::array();
   Write("maps/level.tmj", map.dump());

@@ -56,7 +56,9 @@ TEST(AudioClipErrors, MessagesNameThePathAndTheFault) {
 
   struct Case {
     std::string path, fault;
-  } cases[] = {{missing, "cannot read"}, {text, "not a WAV or OGG"}, {torn, "bad WAV"},
+  } cases[] = {{missing, "cannot read"},
+               {text, "not a WAV or OGG"},
+               {torn, "bad WAV"},
                {cut, "truncated: the sound data is 2000 bytes, the file holds"}};
   for (const auto& c : cases) {
     std::string err;
@@ -118,8 +120,8 @@ TEST(AudioClipResample, FrameCountFollowsPitchAndOutputRate) {
     float pitch;
     int outFrequency;
     size_t frames;
-  } cases[] = {{2.0f, 0, 500},     {0.5f, 0, 2000},     {1.0f, 0, 1000},   {4.0f, 0, 250},
-               {100.0f, 0, 250},   {1.0f, 22050, 500},  {2.0f, 88200, 1000}, {0.5f, 48000, 2177}};
+  } cases[] = {{2.0f, 0, 500},   {0.5f, 0, 2000},    {1.0f, 0, 1000},     {4.0f, 0, 250},
+               {100.0f, 0, 250}, {1.0f, 22050, 500}, {2.0f, 88200, 1000}, {0.5f, 48000, 2177}};
   for (auto c : cases) {
     auto out = clip->Resampled(c.pitch, c.outFrequency);
     EXPECT_EQ(out.size(), c.frames * 2) << "pitch " << c.pitch << " to " << c.outFrequency << " Hz";

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_mixer.hpp"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "sound_files.hpp"
@@ -32,8 +33,8 @@ std::shared_ptr<AudioMixer> GameMixer() {
 TEST(AudioMixer, DecibelsToGain) {
   struct Case {
     float dB, gain, tol;
-  } cases[] = {{0, 1, 1e-6f}, {-6.0206f, 0.5f, 1e-4f}, {-20, 0.1f, 1e-6f}, {6.0206f, 2, 1e-3f},
-               {-80, 0, 0}, {-200, 0, 0}};
+  } cases[] = {{0, 1, 1e-6f}, {-6.0206f, 0.5f, 1e-4f}, {-20, 0.1f, 1e-6f}, {6.0206f, 2, 1e-3f}, {-80, 0, 0},
+               {-200, 0, 0}};
   for (auto c : cases) EXPECT_NEAR(AudioMixer::DbToGain(c.dB), c.gain, c.tol) << c.dB << " dB";
 }
 

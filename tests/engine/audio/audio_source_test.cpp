@@ -36,8 +36,7 @@ class AudioSourceTest : public ::testing::Test {
     jump = AudioClip::FromPcm("jump", soundfiles::Sine(2000, 1, 8000), 1, 8000);
   }
 
-  AudioSource* MakeSource(const std::string& name, const std::string& group,
-                          std::shared_ptr<AudioClip> clip) {
+  AudioSource* MakeSource(const std::string& name, const std::string& group, std::shared_ptr<AudioClip> clip) {
     auto* src = rt.CreateObject(name)->AddComponent<AudioSource>();
     src->mixer = mixer;
     src->outputGroup = group;

@@ -78,7 +78,8 @@ TEST_F(SdlBackendTest, MixerLevelsReachTheChannelsOfRoutedSources) {
   auto& sys = rt.AddSystem<AudioSystem>(rt, std::move(backend));
   auto mixer = AudioMixer::FromJson(nlohmann::json::parse(R"({
       "groups": [ {"name": "Master"}, {"name": "BGM", "parent": "Master"} ],
-      "parameters": [ {"name": "BGMVolume", "group": "BGM"} ] })"), "test.mixer");
+      "parameters": [ {"name": "BGMVolume", "group": "BGM"} ] })"),
+                                    "test.mixer");
   ASSERT_TRUE(mixer);
   auto* src = rt.CreateObject("BGM")->AddComponent<AudioSource>();
   src->clip = clip;
@@ -136,10 +137,8 @@ TEST(AudioSystemBackend, ChosenByRuntimeAndDevice) {
     EXPECT_TRUE(sys.nullBackend());
     EXPECT_TRUE(rt.log().Contains("sound is off"));
   }
-  if (prev)
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
+  if (prev) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -14,8 +14,14 @@
 
 namespace soundfiles {
 
-inline void Put16(std::string& s, uint16_t v) { s.push_back(char(v & 0xff)); s.push_back(char(v >> 8)); }
-inline void Put32(std::string& s, uint32_t v) { Put16(s, uint16_t(v & 0xffff)); Put16(s, uint16_t(v >> 16)); }
+inline void Put16(std::string& s, uint16_t v) {
+  s.push_back(char(v & 0xff));
+  s.push_back(char(v >> 8));
+}
+inline void Put32(std::string& s, uint32_t v) {
+  Put16(s, uint16_t(v & 0xffff));
+  Put16(s, uint16_t(v >> 16));
+}
 
 // A WAV file image: `bits` 8, 16 (PCM) or 32 (IEEE float) around already interleaved
 // 16-bit samples.
@@ -53,8 +59,7 @@ inline std::string WavBytes(const std::vector<int16_t>& samples, int channels, i
 inline std::vector<int16_t> Sine(int frames, int channels, int rate, double hz = 440) {
   std::vector<int16_t> out;
   for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      out.push_back(int16_t(std::lround(16384 * std::sin(2 * M_PI * hz * i / rate))));
+    for (int c = 0; c < channels; ++c) out.push_back(int16_t(std::lround(16384 * std::sin(2 * M_PI * hz * i / rate))));
   return out;
 }
 

@@ -1,6 +1,8 @@
 // Paths the player or a script gives: every failure is a reason, never an exception.
-#include <gtest/gtest.h>
+#include "engine/core/files.hpp"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <fstream>
 
 #include "engine/core/data_lock.hpp"
-#include "engine/core/files.hpp"
 #include "tests/game/support/scratch_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -101,7 +102,7 @@ TEST_F(Files, OutputsAreWrittenWithoutReplacingWhatIsNoFile) {
   // a character device is written straight through and stays a device
   std::string err;
   ASSERT_TRUE(files::WriteOutput("/dev/null", "{}", &err)) << err;
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,10 +210,10 @@ TEST(Storage, LeftoverTemporariesOfEndedWritersAreRemovedOthersKept) {
     return p;
   };
   const std::string stale = tmp("PlayerData.json", gone, "_17");
-  const std::string mine = tmp("PlayerData.json", ::getpid(), "_3");    // a write of this process
-  const std::string live = tmp("PlayerData.json", ::getppid(), "_5");   // another running copy
-  const std::string other = tmp("prefs.json", gone, "_9");              // not this file's
-  const std::string odd = (dir / "PlayerData.json.tmpfoo").string();     // not our name pattern
+  const std::string mine = tmp("PlayerData.json", ::getpid(), "_3");   // a write of this process
+  const std::string live = tmp("PlayerData.json", ::getppid(), "_5");  // another running copy
+  const std::string other = tmp("prefs.json", gone, "_9");             // not this file's
+  const std::string odd = (dir / "PlayerData.json.tmpfoo").string();   // not our name pattern
   ASSERT_TRUE(eng::files::WriteAtomic(odd, "x"));
   ASSERT_TRUE(eng::files::WriteAtomic(file, "{}"));
 

@@ -65,9 +65,9 @@ TEST_F(Lifecycle, ExecutionOrderBetweenClasses) {
                                                "late.Awake", "late.OnEnable"}));
   g_calls.clear();
   rt.Frame(0.001);  // no physics step
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"early.Start", "mid.Start", "late.Start", "early.Update", "mid.Update",
-                                               "late.Update", "early.LateUpdate", "mid.LateUpdate",
-                                               "late.LateUpdate"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"early.Start", "mid.Start", "late.Start", "early.Update", "mid.Update",
+                                      "late.Update", "early.LateUpdate", "mid.LateUpdate", "late.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, CreationWaitsForFirstActivation) {

@@ -53,8 +53,14 @@ TEST_F(Routines, NextFrameStartedInFrameResumesNextFrame) {
 
 TEST_F(Routines, GameSecondsStopWithTimeScaleZeroRealSecondsDoNot) {
   bool game = false, real = false;
-  auto g = [](bool& f) -> eng::Routine { co_await eng::WaitForSeconds(0.5); f = true; };
-  auto r = [](bool& f) -> eng::Routine { co_await eng::WaitForSecondsRealtime(0.21); f = true; };
+  auto g = [](bool& f) -> eng::Routine {
+    co_await eng::WaitForSeconds(0.5);
+    f = true;
+  };
+  auto r = [](bool& f) -> eng::Routine {
+    co_await eng::WaitForSecondsRealtime(0.21);
+    f = true;
+  };
   host->StartCoroutine(g(game));
   host->StartCoroutine(r(real));
   rt.time().SetTimeScale(0);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object_template.hpp"
@@ -61,7 +62,10 @@ TEST_F(Scenes, SurvivorStaysAcrossLoadsAndHooksRun) {
   rt.DontDestroyOnLoad(child);  // marks the whole root
   int hooks = 0;
   std::string lastLoaded;
-  rt.scenes().AddSceneLoaded([&](eng::Scene& s) { ++hooks; lastLoaded = s.name(); });
+  rt.scenes().AddSceneLoaded([&](eng::Scene& s) {
+    ++hooks;
+    lastLoaded = s.name();
+  });
   rt.scenes().LoadScene("L_1");
   rt.Frame();
   EXPECT_EQ(rt.Find("keep"), keep);
@@ -119,7 +123,10 @@ TEST_F(Scenes, InstantiateTemplateUnderParentAtPosition) {
     eng::Handle<eng::Object> target;
     float speed = 0;
   };
-  eng::TypeRegistry::Get().Component<Holder>("TestHolder").Field("target", &Holder::target).Field("speed", &Holder::speed);
+  eng::TypeRegistry::Get()
+      .Component<Holder>("TestHolder")
+      .Field("target", &Holder::target)
+      .Field("speed", &Holder::speed);
   eng::ObjectTemplate t;
   t.name = "Spring";
   t.tag = "Spring";

@@ -69,16 +69,26 @@ TEST(TransformCache, WorldValuesFollowEveryChangeAboveThemBitForBit) {
     const char* what;
     std::function<void(Chain&)> change;
   } cases[] = {
-      {"root moved", [](Chain& c) { c.root->transform().SetPosition({-1.7f, 4, 0}); }},
+      {"root moved",
+       [](Chain& c) {
+         c.root->transform().SetPosition({-1.7f, 4, 0});
+       }},
       {"middle turned", [](Chain& c) { c.mid->transform().SetLocalRotation(30); }},
-      {"root scaled", [](Chain& c) { c.root->transform().SetLocalScale({2, -0.5f, 1}); }},
-      {"leaf moved in world", [](Chain& c) { c.leaf->transform().SetPosition({1, 2, 3}); }},
+      {"root scaled",
+       [](Chain& c) {
+         c.root->transform().SetLocalScale({2, -0.5f, 1});
+       }},
+      {"leaf moved in world",
+       [](Chain& c) {
+         c.leaf->transform().SetPosition({1, 2, 3});
+       }},
       {"leaf turned in world", [](Chain& c) { c.leaf->transform().SetRotation(-45); }},
       {"leaf hung elsewhere, local kept", [](Chain& c) { c.leaf->SetParent(c.other, false); }},
       {"middle hung under other, world kept", [](Chain& c) { c.mid->SetParent(c.other, true); }},
       {"middle taken to the scene root", [](Chain& c) { c.mid->SetParent(nullptr, false); }},
       // the endless world's recentring: every root back by a whole batch of 240 units
-      {"roots shifted by a batch", [](Chain& c) {
+      {"roots shifted by a batch",
+       [](Chain& c) {
          for (Object* o : {c.root, c.other}) o->transform().Translate({-240, 0, 0});
        }},
   };

@@ -21,15 +21,27 @@ TEST_F(PhysicsFixture, StaticColliderFollowsEveryChangeAboveIt) {
     std::function<void(Rig&)> change;
     Vec2 at;  // where the box is afterwards
   } cases[] = {
-      {"root moved", [](Rig& r) { r.root->transform().SetPosition({10, 0, 0}); }, {15, 20}},
-      {"room moved", [](Rig& r) { r.room->transform().SetLocalPosition({0, 30, 0}); }, {5, 30}},
+      {"root moved",
+       [](Rig& r) {
+         r.root->transform().SetPosition({10, 0, 0});
+       },
+       {15, 20}},
+      {"room moved",
+       [](Rig& r) {
+         r.room->transform().SetLocalPosition({0, 30, 0});
+       },
+       {5, 30}},
       {"room turned", [](Rig& r) { r.room->transform().SetLocalRotation(90); }, {0, 25}},
       {"room scaled", [](Rig& r) { r.room->transform().SetLocalScale(2); }, {10, 20}},
       {"hung under another object", [](Rig& r) { r.spike->SetParent(r.other, false); }, {105, 0}},
       {"taken to the root, local kept", [](Rig& r) { r.spike->SetParent(nullptr, false); }, {5, 0}},
-      {"roots shifted back by a batch", [](Rig& r) { r.root->transform().Translate({-240, 0, 0}); },
+      {"roots shifted back by a batch",
+       [](Rig& r) {
+         r.root->transform().Translate({-240, 0, 0});
+       },
        {-235, 20}},
-      {"moved while disabled, then enabled", [](Rig& r) {
+      {"moved while disabled, then enabled",
+       [](Rig& r) {
          auto* box = r.spike->GetComponent<BoxCollider2D>();
          box->SetEnabled(false);
          r.root->transform().SetPosition({0, 50, 0});

@@ -102,13 +102,19 @@ TEST_F(PhysicsFixture, BodyLandsOnEveryColliderKind) {
     std::function<void(Object*)> add;
   };
   const std::vector<Case> cases = {
-      {"box", [](Object* o) { o->AddComponent<BoxCollider2D>()->size = {4, 1}; }},
+      {"box",
+       [](Object* o) {
+         o->AddComponent<BoxCollider2D>()->size = {4, 1};
+       }},
       {"concave polygon",
        [](Object* o) {
-         o->AddComponent<PolygonCollider2D>()->points = {{-2, -0.5f}, {2, -0.5f}, {2, 0.5f}, {0.5f, 0.5f},
-                                                          {0, -0.2f}, {-0.5f, 0.5f}, {-2, 0.5f}};
+         o->AddComponent<PolygonCollider2D>()->points = {{-2, -0.5f}, {2, -0.5f},    {2, 0.5f}, {0.5f, 0.5f},
+                                                         {0, -0.2f},  {-0.5f, 0.5f}, {-2, 0.5f}};
        }},
-      {"edge", [](Object* o) { o->AddComponent<EdgeCollider2D>()->points = {{-2, 0.5f}, {2, 0.5f}}; }},
+      {"edge",
+       [](Object* o) {
+         o->AddComponent<EdgeCollider2D>()->points = {{-2, 0.5f}, {2, 0.5f}};
+       }},
       {"edge loop",
        [](Object* o) {
          auto* e = o->AddComponent<EdgeCollider2D>();

@@ -60,9 +60,9 @@ TEST_F(QueryTest, RaycastRespectsMaskAndSkipsDisabled) {
       {{0, 3}, {0, -2}, 5, kGroundMask, "Ground", 2.5f},  // direction need not be unit
       {{0, 3}, {0, -1}, 2, kGroundMask, "none", 0},       // too short
       {{0, 3}, {0, -1}, 5, kWallMask, "none", 0},
-      {{-8, 0}, {1, 0}, 20, kAll, "Ground", 6},       // passes the disabled box
-      {{-8, 0}, {1, 0}, 20, kWallMask, "Wall", 12.5f},  // through the masked ground
-      {{7, 0}, {1, 0}, 5, kAll, "none", 0},            // inactive object
+      {{-8, 0}, {1, 0}, 20, kAll, "Ground", 6},            // passes the disabled box
+      {{-8, 0}, {1, 0}, 20, kWallMask, "Wall", 12.5f},     // through the masked ground
+      {{7, 0}, {1, 0}, 5, kAll, "none", 0},                // inactive object
       {{0, 0.49f}, {0, -1}, 1, kGroundMask, "Ground", 0},  // starts inside
   };
   for (const auto& c : cases) {

@@ -40,8 +40,7 @@ TEST_F(PhysicsFixture, AuthoredFieldsReachTheComponents) {
   EXPECT_TRUE(static_cast<Collider2D*>(c)->isTrigger);
   ASSERT_EQ(Apply("CircleCollider2D", "offset", json::array({1, -1}), c), "");
   EXPECT_EQ(static_cast<Collider2D*>(c)->offset, Vec2(1, -1));
-  for (const char* t : {"PolygonCollider2D", "EdgeCollider2D"})
-    EXPECT_NE(TypeRegistry::Get().Find(t), nullptr) << t;
+  for (const char* t : {"PolygonCollider2D", "EdgeCollider2D"}) EXPECT_NE(TypeRegistry::Get().Find(t), nullptr) << t;
 
   EXPECT_NE(Apply("Rigidbody2D", "bodyType", "Sideways", c).find("unknown body type \"Sideways\""), std::string::npos);
   EXPECT_NE(Apply("Rigidbody2D", "bodyType", 7, c).find("out of range"), std::string::npos);

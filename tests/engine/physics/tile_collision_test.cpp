@@ -1,8 +1,8 @@
 #include <vector>
 
 #include "engine/physics/tile_runs.hpp"
-#include "engine/render/tilemap.hpp"
 #include "engine/physics/tile_source.hpp"
+#include "engine/render/tilemap.hpp"
 #include "physics_fixture.hpp"
 
 namespace phys_test {
@@ -160,8 +160,9 @@ TEST_F(PhysicsFixture, TileLayerComponentFeedsItsCollider) {
   o->transform().SetPosition({10, 0, 0});
   auto* layer = o->AddComponent<Tilemap>();
   layer->tileSize = {2, 1};
-  layer->SetTiles(3, 2, {0, 0, 7,    // top row
-                         5, 0, 5});  // bottom row
+  layer->SetTiles(3, 2,
+                  {0, 0, 7,    // top row
+                   5, 0, 5});  // bottom row
   auto* coll = o->AddComponent<TilemapCollider2D>();
   Step();
   EXPECT_EQ(world->OverlapPoint({11, 0.5f}), coll);

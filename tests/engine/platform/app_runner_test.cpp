@@ -1,7 +1,6 @@
 #include "engine/platform/app_runner.hpp"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,7 +17,8 @@ class AppRunner : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = (fs::path(::testing::TempDir()) /
-            ("app_runner_" + std::to_string(getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+            ("app_runner_" + std::to_string(getpid()) + "_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                .string();
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -95,7 +95,9 @@ TEST_F(AppRunner, EngineHooksRunAndAProjectFileIsRead) {
     calls.push_back("project:" + eng::files::BaseName(file));
     return true;
   };
-  ASSERT_EQ(eng::RunApp(opts_, [&](eng::Runtime&) { calls.push_back("setup"); }, hooks), eng::kExitOk);
+  ASSERT_EQ(eng::RunApp(
+                opts_, [&](eng::Runtime&) { calls.push_back("setup"); }, hooks),
+            eng::kExitOk);
   EXPECT_EQ(calls, (std::vector<std::string>{"install", "project:project.json", "setup"}));
 }
 
@@ -146,10 +148,11 @@ TEST_F(AppRunner, AStartSceneThatFailsToLoadIsNotAnUnknownOne) {
     int code;
     const char* says;
   };
-  for (const Case& c : {Case{"Broken", eng::kExitFailure, "cannot load the scene 'Broken': Scene 'Broken' couldn't be loaded"},
-                        Case{"1", eng::kExitFailure, "cannot load the scene '1'"},
-                        Case{"Nowhere", eng::kExitUsage, "unknown scene 'Nowhere' (give a scene name or a build index from 0 to 1)"},
-                        Case{"2", eng::kExitUsage, "unknown scene '2'"}}) {
+  for (const Case& c :
+       {Case{"Broken", eng::kExitFailure, "cannot load the scene 'Broken': Scene 'Broken' couldn't be loaded"},
+        Case{"1", eng::kExitFailure, "cannot load the scene '1'"},
+        Case{"Nowhere", eng::kExitUsage, "unknown scene 'Nowhere' (give a scene name or a build index from 0 to 1)"},
+        Case{"2", eng::kExitUsage, "unknown scene '2'"}}) {
     opts_.scene = c.scene;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(eng::RunApp(opts_, setup, {}), c.code) << c.scene;

@@ -19,10 +19,18 @@ TEST(CommandLine, EmptyGivesDefaults) {
 }
 
 TEST(CommandLine, EveryOptionIsRead) {
-  const char* argv[] = {"dichroma",      "--headless",     "--data-dir",   "/tmp/d", "--scene",   "L1_x",
-                        "--frames",      "120",            "--input",      "in.txt", "--screenshot", "s.png",
-                        "--state",       "st.json",        "--log-stdout", "--random-seed", "4294967295",
-                        "--frame-dt=0.02", "--autoplay",   "--size", "844x390", "--renderer=software", "--help"};
+  const char* argv[] = {"dichroma",     "--headless",
+                        "--data-dir",   "/tmp/d",
+                        "--scene",      "L1_x",
+                        "--frames",     "120",
+                        "--input",      "in.txt",
+                        "--screenshot", "s.png",
+                        "--state",      "st.json",
+                        "--log-stdout", "--random-seed",
+                        "4294967295",   "--frame-dt=0.02",
+                        "--autoplay",   "--size",
+                        "844x390",      "--renderer=software",
+                        "--help"};
   auto r = CommandLine::Parse(static_cast<int>(std::size(argv)), argv);
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& o = r.options;
@@ -96,7 +104,8 @@ TEST(CommandLine, BadArgumentsAreRejectedWithAReason) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
   std::string u = CommandLine::Usage();
-  for (const char* opt : {"--headless", "--data-dir", "--scene", "--frames", "--input", "--screenshot", "--state",
-                          "--log-stdout", "--random-seed", "--frame-dt", "--autoplay", "--size", "--renderer", "--help"})
+  for (const char* opt :
+       {"--headless", "--data-dir", "--scene", "--frames", "--input", "--screenshot", "--state", "--log-stdout",
+        "--random-seed", "--frame-dt", "--autoplay", "--size", "--renderer", "--help"})
     EXPECT_NE(u.find(opt), std::string::npos) << opt;
 }

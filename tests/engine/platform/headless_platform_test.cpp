@@ -1,12 +1,12 @@
-#include "engine/core/registry_fields.hpp"
-#include "engine/input/input.hpp"
 #include "engine/platform/headless_platform.hpp"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/files.hpp"
+#include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/platform/dev_scene.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/module.hpp"

@@ -1,4 +1,3 @@
-#include "engine/input/input.hpp"
 #include "engine/platform/input_script.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "engine/core/runtime.hpp"
+#include "engine/input/input.hpp"
 #include "engine/platform/headless_platform.hpp"
 
 using eng::InputScript;
@@ -35,9 +35,9 @@ TEST(InputScriptParse, ValidScriptGivesEventsInOrder) {
     Action action;
     int line;
   };
-  const Want want[] = {{0, Action::Button, 3},      {0, Action::Key, 4},       {3, Action::Button, 5},
-                       {5, Action::TouchDown, 6},   {6, Action::TouchMove, 7}, {7, Action::TouchUp, 8},
-                       {8, Action::TouchCancel, 9}, {9, Action::Click, 10},    {10, Action::Key, 11},
+  const Want want[] = {{0, Action::Button, 3},       {0, Action::Key, 4},       {3, Action::Button, 5},
+                       {5, Action::TouchDown, 6},    {6, Action::TouchMove, 7}, {7, Action::TouchUp, 8},
+                       {8, Action::TouchCancel, 9},  {9, Action::Click, 10},    {10, Action::Key, 11},
                        {10, Action::Screenshot, 12}, {12, Action::Quit, 13}};
   for (size_t i = 0; i < std::size(want); ++i) {
     EXPECT_EQ(r.events[i].frame, want[i].frame) << i;
@@ -116,7 +116,11 @@ TEST(InputScriptParse, ErrorsEchoScriptTextPrintablyAndCut) {
   EXPECT_LT(huge.error.size(), 400u);
   EXPECT_NE(huge.error.find("more bytes)"), std::string::npos) << huge.error.substr(0, 300);
   // a cut never splits a character
-  auto wide = InputScript::Parse("0 button " + [] { std::string s; for (int i = 0; i < 300; ++i) s += "跳"; return s; }());
+  auto wide = InputScript::Parse("0 button " + [] {
+    std::string s;
+    for (int i = 0; i < 300; ++i) s += "跳";
+    return s;
+  }());
   ASSERT_FALSE(wide.ok());
   const size_t cut = wide.error.find("...");
   ASSERT_NE(cut, std::string::npos);
@@ -251,9 +255,32 @@ TEST_F(InputScriptRun, FocusLinesReachThePlatformOnTheirFrame) {
 // Scripts assembled from fragments of good and bad lines: the parser never crashes, and
 // its answer is consistent (an error names a line of the script; events keep order).
 TEST(InputScriptParse, MixedFragmentsGiveConsistentAnswers) {
-  const char* words[] = {"0", "12", "-3", "1e3", "button", "Jump", "Switch", "key", "Escape", "touch-down",
-                         "touch-up", "click", "0.5", "1", "2", "nan", "quit", "screenshot", "#", "\t", "\r",
-                         "touch-move", "touch-cancel", "a.png", "", "9999999999999999999999"};
+  const char* words[] = {"0",
+                         "12",
+                         "-3",
+                         "1e3",
+                         "button",
+                         "Jump",
+                         "Switch",
+                         "key",
+                         "Escape",
+                         "touch-down",
+                         "touch-up",
+                         "click",
+                         "0.5",
+                         "1",
+                         "2",
+                         "nan",
+                         "quit",
+                         "screenshot",
+                         "#",
+                         "\t",
+                         "\r",
+                         "touch-move",
+                         "touch-cancel",
+                         "a.png",
+                         "",
+                         "9999999999999999999999"};
   std::mt19937 gen(1234);
   for (int round = 0; round < 3000; ++round) {
     std::string text;

@@ -30,7 +30,8 @@ TEST(RendererChoice, OptionHintDeviceAndReportedDriverGiveTheRenderer) {
       // the default: OpenGL only where it runs on a GPU
       {RendererMode::Auto, "", true, RendererStart::Probe, "opengl", llvm, false},
       {RendererMode::Auto, "", true, RendererStart::Probe, "opengl", "softpipe", false},
-      {RendererMode::Auto, "", true, RendererStart::Probe, "opengles2", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+      {RendererMode::Auto, "", true, RendererStart::Probe, "opengles2", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)",
+       true},
       {RendererMode::Auto, "", true, RendererStart::Probe, "opengl", "NVIDIA GeForce RTX 3060/PCIe/SSE2", true},
       {RendererMode::Auto, "", true, RendererStart::Probe, "direct3d11", "", true},
       {RendererMode::Auto, "", true, RendererStart::Probe, "software", "", false},
@@ -47,8 +48,8 @@ TEST(RendererChoice, OptionHintDeviceAndReportedDriverGiveTheRenderer) {
       {RendererMode::Auto, "opengl", false, RendererStart::Accelerated, "opengl", llvm, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(eng::RendererModeName(c.mode)) + " hint '" + c.hint + "' gpu " +
-                 (c.gpu ? "yes" : "no") + " -> " + c.sdlName + " on '" + c.gl + "'");
+    SCOPED_TRACE(std::string(eng::RendererModeName(c.mode)) + " hint '" + c.hint + "' gpu " + (c.gpu ? "yes" : "no") +
+                 " -> " + c.sdlName + " on '" + c.gl + "'");
     const RendererStart start = eng::FirstRenderer(c.mode, c.hint, c.gpu);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(eng::KeepAccelerated(start, c.sdlName, c.gl), c.keep);
@@ -56,13 +57,13 @@ TEST(RendererChoice, OptionHintDeviceAndReportedDriverGiveTheRenderer) {
 }
 
 TEST(RendererChoice, CpuDriversAreToldFromGpuOnes) {
-  for (const char* cpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "Gallium 0.4 on softpipe", "Software Rasterizer",
-                          "Mesa DRI swrast", "SWR (LLVM 15.0.6, 256 bits)", "Google SwiftShader", "GDI Generic",
-                          "Apple Software Renderer"})
+  for (const char* cpu :
+       {"llvmpipe (LLVM 15.0.6, 256 bits)", "Gallium 0.4 on softpipe", "Software Rasterizer", "Mesa DRI swrast",
+        "SWR (LLVM 15.0.6, 256 bits)", "Google SwiftShader", "GDI Generic", "Apple Software Renderer"})
     EXPECT_TRUE(eng::IsSoftwareGl(cpu)) << cpu;
-  for (const char* gpu : {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)",
-                          "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1050 Ti/PCIe/SSE2",
-                          "Apple M1", "virgl (Mesa 22.3)", "Adreno (TM) 640", "Mali-G78", ""})
+  for (const char* gpu :
+       {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)",
+        "NVIDIA GeForce GTX 1050 Ti/PCIe/SSE2", "Apple M1", "virgl (Mesa 22.3)", "Adreno (TM) 640", "Mali-G78", ""})
     EXPECT_FALSE(eng::IsSoftwareGl(gpu)) << gpu;
 }
 
@@ -84,10 +85,9 @@ TEST(RendererChoice, SoftwareFramesAreCappedAtTheDisplayRate) {
     int target, displayHz, expected;
   };
   const Case cases[] = {
-      {144, 60, 60},   // the title asks for 144: a 60 Hz display shows 60
-      {144, 144, 144}, {144, 165, 144}, {30, 60, 30},
-      {-1, 75, 75},    // no target (vsync wanted): the display's rate
-      {-1, 0, 60},     // display rate unknown (Xvfb, some drivers): 60
+      {144, 60, 60},                                                 // the title asks for 144: a 60 Hz display shows 60
+      {144, 144, 144}, {144, 165, 144}, {30, 60, 30}, {-1, 75, 75},  // no target (vsync wanted): the display's rate
+      {-1, 0, 60},                                                   // display rate unknown (Xvfb, some drivers): 60
       {144, 0, 60},    {0, -5, 60},
   };
   for (const auto& c : cases)

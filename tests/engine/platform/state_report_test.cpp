@@ -1,8 +1,8 @@
 #include "engine/platform/state_report.hpp"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -30,7 +30,10 @@ TEST_F(StateReportTest, SummaryHoldsSceneFramesTimesAndGameEntries) {
   rt_.time().SetTimeScale(0.5f);
   rt_.RunFrames(30, 1.0 / 60.0);
   StateReport::AddWriter([](json& g) { g["coins"] = 3; });
-  StateReport::AddWriter([](json& g) { g["coins"] = g["coins"].get<int>() + 1; g["dead"] = false; });
+  StateReport::AddWriter([](json& g) {
+    g["coins"] = g["coins"].get<int>() + 1;
+    g["dead"] = false;
+  });
   json j = StateReport::Build(rt_, 60);
   EXPECT_EQ(j["scene"]["name"], "L1_a");
   EXPECT_EQ(j["scene"]["buildIndex"], 1);

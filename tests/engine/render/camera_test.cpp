@@ -17,12 +17,9 @@ TEST_F(CameraTest, WorldAndScreenMapBothWays) {
     Vec2 screen;  // pixels from the bottom-left of 1920x1080
   };
   const Case cases[] = {
-      {{0, 0}, 5.4f, {0, 0, 0}, {960, 540}},
-      {{0, 0}, 5.4f, {1, 1, 3}, {1060, 640}},
-      {{0, 0}, 5.4f, {-9.6f, -5.4f, 0}, {0, 0}},
-      {{5, 2}, 5.4f, {5, 2, 0}, {960, 540}},
-      {{5, 2}, 5.4f, {6, 1, 0}, {1060, 440}},
-      {{0, 0}, 10.8f, {2, 0, 0}, {1060, 540}},  // 50 px a unit
+      {{0, 0}, 5.4f, {0, 0, 0}, {960, 540}},     {{0, 0}, 5.4f, {1, 1, 3}, {1060, 640}},
+      {{0, 0}, 5.4f, {-9.6f, -5.4f, 0}, {0, 0}}, {{5, 2}, 5.4f, {5, 2, 0}, {960, 540}},
+      {{5, 2}, 5.4f, {6, 1, 0}, {1060, 440}},    {{0, 0}, 10.8f, {2, 0, 0}, {1060, 540}},  // 50 px a unit
   };
   for (const auto& c : cases) {
     Camera* cam = AddCamera(c.cam.x, c.cam.y, c.ortho);
@@ -72,11 +69,10 @@ TEST_F(CameraTest, VisibilityFollowsTheBoundsEveryFrameHeadless) {
   };
   // View x -9.6..9.6, y -5.4..5.4; sprites 1 x 0.2 units (half 0.5 x 0.1).
   const Case cases[] = {
-      {{0, 0, 0}, 0, true},
-      {{10.0f, 0, 0}, 0, true},    // left edge 9.5 still inside
-      {{10.2f, 0, 0}, 0, false},   // left edge 9.7 outside
-      {{0, 5.6f, 0}, 0, false},    // bottom edge 5.5 above the top
-      {{0, 5.8f, 0}, 90, true},    // turned upright it reaches down to 5.3
+      {{0, 0, 0}, 0, true},         {{10.0f, 0, 0}, 0, true},  // left edge 9.5 still inside
+      {{10.2f, 0, 0}, 0, false},                               // left edge 9.7 outside
+      {{0, 5.6f, 0}, 0, false},                                // bottom edge 5.5 above the top
+      {{0, 5.8f, 0}, 90, true},                                // turned upright it reaches down to 5.3
       {{-10.2f, -3, 50}, 0, false},
   };
   AddCamera();

@@ -53,12 +53,12 @@ TEST_F(CopyTest, LogicalRectsLandOnTheWantedPixels) {
     struct Probe {
       int x, y, v;
     };
-    const Probe probes[] = {{x0, y0, 255},     {x1, y0, 255},     {x0, y1, 255}, {x1, y1, 255},
+    const Probe probes[] = {{x0, y0, 255},     {x1, y0, 255},   {x0, y1, 255},     {x1, y1, 255},
                             {px.x - 1, y0, 0}, {x1 + 1, y0, 0}, {x0, px.y - 1, 0}, {x0, y1 + 1, 0}};
     for (const Probe& p : probes) {
       if (p.x < 0 || p.y < 0 || p.x >= 128 || p.y >= 72) continue;
-      EXPECT_TRUE(Near(scaled.At(p.x, p.y), p.v, p.v, p.v)) << "rect at " << px.x << "," << px.y << " pixel " << p.x
-                                                             << "," << p.y;
+      EXPECT_TRUE(Near(scaled.At(p.x, p.y), p.v, p.v, p.v))
+          << "rect at " << px.x << "," << px.y << " pixel " << p.x << "," << p.y;
     }
   }
 }

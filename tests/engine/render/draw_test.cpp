@@ -86,13 +86,10 @@ TEST_F(DrawTest, SortingOrderThenDepthThenCreationDecidesWhatIsOnTop) {
   };
   // A is made before B.
   const Case cases[] = {
-      {1, 0, 0, 0, true},    // higher order on top although made first
-      {0, 1, 0, 0, false},
-      {-5, -6, 0, 0, true},
-      {0, 0, 0, 0, false},   // same order and depth: the later one on top
-      {0, 0, -1, 0, true},   // nearer the camera (smaller z) on top
-      {0, 0, 0, -1, false},
-      {2, 1, 5, -5, true},   // order wins over depth
+      {1, 0, 0, 0, true},                                               // higher order on top although made first
+      {0, 1, 0, 0, false},  {-5, -6, 0, 0, true}, {0, 0, 0, 0, false},  // same order and depth: the later one on top
+      {0, 0, -1, 0, true},                                              // nearer the camera (smaller z) on top
+      {0, 0, 0, -1, false}, {2, 1, 5, -5, true},                        // order wins over depth
   };
   AddCamera();
   auto* a = AddSprite({0, 0, 0}, 100, 100, 255, 0, 0, "A");
@@ -105,8 +102,7 @@ TEST_F(DrawTest, SortingOrderThenDepthThenCreationDecidesWhatIsOnTop) {
     canvas.Draw(*rs);
     if (c.aOnTop)
       EXPECT_TRUE(Near(canvas.At(96, 54), 255, 0, 0)) << c.orderA << " " << c.orderB << " " << c.zA << " " << c.zB;
-    else
-      EXPECT_TRUE(Near(canvas.At(96, 54), 0, 255, 0)) << c.orderA << " " << c.orderB << " " << c.zA << " " << c.zB;
+    else EXPECT_TRUE(Near(canvas.At(96, 54), 0, 255, 0)) << c.orderA << " " << c.orderB << " " << c.zA << " " << c.zB;
   }
 }
 
@@ -118,12 +114,9 @@ TEST_F(DrawTest, FlipAndNegativeScaleMirrorAboutThePivot) {
   };
   // Position at x 96. Pivot 0.5: picture 86..106. Pivot 0: 96..116, flipped 76..96.
   const Case cases[] = {
-      {false, 0.5f, 1, 90, 102},
-      {true, 0.5f, 1, 102, 90},
-      {false, 0.5f, -1, 102, 90},
-      {true, 0.5f, -1, 90, 102},  // flip and negative scale cancel
-      {false, 0.0f, 1, 100, 112},
-      {true, 0.0f, 1, 92, 80},
+      {false, 0.5f, 1, 90, 102},  {true, 0.5f, 1, 102, 90},
+      {false, 0.5f, -1, 102, 90}, {true, 0.5f, -1, 90, 102},  // flip and negative scale cancel
+      {false, 0.0f, 1, 100, 112}, {true, 0.0f, 1, 92, 80},
   };
   AddCamera();
   Object* o = rt.CreateObject("Halves");
@@ -239,8 +232,8 @@ TEST_F(DrawTest, OnlyAnOpaquePictureOverTheWholeScreenHidesTheBackground) {
     const char* what;
     float x, alpha;
     bool clearCorner;  // top-left 20 px of the picture transparent
-    int corner;  // red and green at (2, 2); blue is the background
-    int middle;  // at (150, 100), under the picture
+    int corner;        // red and green at (2, 2); blue is the background
+    int middle;        // at (150, 100), under the picture
   };
   // A 200x110 px white picture at 10 px per unit: 20 x 11 units, wider than the view.
   const Case cases[] = {
@@ -343,9 +336,9 @@ TEST_F(TileDrawTest, FlipFlagsTurnTheTileAsTiledDoes) {
       {Tilemap::kFlipH, TL},
       {Tilemap::kFlipV, BR},
       {Tilemap::kFlipH | Tilemap::kFlipV, BL},
-      {Tilemap::kFlipD, BL},                                       // transpose
-      {Tilemap::kFlipD | Tilemap::kFlipH, BR},                     // quarter turn clockwise
-      {Tilemap::kFlipD | Tilemap::kFlipV, TL},                     // quarter turn anticlockwise
+      {Tilemap::kFlipD, BL},                                      // transpose
+      {Tilemap::kFlipD | Tilemap::kFlipH, BR},                    // quarter turn clockwise
+      {Tilemap::kFlipD | Tilemap::kFlipV, TL},                    // quarter turn anticlockwise
       {Tilemap::kFlipD | Tilemap::kFlipH | Tilemap::kFlipV, TR},  // anti-transpose
   };
   AddCamera();
@@ -356,10 +349,8 @@ TEST_F(TileDrawTest, FlipFlagsTurnTheTileAsTiledDoes) {
     canvas.Draw(*rs);
     for (int q = 0; q < 4; ++q) {
       auto p = canvas.At(px[q][0], px[q][1]);
-      if (q == c.red)
-        EXPECT_TRUE(Near(p, 255, 0, 0)) << std::hex << c.flags << " quadrant " << q;
-      else
-        EXPECT_TRUE(Near(p, 255, 255, 255)) << std::hex << c.flags << " quadrant " << q;
+      if (q == c.red) EXPECT_TRUE(Near(p, 255, 0, 0)) << std::hex << c.flags << " quadrant " << q;
+      else EXPECT_TRUE(Near(p, 255, 255, 255)) << std::hex << c.flags << " quadrant " << q;
     }
   }
 }
@@ -391,8 +382,8 @@ TEST_F(DrawTest, BarsBesideALetterboxedScreenTakeTheLetterboxColour) {
     bool letterbox;  // a dark letterbox colour set
     bool sky;        // an opaque picture over the whole view
   };
-  for (const Case c : {Case{"bars set, sky", true, true}, Case{"bars set, no sky", true, false},
-                       Case{"unset, sky", false, true}}) {
+  for (const Case c :
+       {Case{"bars set, sky", true, true}, Case{"bars set, no sky", true, false}, Case{"unset, sky", false, true}}) {
     SCOPED_TRACE(c.what);
     Canvas wide(422, 195, 192, 108);
     auto* cam = AddCamera();

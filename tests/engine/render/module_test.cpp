@@ -68,15 +68,13 @@ TEST_F(ModuleTest, ComponentFieldsApplyFromJson) {
   EXPECT_EQ(Apply(c, "Camera", json::parse(R"({"orthographicSize": 8, "backgroundColor": "#102030"})")), "");
   EXPECT_EQ(c->orthographicSize, 8);
   auto* f = c->object().AddComponent<FollowCamera>();
-  EXPECT_EQ(Apply(f, "FollowCamera", json::parse(R"({"offset": [1, 2, -10], "smoothTime": 0.3, "target": null})")),
-            "");
+  EXPECT_EQ(Apply(f, "FollowCamera", json::parse(R"({"offset": [1, 2, -10], "smoothTime": 0.3, "target": null})")), "");
   EXPECT_EQ(f->offset, (Vec3{1, 2, -10}));
 
   // Bad values are refused with the field named.
   EXPECT_NE(Apply(s, "SpriteRenderer", json::parse(R"({"sortingOrder": "front"})")).find("sortingOrder"),
             std::string::npos);
-  EXPECT_NE(Apply(s, "SpriteRenderer", json::parse(R"({"sprite": "Art/none"})")).find("sprite"),
-            std::string::npos);
+  EXPECT_NE(Apply(s, "SpriteRenderer", json::parse(R"({"sprite": "Art/none"})")).find("sprite"), std::string::npos);
   EXPECT_EQ(s->sortingOrder, -5);
 }
 

@@ -16,9 +16,10 @@ namespace {
 // 600x500: over Texture::kCacheFrom and kReleaseFrom. Red on the left, a blue disc, a
 // translucent band, so resampling and blending both have something to get wrong.
 std::string Svg(const char* disc = "#0000ff") {
-  return std::string("<svg xmlns='http://www.w3.org/2000/svg' width='600' height='500'>"
-                     "<rect x='0' y='0' width='300' height='500' fill='#ff0000'/>"
-                     "<circle cx='420' cy='250' r='120' fill='") +
+  return std::string(
+             "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='500'>"
+             "<rect x='0' y='0' width='300' height='500' fill='#ff0000'/>"
+             "<circle cx='420' cy='250' r='120' fill='") +
          disc + "'/><rect x='0' y='200' width='600' height='60' fill='#00ff00' fill-opacity='0.5'/></svg>";
 }
 
@@ -53,7 +54,8 @@ class PicturePrepareTest : public rtest::RenderTest {
 
 TEST_F(PicturePrepareTest, TheCacheIsKeyedByContentAndSizeAndReadBackAsTheSamePixels) {
   EXPECT_NE(Texture::RasterCacheFile(cacheDir, Svg(), 600, 500), Texture::RasterCacheFile(cacheDir, Svg(), 600, 501));
-  EXPECT_NE(Texture::RasterCacheFile(cacheDir, Svg(), 600, 500), Texture::RasterCacheFile(cacheDir, Svg("#0000fe"), 600, 500));
+  EXPECT_NE(Texture::RasterCacheFile(cacheDir, Svg(), 600, 500),
+            Texture::RasterCacheFile(cacheDir, Svg("#0000fe"), 600, 500));
 
   const auto plain = Pixels(*Decoded());  // no cache yet: nothing written
   EXPECT_FALSE(files::Exists(CacheFile()));

@@ -67,8 +67,8 @@ class Canvas {
 inline ::testing::AssertionResult Near(Pixel p, int r, int g, int b, int tol = 2) {
   if (std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << p.r << "," << p.g << "," << p.b << ") expected (" << r
-                                       << "," << g << "," << b << ")";
+  return ::testing::AssertionFailure() << "pixel (" << p.r << "," << p.g << "," << p.b << ") expected (" << r << ","
+                                       << g << "," << b << ")";
 }
 
 class RenderTest : public ::testing::Test {

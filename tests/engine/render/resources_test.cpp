@@ -1,11 +1,12 @@
 // Built-in pictures by path under the content folder's "resources/".
+#include "engine/render/resources.hpp"
+
 #include <SDL_image.h>
 
 #include <filesystem>
 
 #include "engine/core/files.hpp"
 #include "engine/core/registry_fields.hpp"
-#include "engine/render/resources.hpp"
 #include "render_fixture.hpp"
 
 using namespace eng;

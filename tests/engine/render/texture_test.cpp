@@ -97,7 +97,8 @@ TEST_F(TextureTest, FailuresNameTheFile) {
       {Write("empty.png", ""), "not a readable PNG or SVG"},
       // sizes SDL_image leaks on (zero, negative) or cannot allocate: refused before decoding
       {Write("zero.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="0" height="0"/>)"), "is 0 x 0 pixels"},
-      {Write("negative.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="-20" height="10"/>)"), "is -20 x 10 pixels"},
+      {Write("negative.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="-20" height="10"/>)"),
+       "is -20 x 10 pixels"},
       {Write("huge.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="100000"/>)"),
        "is 100000 x 100000 pixels; a picture must be 1 to 8192"},
       {Write("huge_box.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100000 100000"/>)"),

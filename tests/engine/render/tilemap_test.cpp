@@ -10,13 +10,14 @@ using TilemapTest = rtest::RenderTest;
 TEST_F(TilemapTest, RowsAreGivenTopFirstAndReadFromTheBottom) {
   Object* o = rt.CreateObject("Ground");
   auto* m = o->AddComponent<Tilemap>();
-  m->SetTiles(3, 2, {1, 0, 2,  //
-                     3, 4, 0});
+  m->SetTiles(3, 2,
+              {1, 0, 2,  //
+               3, 4, 0});
   struct Case {
     int x, y, id;
   };
-  const Case cases[] = {{0, 0, 3}, {1, 0, 4}, {2, 0, 0}, {0, 1, 1}, {1, 1, 0}, {2, 1, 2},
-                        {-1, 0, 0}, {3, 0, 0}, {0, 2, 0}, {0, -1, 0}};
+  const Case cases[] = {{0, 0, 3}, {1, 0, 4},  {2, 0, 0}, {0, 1, 1}, {1, 1, 0},
+                        {2, 1, 2}, {-1, 0, 0}, {3, 0, 0}, {0, 2, 0}, {0, -1, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(m->TileAt(c.x, c.y), c.id) << c.x << "," << c.y;
     EXPECT_EQ(m->IsSolid(c.x, c.y), c.id != 0) << c.x << "," << c.y;
@@ -86,7 +87,7 @@ TEST(Tileset, CutsWithMarginSpacingAndFirstGid) {
     int x, y;
   };
   const Case cases[] = {{10, true, 1, 1}, {12, true, 37, 1}, {14, true, 19, 19}, {15, true, 37, 19},
-                        {9, false, 0, 0}, {16, false, 0, 0},  {0, false, 0, 0}};
+                        {9, false, 0, 0}, {16, false, 0, 0}, {0, false, 0, 0}};
   for (const auto& c : cases) {
     SDL_Rect r{};
     EXPECT_EQ(ts->SourceRect(c.gid, r), c.ok) << c.gid;
@@ -109,8 +110,8 @@ TEST(Tileset, CutsWithMarginSpacingAndFirstGid) {
 TEST_F(TilemapTest, EachIdFindsItsTileset) {
   Object* o = rt.CreateObject("Layer");
   auto* m = o->AddComponent<Tilemap>();
-  auto a = Tileset::Make(Texture::Solid(32, 16, 0, 0, 0), 16, 16, 1);   // ids 1, 2
-  auto b = Tileset::Make(Texture::Solid(16, 16, 0, 0, 0), 16, 16, 3);   // id 3
+  auto a = Tileset::Make(Texture::Solid(32, 16, 0, 0, 0), 16, 16, 1);  // ids 1, 2
+  auto b = Tileset::Make(Texture::Solid(16, 16, 0, 0, 0), 16, 16, 3);  // id 3
   m->tilesets = {b, a};
   EXPECT_EQ(m->TilesetFor(1), a.get());
   EXPECT_EQ(m->TilesetFor(2), a.get());
@@ -121,8 +122,8 @@ TEST_F(TilemapTest, EachIdFindsItsTileset) {
 // A Tiled map numbers its tilesets itself (and renumbers them on save): ids written with
 // the map's first ids are moved to the tilesets' own when the layer is created.
 TEST_F(TilemapTest, MapNumberingIsRewrittenToTheTilesetsOwn) {
-  auto ground = Tileset::Make(Texture::Solid(200, 100, 0, 255, 0), 100, 100, 1);   // ids 1, 2
-  auto red = Tileset::Make(Texture::Solid(100, 100, 255, 0, 0), 100, 100, 11);     // id 11
+  auto ground = Tileset::Make(Texture::Solid(200, 100, 0, 255, 0), 100, 100, 1);  // ids 1, 2
+  auto red = Tileset::Make(Texture::Solid(100, 100, 255, 0, 0), 100, 100, 11);    // id 11
   rt.BeginBatch();
   auto* m = rt.CreateObject("layer")->AddComponent<Tilemap>();
   m->tilesets = {ground, red};

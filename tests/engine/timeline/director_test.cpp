@@ -308,11 +308,10 @@ TEST_F(DirectorTest, GameTimeStandsStillAtScaleZeroUnscaledRunsOn) {
     float scale;
     double expected;  // after 5 frames of 0.25 s (the first only evaluates)
   };
-  for (Case c : {Case{eng::DirectorUpdateMode::GameTime, 1.0f, 1.0},
-                 Case{eng::DirectorUpdateMode::GameTime, 0.5f, 0.5},
-                 Case{eng::DirectorUpdateMode::GameTime, 0.0f, 0.0},
-                 Case{eng::DirectorUpdateMode::UnscaledGameTime, 0.0f, 1.0},
-                 Case{eng::DirectorUpdateMode::Manual, 1.0f, 0.0}}) {
+  for (Case c :
+       {Case{eng::DirectorUpdateMode::GameTime, 1.0f, 1.0}, Case{eng::DirectorUpdateMode::GameTime, 0.5f, 0.5},
+        Case{eng::DirectorUpdateMode::GameTime, 0.0f, 0.0}, Case{eng::DirectorUpdateMode::UnscaledGameTime, 0.0f, 1.0},
+        Case{eng::DirectorUpdateMode::Manual, 1.0f, 0.0}}) {
     asset->authoredDuration = 10;
     auto* d = MakeDirector();
     d->timeUpdateMode = c.mode;

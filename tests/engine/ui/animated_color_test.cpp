@@ -1,12 +1,12 @@
 // Animation clips drive the colour of UI graphics: a menu background fading in, a label
 // turning red, through the "alpha" and "color.*" properties the UI registers.
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/animator.hpp"
 #include "engine/anim/animator_controller.hpp"
 #include "engine/anim/module.hpp"
 #include "engine/ui/text.hpp"
 #include "ui_fixture.hpp"
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST_F(UiTest, ClipsFadeImagesAndTintTexts) {
         {"property": "alpha", "keys": [[0, 0], [1, 1]]},
         {"path": "Label", "property": "color.g", "keys": [[0, 1], [1, 0]]},
         {"path": "Label", "property": "color.b", "keys": [[0, 1], [1, 0]]}]}}]}]})"),
-                                                       ctx, err);
+                                                      ctx, err);
   ASSERT_NE(controller, nullptr) << err;
   auto* animator = menu->object().AddComponent<eng::Animator>();
   animator->SetController(controller);

@@ -52,9 +52,11 @@ TEST_F(UiTest, ClickCallsRunTheBoundOperations) {
   EXPECT_EQ(menu->starts, 1);
 
   // faults are named when the content is read, not when the button is pressed
-  const std::string unknown = f->set(button, eng::json::parse(R"([{"target": {"ref": "Menu"}, "method": "Nope"}])"), ctx);
+  const std::string unknown =
+      f->set(button, eng::json::parse(R"([{"target": {"ref": "Menu"}, "method": "Nope"}])"), ctx);
   EXPECT_NE(unknown.find("no operation \"Nope\""), std::string::npos) << unknown;
-  const std::string dangling = f->set(button, eng::json::parse(R"([{"target": {"ref": "Gone"}, "method": "StartGame"}])"), ctx);
+  const std::string dangling =
+      f->set(button, eng::json::parse(R"([{"target": {"ref": "Gone"}, "method": "StartGame"}])"), ctx);
   EXPECT_NE(dangling.find("target"), std::string::npos) << dangling;
   // a target without a taker only warns
   EXPECT_EQ(eng::UiCalls::Invoke({eng::Handle<eng::Object>(button->object().parent()), "StartGame"}), 0);
@@ -70,7 +72,9 @@ TEST_F(UiTest, SetActiveCallsShowAndHideTheirTargets) {
   const eng::FieldInfo* f = eng::TypeRegistry::Get().Find("Button")->FindField("onClickCalls");
   struct Refs : eng::LoadContext {
     eng::Object *panel, *other;
-    eng::Object* ResolveObject(const std::string& ref) override { return ref == "Panel" ? panel : ref == "Other" ? other : nullptr; }
+    eng::Object* ResolveObject(const std::string& ref) override {
+      return ref == "Panel" ? panel : ref == "Other" ? other : nullptr;
+    }
     std::shared_ptr<eng::Asset> ResolveAsset(const std::string&, std::string& err) override {
       err = "none";
       return nullptr;

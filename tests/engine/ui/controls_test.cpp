@@ -39,14 +39,14 @@ TEST_F(UiTest, SliderNotifiesOnlyOnChangeAndClamps) {
   s->onValueChanged.Add([&](float v) { seen.push_back(v); });
 
   s->SetValue(-10);
-  s->SetValue(-10);    // unchanged
-  s->SetValue(500);    // clamps to 20
-  s->SetValue(20);     // unchanged after clamping
+  s->SetValue(-10);  // unchanged
+  s->SetValue(500);  // clamps to 20
+  s->SetValue(20);   // unchanged after clamping
   s->SetValueWithoutNotify(0);
   EXPECT_EQ(s->value(), 0);
   s->wholeNumbers = true;
-  s->SetValue(3.4f);   // rounds to 3
-  s->SetValue(2.6f);   // rounds to 3 again: unchanged
+  s->SetValue(3.4f);  // rounds to 3
+  s->SetValue(2.6f);  // rounds to 3 again: unchanged
   EXPECT_EQ(seen, (std::vector<float>{-10, 20, 3}));
   EXPECT_NEAR(s->normalizedValue(), 0.83f, 1e-6f);
 }

@@ -1,9 +1,9 @@
+#include "engine/ui/event.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "engine/ui/event.hpp"
 
 using eng::Event;
 

@@ -89,7 +89,11 @@ TEST_F(FocusTest, TheOpenPanelFocusesItsMainActionAndArrowsMoveToTheNearestContr
   Frame();
   EXPECT_EQ(Focused(), "B");
 
-  struct Step { SDL_Keycode key; SDL_GameControllerButton pad; const char* to; } steps[] = {
+  struct Step {
+    SDL_Keycode key;
+    SDL_GameControllerButton pad;
+    const char* to;
+  } steps[] = {
       {SDLK_LEFT, SDL_CONTROLLER_BUTTON_INVALID, "A"},
       {SDLK_LEFT, SDL_CONTROLLER_BUTTON_INVALID, "A"},  // nothing further: it stays
       {SDLK_s, SDL_CONTROLLER_BUTTON_INVALID, "C"},
@@ -132,7 +136,10 @@ TEST_F(FocusTest, EnterSpaceAndPadAActivateTheFocusAndTheGameDoesNotSeeThem) {
   Frame();
   Frame([](Input& in) { in.KeyDown(SDLK_SPACE); });
   EXPECT_FALSE(game->jump);  // the Space that presses the button does not also jump
-  Frame([](Input& in) { in.KeyUp(SDLK_SPACE); in.KeyDown(SDLK_RETURN); });
+  Frame([](Input& in) {
+    in.KeyUp(SDLK_SPACE);
+    in.KeyDown(SDLK_RETURN);
+  });
   Pad(SDL_CONTROLLER_BUTTON_A);
   EXPECT_EQ(pressed, (std::vector<std::string>{"B", "B", "B"}));
   EXPECT_FALSE(game->jump);
@@ -320,11 +327,17 @@ TEST_F(ScrollTest, DraggingScrollsWithoutClickingAndATapStillClicks) {
 }
 
 TEST_F(ScrollTest, TheWheelScrollsTheListUnderTheMouse) {
-  Frame([](Input& in) { in.MouseMove({300, 300}); in.MouseWheel(-1); });
+  Frame([](Input& in) {
+    in.MouseMove({300, 300});
+    in.MouseWheel(-1);
+  });
   EXPECT_FLOAT_EQ(list->offset(), list->wheelStep);
   Frame([](Input& in) { in.MouseWheel(5); });
   EXPECT_EQ(list->offset(), 0);
-  Frame([](Input& in) { in.MouseMove({1500, 300}); in.MouseWheel(-1); });  // not over the list
+  Frame([](Input& in) {
+    in.MouseMove({1500, 300});
+    in.MouseWheel(-1);
+  });  // not over the list
   EXPECT_EQ(list->offset(), 0);
 }
 

@@ -29,7 +29,8 @@ TEST(UIRectLayout, AnchorsPivotAndOffsets) {
       {"right half", {.5f, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, {500, 50, 400, 400}},
       {"pivot off centre moves the rect", {.5f, .5f}, {.5f, .5f}, {0, 1}, {0, 0}, {100, 100}, {500, 150, 100, 100}},
   };
-  for (const Case& c : cases) ExpectRect(UIRect::Compute(parent, c.aMin, c.aMax, c.pivot, c.pos, c.size), c.want, c.name);
+  for (const Case& c : cases)
+    ExpectRect(UIRect::Compute(parent, c.aMin, c.aMax, c.pivot, c.pos, c.size), c.want, c.name);
 }
 
 TEST(CanvasScaling, MatchesWidthAndHeightHalfway) {

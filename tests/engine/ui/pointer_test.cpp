@@ -9,16 +9,29 @@ using eng::Vec2;
 
 namespace {
 // Counts the pointer calls that reach its element.
-class Recorder : public eng::Component, public eng::IPointerDownHandler, public eng::IPointerUpHandler,
-                 public eng::IPointerClickHandler, public eng::IDragHandler {
+class Recorder : public eng::Component,
+                 public eng::IPointerDownHandler,
+                 public eng::IPointerUpHandler,
+                 public eng::IPointerClickHandler,
+                 public eng::IDragHandler {
  public:
   int downs = 0, ups = 0, clicks = 0, drags = 0;
   Vec2 lastPos;
   int lastFinger = -1;
-  void OnPointerDown(eng::PointerEventData& e) override { ++downs; lastPos = e.position; lastFinger = e.fingerId; }
-  void OnPointerUp(eng::PointerEventData& e) override { ++ups; lastPos = e.position; }
+  void OnPointerDown(eng::PointerEventData& e) override {
+    ++downs;
+    lastPos = e.position;
+    lastFinger = e.fingerId;
+  }
+  void OnPointerUp(eng::PointerEventData& e) override {
+    ++ups;
+    lastPos = e.position;
+  }
   void OnPointerClick(eng::PointerEventData&) override { ++clicks; }
-  void OnDrag(eng::PointerEventData& e) override { ++drags; lastPos = e.position; }
+  void OnDrag(eng::PointerEventData& e) override {
+    ++drags;
+    lastPos = e.position;
+  }
 };
 }  // namespace
 
@@ -41,7 +54,10 @@ TEST_F(PointerTest, ButtonClicksOnDownAndUpOverIt) {
   EXPECT_EQ(clicks, 1);
 
   // Down and up within one frame counts too, and so does the mouse.
-  Frame([](Input& in) { in.TouchDown(2, {150, 150}); in.TouchUp(2, {150, 150}); });
+  Frame([](Input& in) {
+    in.TouchDown(2, {150, 150});
+    in.TouchUp(2, {150, 150});
+  });
   Frame([](Input& in) { in.MouseDown(0, {160, 160}); });
   Frame([](Input& in) { in.MouseUp(0, {160, 160}); });
   EXPECT_EQ(clicks, 3);
@@ -158,9 +174,15 @@ TEST_F(PointerTest, PointerDownTriggerAndMultiTouch) {
   right->onPointerDown.Add([&](eng::PointerEventData& e) { rightFingers.push_back(e.fingerId); });
 
   // Two fingers in one frame, one per half; holding them fires nothing more.
-  Frame([](Input& in) { in.TouchDown(1, {100, 500}); in.TouchDown(2, {1800, 500}); });
+  Frame([](Input& in) {
+    in.TouchDown(1, {100, 500});
+    in.TouchDown(2, {1800, 500});
+  });
   Frame();
-  Frame([](Input& in) { in.TouchUp(1, {100, 500}); in.TouchUp(2, {1800, 500}); });
+  Frame([](Input& in) {
+    in.TouchUp(1, {100, 500});
+    in.TouchUp(2, {1800, 500});
+  });
   EXPECT_EQ(leftFingers, (std::vector<int>{1}));
   EXPECT_EQ(rightFingers, (std::vector<int>{2}));
 
@@ -172,7 +194,10 @@ TEST_F(PointerTest, PointerDownTriggerAndMultiTouch) {
 
 TEST_F(PointerTest, IsPointerOverElementPerFinger) {
   Element("target", {0, 0, 100, 100})->AddComponent<Recorder>();
-  Frame([](Input& in) { in.TouchDown(4, {50, 50}); in.TouchDown(5, {500, 500}); });
+  Frame([](Input& in) {
+    in.TouchDown(4, {50, 50});
+    in.TouchDown(5, {500, 500});
+  });
   EXPECT_TRUE(ui().IsPointerOverElement(4));
   EXPECT_FALSE(ui().IsPointerOverElement(5));
   EXPECT_FALSE(ui().IsPointerOverElement(6));  // never seen
@@ -184,11 +209,13 @@ TEST_F(PointerTest, IsPointerOverElementPerFinger) {
 TEST_F(PointerTest, HitTestingFollowsTheCanvasScale) {
   auto* r = Element("r", {960, 0, 960, 1080})->AddComponent<Recorder>();
   // Hit testing uses the screen size of the current input frame.
-  rt.onInput = [](eng::Runtime& run) { run.input().BeginFrame(run.time().frameCount(), {960, 540}); run.input().TouchDown(1, {600, 100}); };
+  rt.onInput = [](eng::Runtime& run) {
+    run.input().BeginFrame(run.time().frameCount(), {960, 540});
+    run.input().TouchDown(1, {600, 100});
+  };
   rt.Frame(1.0 / 60);
   rt.onInput = nullptr;
   EXPECT_EQ(r->downs, 1);
   EXPECT_EQ(ui().HitTest({400, 100}), nullptr);
   EXPECT_EQ(ui().HitTest({500, 100}), &r->object());
 }
-

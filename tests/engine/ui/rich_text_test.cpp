@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/ui/rich_text.hpp"
+
+#include <gtest/gtest.h>
 
 using eng::Color;
 using eng::RichText;
@@ -26,9 +26,11 @@ TEST(RichText, ParsesColourMarkup) {
       {"one colour", "a<color=#FF0000>b</color>c", {{"a", kBase}, {"b", kRed}, {"c", kBase}}},
       {"lower-case hex", "<color=#ff0000>x</color>", {{"x", kRed}}},
       {"with alpha", "<color=#0000FF80>x</color>", {{"x", Hex(0, 0, 255, 128)}}},
-      {"nested", "<color=#FF0000>r<color=#0000FF>b</color>r</color>w",
+      {"nested",
+       "<color=#FF0000>r<color=#0000FF>b</color>r</color>w",
        {{"r", kRed}, {"b", kBlue}, {"r", kRed}, {"w", kBase}}},
-      {"game line", "死亡了<color=#FE1CA8>37</color>次\n<color=#00bfff>无尽模式已解锁~</color>",
+      {"game line",
+       "死亡了<color=#FE1CA8>37</color>次\n<color=#00bfff>无尽模式已解锁~</color>",
        {{"死亡了", kBase}, {"37", Hex(0xFE, 0x1C, 0xA8)}, {"次\n", kBase}, {"无尽模式已解锁~", Hex(0, 0xBF, 0xFF)}}},
       {"unclosed colour runs to the end", "a<color=#FF0000>bc", {{"a", kBase}, {"bc", kRed}}},
       {"stray close tag is text", "a</color>b", {{"a</color>b", kBase}}},

@@ -1,9 +1,10 @@
+#include "engine/ui/text.hpp"
+
 #include <fstream>
 #include <string>
 
 #include "engine/ui/button.hpp"
 #include "engine/ui/clipboard.hpp"
-#include "engine/ui/text.hpp"
 #include "engine/ui/text_renderer.hpp"
 #include "engine/ui/ui_overlay_system.hpp"
 #include "ui_fixture.hpp"
@@ -62,7 +63,7 @@ TEST_F(UiTest, TextRendersOnlyWhenSomethingChanges) {
   EXPECT_GT(t->renderedWidth(), 0);
 
   t->SetText("我累了吗？");  // same text
-  t->color.a = 0.5f;          // alpha is applied at draw time
+  t->color.a = 0.5f;         // alpha is applied at draw time
   ui().Draw(ctx);
   EXPECT_EQ(t->renderCount(), 1);
 
@@ -175,9 +176,12 @@ TEST_F(UiTest, MarkupColoursThePixels) {
   for (int x = 0; x < w; x += 2)
     for (int y = 0; y < h; y += 4) {
       uint32_t p = Pixel(x, y);
-      bool red = Red(p) > 200 && Blue(p) < 50, blue = Blue(p) > 200 && Red(p) < 50;
+      bool red = Red(p) > 200 && Blue(p)<50, blue = Blue(p)> 200 && Red(p) < 50;
       if (x < w / 2) redLeft += red;
-      else { blueRight += blue; redRight += red; }
+      else {
+        blueRight += blue;
+        redRight += red;
+      }
     }
   EXPECT_GT(redLeft, 50);
   EXPECT_GT(blueRight, 50);

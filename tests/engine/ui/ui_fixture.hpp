@@ -1,9 +1,8 @@
 #pragma once
 // A fresh runtime with the UI installed, a canvas at the reference size, helpers to make
 // elements and to script one frame of input, and a software renderer for pixel checks.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -46,7 +45,9 @@ class UiTest : public ::testing::Test {
 
   // One frame whose input is fed by `feed` (after the platform pump, before the UI).
   void Frame(std::function<void(eng::Input&)> feed = nullptr) {
-    rt.onInput = [feed](eng::Runtime& r) { if (feed) feed(r.input()); };
+    rt.onInput = [feed](eng::Runtime& r) {
+      if (feed) feed(r.input());
+    };
     rt.Frame(1.0 / 60);
     rt.onInput = nullptr;
   }

@@ -1,3 +1,5 @@
+#include "game/audio/audio_event.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -5,7 +7,6 @@
 
 #include "audio_rig.hpp"
 #include "engine/assets/asset_catalogue.hpp"
-#include "game/audio/audio_event.hpp"
 #include "game/audio/normal_audio_event.hpp"
 #include "game/audio/random_audio_event.hpp"
 #include "tests/game/support/game_fixture.hpp"
@@ -109,8 +110,8 @@ std::string Wav(int frames) {
   auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
   auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
   const uint32_t bytes = static_cast<uint32_t>(frames) * 2;
-  return "RIFF" + u32(36 + bytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(8000) + u32(16000) + u16(2) +
-         u16(16) + "data" + u32(bytes) + std::string(bytes, '\0');
+  return "RIFF" + u32(36 + bytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(8000) + u32(16000) + u16(2) + u16(16) +
+         "data" + u32(bytes) + std::string(bytes, '\0');
 }
 
 TEST(AudioEvent, AuthoredEventsAndManagerLoadFromContent) {
@@ -132,8 +133,9 @@ TEST(AudioEvent, AuthoredEventsAndManagerLoadFromContent) {
                  {{"address", "Audio/Bad"}, {"file", "bad.json"}, {"type", "data:RandomAudioEvent"}},
                  {{"address", "Audio/Mixer"}, {"file", "game.mixer"}, {"type", "mixer"}}});
   auto source = [](const char* name, const char* group) {
-    return nlohmann::json{{"name", name},
-                          {"components", {{{"type", "AudioSource"}, {"fields", {{"mixer", "Audio/Mixer"}, {"outputGroup", group}}}}}}};
+    return nlohmann::json{
+        {"name", name},
+        {"components", {{{"type", "AudioSource"}, {"fields", {{"mixer", "Audio/Mixer"}, {"outputGroup", group}}}}}}};
   };
   nlohmann::json scene = {
       {"objects",
@@ -141,8 +143,7 @@ TEST(AudioEvent, AuthoredEventsAndManagerLoadFromContent) {
          {"components",
           {{{"type", "AudioManager"},
             {"fields",
-             {{"AudioEvents", {"Audio/Music", "Audio/Jump", "Audio/Jump", "Audio/Jump"}},
-              {"Mixer", "Audio/Mixer"}}}}}},
+             {{"AudioEvents", {"Audio/Music", "Audio/Jump", "Audio/Jump", "Audio/Jump"}}, {"Mixer", "Audio/Mixer"}}}}}},
          {"children", {source("BGM", "BGM"), source("FX", "SFX"), source("SWITCH", "SFX"), source("DEAD", "SFX")}}}}}};
   g.Write("Menu.scene", scene.dump());
   g.AddSceneFile("Menu", "Menu.scene");

@@ -234,7 +234,8 @@ TEST(AudioManager, SurvivorPlaysTheMusicOfEachNewScene) {
     if (!first) first = m;
   });
   for (const char* level : {"L_1", "L_2"})
-    g.AddScene(level, [&](eng::Runtime& rt, eng::Scene&) { MakeAudioManager(rt, mixer, music("level", "Audio/LevelMusic")); });
+    g.AddScene(level,
+               [&](eng::Runtime& rt, eng::Scene&) { MakeAudioManager(rt, mixer, music("level", "Audio/LevelMusic")); });
   ASSERT_TRUE(g.rt.scenes().LoadSceneNow("Menu"));
   first->PlayBgm();
   ASSERT_EQ(Played(g.rt), (std::vector<std::string>{"BGM:menu"}));
@@ -246,8 +247,8 @@ TEST(AudioManager, SurvivorPlaysTheMusicOfEachNewScene) {
     bool playing;
   };
   const Step steps[] = {
-      {"L_1", false, {"BGM:menu", "BGM:level"}, true},  // playing music moves to the level's
-      {"L_2", false, {"BGM:menu", "BGM:level"}, true},  // the same music goes on
+      {"L_1", false, {"BGM:menu", "BGM:level"}, true},              // playing music moves to the level's
+      {"L_2", false, {"BGM:menu", "BGM:level"}, true},              // the same music goes on
       {"L_1", true, {"BGM:menu", "BGM:level", "BGM:level"}, true},  // after a death it starts again
       {"Menu", false, {"BGM:menu", "BGM:level", "BGM:level", "BGM:menu"}, true},
   };

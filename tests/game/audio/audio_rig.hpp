@@ -39,8 +39,8 @@ inline std::shared_ptr<NormalAudioEvent> Normal(const std::string& clip) {
 }
 
 // An audio manager with events playing "music" (or the given music event), "jump",
-// "switch", "dead", "collect", "spring", "click", "countdown", "go". The object is built inactive so its creation step sees the children
-// and the authored fields.
+// "switch", "dead", "collect", "spring", "click", "countdown", "go". The object is built inactive so its creation step
+// sees the children and the authored fields.
 inline AudioManager* MakeAudioManager(eng::Runtime& rt, std::shared_ptr<eng::AudioMixer> mixer,
                                       std::shared_ptr<AudioEvent> music = nullptr) {
   eng::Object* o = rt.CreateObject("AudioManager");
@@ -54,16 +54,20 @@ inline AudioManager* MakeAudioManager(eng::Runtime& rt, std::shared_ptr<eng::Aud
     s->loop = i != 0;  // the wrong way round: creation must set them
   }
   auto* am = o->AddComponent<AudioManager>();
-  am->AudioEvents = {music ? music : Normal("music"), Normal("jump"),  Normal("switch"),
-                     Normal("dead"),                  Normal("collect"), Normal("spring"),
-                     Normal("click"),                 Normal("countdown"), Normal("go")};
+  am->AudioEvents = {music ? music : Normal("music"),
+                     Normal("jump"),
+                     Normal("switch"),
+                     Normal("dead"),
+                     Normal("collect"),
+                     Normal("spring"),
+                     Normal("click"),
+                     Normal("countdown"),
+                     Normal("go")};
   am->Mixer = std::move(mixer);
   o->SetActive(true);
   return am;
 }
 
-inline const std::vector<eng::AudioRecord>& History(eng::Runtime& rt) {
-  return rt.Get<eng::AudioSystem>()->history();
-}
+inline const std::vector<eng::AudioRecord>& History(eng::Runtime& rt) { return rt.Get<eng::AudioSystem>()->history(); }
 
 }  // namespace dichroma::test

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object_template.hpp"
@@ -47,8 +46,9 @@ struct Level {
   // "L_1" asks for `count` items; `points` spawn points in a row at the character's height.
   Level(int points, int count, bool withPlayer = false, const std::string& scene = "L_1") {
     json manifest = json::array();
-    g.Write("GameConfig.json",
-            R"({"type": "Config", "fields": {"Configs": [{"Speed": 10, "Gravity": 0, "SpringForce": [5, 10], "Bump": 5, "BumpTime": 1}]}})");
+    g.Write(
+        "GameConfig.json",
+        R"({"type": "Config", "fields": {"Configs": [{"Speed": 10, "Gravity": 0, "SpringForce": [5, 10], "Bump": 5, "BumpTime": 1}]}})");
     manifest.push_back({{"address", "GameConfig"}, {"file", "GameConfig.json"}, {"type", "data:Config"}});
     g.Write("Counts.json", json{{"type", "CollectionConfig"},
                                 {"fields",
@@ -56,24 +56,22 @@ struct Level {
                                    {{{"LevelName", "L_2"}, {"CollectionCount", 9}},
                                     {{"LevelName", "L_1"}, {"CollectionCount", count}},
                                     {{"LevelName", "L_1"}, {"CollectionCount", 100}}}}}}}
-                                   .dump());
+                               .dump());
     manifest.push_back({{"address", "Counts"}, {"file", "Counts.json"}, {"type", "data:CollectionConfig"}});
-    g.Write("Cube.prefab.json",
-            json{{"name", "Cube"},
-                 {"components",
-                  {{{"type", "BoxCollider2D"}, {"fields", {{"isTrigger", true}, {"size", {1, 1}}}}},
-                   {{"type", "CollCube"}}}}}
-                .dump());
+    g.Write("Cube.prefab.json", json{{"name", "Cube"},
+                                     {"components",
+                                      {{{"type", "BoxCollider2D"}, {"fields", {{"isTrigger", true}, {"size", {1, 1}}}}},
+                                       {{"type", "CollCube"}}}}}
+                                    .dump());
     manifest.push_back({{"address", "Cube"}, {"file", "Cube.prefab.json"}, {"type", "template"}});
     if (withPlayer) {
-      g.Write("Player.prefab.json",
-              json{{"name", "Player"},
-                   {"tag", "Player"},
-                   {"components",
-                    {{{"type", "Rigidbody2D"}, {"fields", {{"fixedRotation", true}}}},
-                     {{"type", "BoxCollider2D"}, {"fields", {{"size", {0.8, 1.6}}}}},
-                     {{"type", "PlayerMovement"}}}}}
-                  .dump());
+      g.Write("Player.prefab.json", json{{"name", "Player"},
+                                         {"tag", "Player"},
+                                         {"components",
+                                          {{{"type", "Rigidbody2D"}, {"fields", {{"fixedRotation", true}}}},
+                                           {{"type", "BoxCollider2D"}, {"fields", {{"size", {0.8, 1.6}}}}},
+                                           {{"type", "PlayerMovement"}}}}}
+                                        .dump());
       manifest.push_back({{"address", "Player"}, {"file", "Player.prefab.json"}, {"type", "template"}});
     }
     g.SetManifest(manifest);

@@ -1,5 +1,3 @@
-#include "engine/core/object_template.hpp"
-#include "engine/input/input.hpp"
 #include "game/demo/demo.hpp"
 
 #include <SDL_keycode.h>
@@ -10,6 +8,8 @@
 
 #include "engine/assets/asset_catalogue.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/core/object_template.hpp"
+#include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/texture.hpp"
 #include "tests/game/support/game_fixture.hpp"
@@ -41,9 +41,11 @@ Demo::Clips Sounds(const std::string& prefix) {
 class Showcase {
  public:
   Showcase() {
-    g.Write("laser.svg",
-            R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="60"><rect width="20" height="60" fill="red"/></svg>)");
-    g.Write("Laser.prefab.json", R"({"name": "Laser", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "LaserSprite"}}]})");
+    g.Write(
+        "laser.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="60"><rect width="20" height="60" fill="red"/></svg>)");
+    g.Write("Laser.prefab.json",
+            R"({"name": "Laser", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "LaserSprite"}}]})");
     g.SetManifest({{{"address", "LaserSprite"}, {"file", "laser.svg"}, {"type", "sprite"}},
                    {{"address", "Laser"}, {"file", "Laser.prefab.json"}, {"type", "template"}}});
     eng::Object* cam = g.rt.CreateObject("Main Camera");
@@ -99,8 +101,12 @@ class Showcase {
     Frame();
     script.push_back([k](eng::Input& in) { in.KeyUp(k); });
   }
-  void Hold(SDL_Keycode k) { script.push_back([k](eng::Input& in) { in.KeyDown(k); }); }
-  void Release(SDL_Keycode k) { script.push_back([k](eng::Input& in) { in.KeyUp(k); }); }
+  void Hold(SDL_Keycode k) {
+    script.push_back([k](eng::Input& in) { in.KeyDown(k); });
+  }
+  void Release(SDL_Keycode k) {
+    script.push_back([k](eng::Input& in) { in.KeyUp(k); });
+  }
   // One-shot clips played so far.
   std::vector<std::string> Played() {
     std::vector<std::string> out;

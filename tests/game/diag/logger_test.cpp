@@ -133,14 +133,19 @@ TEST(Logger, RepeatsWithinAMinuteAreCountedThenWrittenAgain) {
   heads.erase(heads.begin(), heads.begin() + 2);
   // 38 periods of 4 s, three spikes: 114 of each text, written at 0, 60 and 120 s, each after the
   // count of the minute before
-  const std::vector<std::string> want = {
-      "safe", "unsafe", "once",
-      "(\"safe\" came 44 more times in the 60 s after it)", "safe",
-      "(\"unsafe\" came 44 more times in the 60 s after it)", "unsafe",
-      "(\"safe\" came 44 more times in the 60 s after it)", "safe",
-      "(\"unsafe\" came 44 more times in the 60 s after it)", "unsafe",
-      "(\"safe\" came 23 more times in the 60 s after it)",
-      "(\"unsafe\" came 23 more times in the 60 s after it)"};
+  const std::vector<std::string> want = {"safe",
+                                         "unsafe",
+                                         "once",
+                                         "(\"safe\" came 44 more times in the 60 s after it)",
+                                         "safe",
+                                         "(\"unsafe\" came 44 more times in the 60 s after it)",
+                                         "unsafe",
+                                         "(\"safe\" came 44 more times in the 60 s after it)",
+                                         "safe",
+                                         "(\"unsafe\" came 44 more times in the 60 s after it)",
+                                         "unsafe",
+                                         "(\"safe\" came 23 more times in the 60 s after it)",
+                                         "(\"unsafe\" came 23 more times in the 60 s after it)"};
   EXPECT_EQ(heads, want);
 }
 

@@ -17,9 +17,7 @@ using dichroma::GameManager;
 using dichroma::PlayerData;
 using dichroma::test::FlowWorld;
 
-std::string SaveFile(FlowWorld& w) {
-  return *eng::files::Read(eng::files::Join(w.g.rt.dataDir(), "PlayerData.json"));
-}
+std::string SaveFile(FlowWorld& w) { return *eng::files::Read(eng::files::Join(w.g.rt.dataDir(), "PlayerData.json")); }
 
 TEST(PlayerRecordInLevel, CollectionCountsAddUpPerBuildIndex) {
   FlowWorld w;

@@ -10,7 +10,7 @@
 namespace dichroma::test {
 
 struct SceneOptions {
-  bool mapReady = false;        // authored on the scene's game manager
+  bool mapReady = false;         // authored on the scene's game manager
   bool placeGameManager = true;  // false: created on demand by the first Instance()
   std::function<void(eng::Runtime&)> extra = nullptr;
 };

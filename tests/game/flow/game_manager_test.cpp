@@ -1,6 +1,4 @@
 // The game manager on small scenes with the real character, physics and interface.
-#include "engine/input/input.hpp"
-#include "game/diag/logger.hpp"
 #include "game/flow/game_manager.hpp"
 
 #include <gtest/gtest.h>
@@ -9,11 +7,13 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/files.hpp"
-#include "engine/platform/headless_platform.hpp"
+#include "engine/input/input.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "engine/platform/headless_platform.hpp"
 #include "engine/timeline/playable_director.hpp"
 #include "engine/timeline/timeline_asset.hpp"
 #include "game/ads/ads_manager.hpp"
+#include "game/diag/logger.hpp"
 #include "game/flow/player_data.hpp"
 #include "game/flow/speed_controller.hpp"
 #include "tests/game/flow/flow_scene.hpp"
@@ -70,12 +70,9 @@ TEST(GameManagerCreation, HandshakeInBothOrdersAndTutorialScenes) {
     eng::RigidbodyType2D body;
   };
   const Case cases[] = {
-      {"L_1", false, eng::RigidbodyType2D::Static},
-      {"L_2", true, eng::RigidbodyType2D::Dynamic},
-      {"Tutorial", false, eng::RigidbodyType2D::Dynamic},
-      {"Tutorial_1", false, eng::RigidbodyType2D::Dynamic},
-      {"tutorial_1", false, eng::RigidbodyType2D::Static},
-      {"Tutoria", false, eng::RigidbodyType2D::Static},
+      {"L_1", false, eng::RigidbodyType2D::Static},        {"L_2", true, eng::RigidbodyType2D::Dynamic},
+      {"Tutorial", false, eng::RigidbodyType2D::Dynamic},  {"Tutorial_1", false, eng::RigidbodyType2D::Dynamic},
+      {"tutorial_1", false, eng::RigidbodyType2D::Static}, {"Tutoria", false, eng::RigidbodyType2D::Static},
   };
   for (const Case& c : cases) {
     FlowWorld w;

@@ -74,7 +74,7 @@ TEST_F(PlayerDataTest, FlushWritesOnlyWhatTheFileLacks) {
   PlayerData::TempData();
   PlayerData::Flush();
   EXPECT_FALSE(eng::files::Exists(File()));  // a new player's untouched record
-  PlayerData::TempData().deathCount = 3;  // a change of the record that no save carried
+  PlayerData::TempData().deathCount = 3;     // a change of the record that no save carried
   PlayerData::Flush();
   EXPECT_NE(Saved().find("\"deathCount\":3"), std::string::npos);
   const size_t saves = rt.log().Count("保存数据");
@@ -127,8 +127,14 @@ TEST_F(PlayerDataTest, EndlessUnlockIsSavedAtOnceAndKeptByLaterWrites) {
 }
 
 TEST_F(PlayerDataTest, UnreadableFileKeepsDefaultsAndIsMovedAside) {
-  const char* bad[] = {"", "{\"currentLevel\":5", "[1,2,3]", "{\"currentLevel\":\"five\"}",
-                       "{\"Evaluation\":{\"x\":1.0}}", "{\"SFX\":1}", "\x89PNG", "{\"currentSpeed\":1e39}",
+  const char* bad[] = {"",
+                       "{\"currentLevel\":5",
+                       "[1,2,3]",
+                       "{\"currentLevel\":\"five\"}",
+                       "{\"Evaluation\":{\"x\":1.0}}",
+                       "{\"SFX\":1}",
+                       "\x89PNG",
+                       "{\"currentSpeed\":1e39}",
                        "{\"Evaluation\":{\"1\":-1e39}}"};
   for (const char* content : bad) {
     PlayerData::Reset();
@@ -174,8 +180,11 @@ TEST_F(PlayerDataTest, OutOfRangeValuesAreBroughtIntoRangeAndSaid) {
       {R"("deathCount":-7)", "/deathCount", "-7", [](auto& d) { EXPECT_EQ(d.deathCount, 0); }},
       {R"("TotalCollections":-1)", "/TotalCollections", "-1", [](auto& d) { EXPECT_EQ(d.TotalCollections, 0); }},
       {R"("Evaluation":{"-1":8.0,"2":9.0})", "/Evaluation/-1", "no level",
-       [](auto& d) { EXPECT_EQ(d.Evaluation, (std::map<int, float>{{2, 9.0f}})); }},
-      {R"("Evaluation":{"99999":8.0})", "/Evaluation/99999", "no level", [](auto& d) { EXPECT_TRUE(d.Evaluation.empty()); }},
+       [](auto& d) {
+         EXPECT_EQ(d.Evaluation, (std::map<int, float>{{2, 9.0f}}));
+       }},
+      {R"("Evaluation":{"99999":8.0})", "/Evaluation/99999", "no level",
+       [](auto& d) { EXPECT_TRUE(d.Evaluation.empty()); }},
       {R"("CollectionCount":{"1":-4})", "/CollectionCount/1", "-4",
        [](auto& d) { EXPECT_EQ(d.CollectionCount.at(1), 0); }},
   };

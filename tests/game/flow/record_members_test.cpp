@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "game/collect/collection_config.hpp"
@@ -34,7 +35,8 @@ TEST(RecordMembers, SpeedEntriesAndCollectableCountsReadBackAndNameTheirFaults) 
   EXPECT_EQ(c2.SpringForce.y, 18);
   EXPECT_EQ(c2.BumpTime, 0.5f);
   CollectionConfigData d{"L_3", 7}, d2;
-  ASSERT_TRUE(eng::FieldTraits<CollectionConfigData>::Read(eng::FieldTraits<CollectionConfigData>::Write(d), d2, ctx, err));
+  ASSERT_TRUE(
+      eng::FieldTraits<CollectionConfigData>::Read(eng::FieldTraits<CollectionConfigData>::Write(d), d2, ctx, err));
   EXPECT_EQ(d2.LevelName, "L_3");
   EXPECT_EQ(d2.CollectionCount, 7);
   ConfigInfo partial;
@@ -48,10 +50,12 @@ TEST(RecordMembers, SpeedEntriesAndCollectableCountsReadBackAndNameTheirFaults) 
   const Case cases[] = {
       {ReadFault<ConfigInfo>(eng::json{{"Speed", 10}, {"speed", 9}}), "/speed: unknown member"},
       {ReadFault<ConfigInfo>(eng::json{{"SpringForce", "up"}}), "/SpringForce: expected an array or object"},
-      {ReadFault<ConfigInfo>(eng::json::array({10})), "expected an object {Speed, Gravity, SpringForce, Bump, BumpTime}, got array"},
+      {ReadFault<ConfigInfo>(eng::json::array({10})),
+       "expected an object {Speed, Gravity, SpringForce, Bump, BumpTime}, got array"},
       {ReadFault<CollectionConfigData>(eng::json{{"LevelName", "L_1"}, {"Count", 3}}), "/Count: unknown member"},
       {ReadFault<CollectionConfigData>(eng::json{{"CollectionCount", "3"}}), "/CollectionCount: expected"},
-      {ReadFault<CollectionConfigData>(eng::json("L_1")), "expected an object {LevelName, CollectionCount}, got string"},
+      {ReadFault<CollectionConfigData>(eng::json("L_1")),
+       "expected an object {LevelName, CollectionCount}, got string"},
   };
   for (const Case& k : cases) EXPECT_EQ(k.fault.rfind(k.want, 0), 0u) << k.fault << " / " << k.want;
 }

@@ -26,12 +26,9 @@ TEST(SpeedController, RestoresBaseSpeedAndPositionAtTheFirstLevel) {
     bool warned;
   };
   const Case cases[] = {
-      {"stored 8 in 10/9/8/7", 8, 0, false, 0, 8, 2, false},
-      {"new player", 0, 0, false, 0, 10, 0, false},
-      {"new player, position moved", 0, 1, false, 0, 9, 1, false},
-      {"test mode 12", 8, 0, true, 12, 12, 0, false},
-      {"stored 7 is the last entry", 7, 0, false, 0, 7, 3, false},
-      {"no entry matches", 11, 0, false, 0, 11, 3, true},
+      {"stored 8 in 10/9/8/7", 8, 0, false, 0, 8, 2, false},       {"new player", 0, 0, false, 0, 10, 0, false},
+      {"new player, position moved", 0, 1, false, 0, 9, 1, false}, {"test mode 12", 8, 0, true, 12, 12, 0, false},
+      {"stored 7 is the last entry", 7, 0, false, 0, 7, 3, false}, {"no entry matches", 11, 0, false, 0, 11, 3, true},
       {"10 behind the position", 10, 2, false, 0, 10, 3, true},
   };
   for (const Case& c : cases) {
@@ -119,7 +116,8 @@ TEST(SpeedConfig, MissingOrBadListIsReportedAndDoesNotCrash) {
   };
   const Case cases[] = {
       {"empty list", R"({"type": "Config", "fields": {"Configs": []}})", "missing or empty"},
-      {"misspelt member", R"({"type": "Config", "fields": {"Configs": [{"speed": 10}]}})", "Configs/0: /speed: unknown member"},
+      {"misspelt member", R"({"type": "Config", "fields": {"Configs": [{"speed": 10}]}})",
+       "Configs/0: /speed: unknown member"},
       {"not JSON", "{\"Configs\": [", "did not load"},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,3 @@
-#include "engine/core/object_template.hpp"
 #include "game/maps/creat_endless_map.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <thread>
 
 #include "engine/assets/asset_catalogue.hpp"
+#include "engine/core/object_template.hpp"
 #include "engine/ui/text.hpp"
 #include "game/flow/player_data.hpp"
 #include "tests/game/maps/level_world.hpp"

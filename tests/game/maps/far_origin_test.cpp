@@ -23,8 +23,9 @@ struct RunFigures {
 RunFigures RunFrom(float x0) {
   test::GameRuntime g;
   maps_test::Content content(g);
-  g.Write("GameConfig.json",
-          R"({"type": "Config", "fields": {"Configs": [{"Speed": 10, "Gravity": 3, "SpringForce": [5, 10], "Bump": 5, "BumpTime": 1}]}})");
+  g.Write(
+      "GameConfig.json",
+      R"({"type": "Config", "fields": {"Configs": [{"Speed": 10, "Gravity": 3, "SpringForce": [5, 10], "Bump": 5, "BumpTime": 1}]}})");
   auto player = maps_test::PlayerTemplate();
   player["components"][2]["fields"]["groundCheck"] = {{"ref", "Feet"}};
   player["components"][2]["fields"]["groundLayer"] = 1;

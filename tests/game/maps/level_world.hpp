@@ -44,8 +44,9 @@ struct Content {
   json manifest = json::array();
   dichroma::test::GameRuntime& g;
   explicit Content(dichroma::test::GameRuntime& gr) : g(gr) {
-    g.Write("GameConfig.json",
-            R"({"type": "Config", "fields": {"Configs": [{"Speed": 10, "Gravity": 0, "SpringForce": [5, 10], "Bump": 5, "BumpTime": 1}]}})");
+    g.Write(
+        "GameConfig.json",
+        R"({"type": "Config", "fields": {"Configs": [{"Speed": 10, "Gravity": 0, "SpringForce": [5, 10], "Bump": 5, "BumpTime": 1}]}})");
     manifest.push_back({{"address", "GameConfig"}, {"file", "GameConfig.json"}, {"type", "data:Config"}});
   }
   void Template(const json& t, std::vector<std::string> labels, const std::string& address = "") {

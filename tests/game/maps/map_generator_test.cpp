@@ -1,4 +1,3 @@
-#include "engine/core/object_template.hpp"
 #include "game/maps/map_generator.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <numeric>
 #include <thread>
 
+#include "engine/core/object_template.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "game/collect/collect_manager.hpp"
 #include "game/collect/collection_point.hpp"
@@ -21,7 +21,9 @@
 namespace dichroma {
 struct MapGeneratorTestAccess {
   template <class T>
-  static void Shuffle(MapGenerator& g, std::vector<T>& v) { g.Shuffle(v); }
+  static void Shuffle(MapGenerator& g, std::vector<T>& v) {
+    g.Shuffle(v);
+  }
 };
 }  // namespace dichroma
 
@@ -30,9 +32,9 @@ namespace {
 using namespace dichroma;
 using maps_test::Content;
 
-constexpr float kX0 = 7;   // x of "zero"
-constexpr float kL = 20;   // link length, from the name "link-10-20"
-constexpr float kR = 50;   // module length
+constexpr float kX0 = 7;  // x of "zero"
+constexpr float kL = 20;  // link length, from the name "link-10-20"
+constexpr float kR = 50;  // module length
 
 struct Level {
   test::GameRuntime g;
@@ -336,8 +338,8 @@ TEST(LinkRoomName, HyphenNumbersAndSpeedText) {
     std::string name;
     std::vector<std::string> nums;
   } cases[] = {
-      {"link-10-30", {"10", "30"}}, {"a--7", {"", "7"}}, {"room", {}},
-      {"-", {""}},                  {"L-8x-2", {"8", "2"}}, {"link-7.5-30", {"7", "30"}},
+      {"link-10-30", {"10", "30"}}, {"a--7", {"", "7"}},          {"room", {}}, {"-", {""}},
+      {"L-8x-2", {"8", "2"}},       {"link-7.5-30", {"7", "30"}},
   };
   for (auto& c : cases) EXPECT_EQ(HyphenNumbers(c.name), c.nums) << c.name;
   EXPECT_EQ(FormatSpeed(10), "10");
@@ -363,12 +365,10 @@ TEST(LinkRoomName, ChoiceByWholeFractionalAndMissingSpeed) {
     float length;
     bool exact;
   } cases[] = {
-      {10, "link-10-30", 30, true},  // the first of two matches
-      {1, "link-1-5", 5, true},      // text match: "1" is not "10"
-      {8, "link-8-25", 25, true},
-      {9.5f, "link-10-30", 30, false},  // never exact; nearest
-      {8.6f, "link-8-25", 25, false},
-      {100, "link-10-30", 30, false},
+      {10, "link-10-30", 30, true},                                     // the first of two matches
+      {1, "link-1-5", 5, true},                                         // text match: "1" is not "10"
+      {8, "link-8-25", 25, true},     {9.5f, "link-10-30", 30, false},  // never exact; nearest
+      {8.6f, "link-8-25", 25, false}, {100, "link-10-30", 30, false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.speed);

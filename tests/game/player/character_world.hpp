@@ -56,7 +56,8 @@ inline std::string StateMachine(const char* clipName) {
     "layers": [{"name": "Base", "defaultState": "run", "states": [
       {"name": "run", "clip": {"length": 0.5, "loop": true}},
       {"name": "idle", "clip": {"length": 0.5, "loop": true}},
-      {"name": ")") + clipName + R"(", "clip": {"length": 0.5, "loop": true}}]}]})";
+      {"name": ")") +
+         clipName + R"(", "clip": {"length": 0.5, "loop": true}}]}]})";
 }
 
 class CharacterWorld {
@@ -98,8 +99,7 @@ class CharacterWorld {
              {"dust", {{"ref", "Dust"}}}}}},
           {{"type", "PlayerAnimation"}}}},
         {"children",
-         {{{"name", "GroundCheck"}, {"transform", {{"position", {0, -0.5}}}}},
-          {{"name", "Dust"}, {"active", false}}}}};
+         {{{"name", "GroundCheck"}, {"transform", {{"position", {0, -0.5}}}}}, {{"name", "Dust"}, {"active", false}}}}};
     g.Write("Player.prefab.json", player.dump());
     manifest = {{{"address", "GameConfig"}, {"file", "GameConfig.json"}, {"type", "data:Config"}},
                 {{"address", "RedController"}, {"file", "red.controller.json"}, {"type", "controller"}},

@@ -75,7 +75,9 @@ TEST(JumpWindowTest, APress115msBeforeLandingJumpsOnLandingAtEverySpeed) {
       ASSERT_LT(w.body().velocity().y, 0);
       w.Press("Jump");
       w.Frame(dt);
-      EXPECT_TRUE(w.player->CanJump()) << "feet " << w.pos().y - 0.5f << " above the floor, vy " << w.body().velocity().y << " g " << w.body().gravityScale << " landing " << landing;
+      EXPECT_TRUE(w.player->CanJump()) << "feet " << w.pos().y - 0.5f << " above the floor, vy "
+                                       << w.body().velocity().y << " g " << w.body().gravityScale << " landing "
+                                       << landing;
       w.Frames(early, dt);
       // the landing step performs it: up at once, never a step of running on the floor
       EXPECT_GT(w.body().velocity().y, 14.0f);

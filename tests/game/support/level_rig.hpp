@@ -30,9 +30,10 @@ inline void AddTestCharacter(GameRuntime& g, const std::string& config = "") {
   for (const char* f : {"Player.prefab.json", "PlayerController.controller.json", "GameConfig.json"})
     g.Write(f, *eng::files::Read(std::string(DICHROMA_SOURCE_DIR) + "/tests/game/support/data/" + f));
   if (!config.empty()) g.Write("GameConfig.json", config);
-  g.SetManifest({{{"address", "GameConfig"}, {"file", "GameConfig.json"}, {"type", "data:Config"}},
-                 {{"address", "Player"}, {"file", "Player.prefab.json"}, {"type", "template"}},
-                 {{"address", "PlayerController"}, {"file", "PlayerController.controller.json"}, {"type", "controller"}}});
+  g.SetManifest(
+      {{{"address", "GameConfig"}, {"file", "GameConfig.json"}, {"type", "data:Config"}},
+       {{"address", "Player"}, {"file", "Player.prefab.json"}, {"type", "template"}},
+       {{"address", "PlayerController"}, {"file", "PlayerController.controller.json"}, {"type", "controller"}}});
 }
 
 // For a scene builder: "zero" at (3, 1), a follow camera, and "UIManager" with an inactive

@@ -3,9 +3,9 @@
 #include "engine/core/scheduler.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "engine/ui/ui_rect.hpp"
 #include "engine/timeline/playable_director.hpp"
 #include "engine/timeline/timeline_asset.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "game/ui/dialog_clip.hpp"
 #include "game/ui/dialog_track.hpp"
 #include "tests/game/ui/ui_scene.hpp"
@@ -106,7 +106,7 @@ TEST_F(DialogTest, InterfaceStartsTheTimelineAndTheLineRevealsByUtf16Units) {
 
 TEST(DialogReveal, CountsUtf16UnitsAndClampsAtTheEnds) {
   EXPECT_EQ(DialogPanel::Utf16Length("ab中"), 3);
-  EXPECT_EQ(DialogPanel::Utf16Length("a😀"), 3);  // outside the BMP: a surrogate pair
+  EXPECT_EQ(DialogPanel::Utf16Length("a😀"), 3);       // outside the BMP: a surrogate pair
   EXPECT_EQ(DialogPanel::FirstUnits("a😀b", 2), "a");  // half a pair is not shown
   EXPECT_EQ(DialogPanel::FirstUnits("a😀b", 3), "a😀");
   EXPECT_EQ(DialogPanel::FirstUnits("中文", 0), "");
@@ -214,9 +214,11 @@ TEST_F(DialogTest, CatalogueTimelinesKeepTheirGoodLinesAndNameEachFault) {
     std::vector<std::string> faults;
   };
   std::shared_ptr<eng::TimelineAsset> wrapped;
-  for (const Case& c : {Case{"Wrapped", {"wrapped.json: /fields/tracks/0/clips/1/duration: expected more than 0 seconds"}},
-                        Case{"Bare", {"bare.json: /tracks/0/clips/1/duration: expected more than 0 seconds",
-                                      "bare.json: /durration: unknown member"}}}) {
+  for (const Case& c :
+       {Case{"Wrapped", {"wrapped.json: /fields/tracks/0/clips/1/duration: expected more than 0 seconds"}},
+        Case{"Bare",
+             {"bare.json: /tracks/0/clips/1/duration: expected more than 0 seconds",
+              "bare.json: /durration: unknown member"}}}) {
     rt.log().ClearRecent();
     auto h = g.catalogue().LoadAssetAsync<eng::TimelineAsset>(c.address);
     h.WaitForCompletion();
@@ -248,7 +250,7 @@ TEST_F(DialogTest, TheLastLineClosesWhenTheTimelineEnds) {
   EXPECT_EQ(gm()->gameState, GameManager::GameState::Playing);
   Run(0.5);
   EXPECT_TRUE(panel()->boxShown());  // the timeline runs on for a while
-  Run(1.0);  // past its end
+  Run(1.0);                          // past its end
   EXPECT_EQ(director->state(), eng::PlayState::Stopped);
   EXPECT_FALSE(panel()->boxShown());
   EXPECT_FALSE(panel()->waitTipShown());

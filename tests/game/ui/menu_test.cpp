@@ -53,7 +53,8 @@ class MenuTest : public ::testing::Test {
     std::vector<eng::SceneEntry> build{{"Menu", ""}};
     for (const auto& n : levels) build.push_back({n, "/content/scenes/" + n + ".scene"});
     rt.scenes().SetBuildList(build);
-    for (const auto& n : levels) rt.scenes().RegisterBuilder(n, [](eng::Runtime& r, eng::Scene&) { r.CreateObject("level"); });
+    for (const auto& n : levels)
+      rt.scenes().RegisterBuilder(n, [](eng::Runtime& r, eng::Scene&) { r.CreateObject("level"); });
     rt.scenes().RegisterBuilder("endless1", [](eng::Runtime& r, eng::Scene&) { r.CreateObject("endless"); });
     rt.scenes().RegisterBuilder("Menu", [this](eng::Runtime& r, eng::Scene&) { BuildMenu(r); });
   }
@@ -89,7 +90,8 @@ class MenuTest : public ::testing::Test {
     for (eng::Object* c : rt.Find("LevelList/Content")->children()) {
       std::string row = c->name();
       if (eng::Object* l = c->FindChild("Lable"))
-        row += " " + l->GetComponent<eng::Text>()->text() + " " + c->FindChild("Grade")->GetComponent<eng::Text>()->text();
+        row +=
+            " " + l->GetComponent<eng::Text>()->text() + " " + c->FindChild("Grade")->GetComponent<eng::Text>()->text();
       out.push_back(row);
     }
     return out;
@@ -115,8 +117,7 @@ TEST_F(MenuTest, ListHoldsCompletedLevelsAndTheNextButNeverTheLastScene) {
                                                    "TypeB 关卡3 -", "Floor"}));
   SetBuild({"T_1", "L_1", "L_2", "F_end"});  // 5 scenes
   OpenMenu();
-  EXPECT_EQ(ListShown(),
-            (std::vector<std::string>{"Cell", "Top 教程1 -", "TypeB 关卡1 -", "TypeA 关卡2 -", "Floor"}));
+  EXPECT_EQ(ListShown(), (std::vector<std::string>{"Cell", "Top 教程1 -", "TypeB 关卡1 -", "TypeA 关卡2 -", "Floor"}));
   EXPECT_EQ(rt.Find("Title/caption")->GetComponent<eng::Text>()->text(), "继续");
 }
 
@@ -126,9 +127,9 @@ TEST_F(MenuTest, LabelsAndGradesFromSceneNamesAndEvaluations) {
   d.Evaluation = {{1, 10.0f}, {2, 9.5f}, {3, 6.0f}, {4, 0.1f}, {5, 0.0f}};
   SetBuild({"T_1", "L_1_forest", "L_3", "L_4", "T_2", "F_3", "F", "L_9"});
   OpenMenu();
-  EXPECT_EQ(ListShown(), (std::vector<std::string>{"Cell", "Top 教程1 S", "TypeB 关卡1 A", "TypeA 关卡3 B",
-                                                   "TypeB 关卡4 C", "TypeA 教程2 -", "TypeB 结局 -", "TypeA 结局 -",
-                                                   "Floor"}));
+  EXPECT_EQ(ListShown(),
+            (std::vector<std::string>{"Cell", "Top 教程1 S", "TypeB 关卡1 A", "TypeA 关卡3 B", "TypeB 关卡4 C",
+                                      "TypeA 教程2 -", "TypeB 结局 -", "TypeA 结局 -", "Floor"}));
 }
 
 TEST_F(MenuTest, BadSceneNameBuildsNoListAtAll) {
@@ -196,7 +197,7 @@ TEST_F(MenuTest, EndlessLockedShowsItsPadlockAndAHintThenOpensOnceUnlocked) {
   EXPECT_EQ(rt.scenes().activeScene().name(), "Menu");
   EXPECT_TRUE(menu->endlessHint->activeSelf());
   rt.RunFrames(120, 1.0 / 60);  // 2 s: still up
-  menu->NewGameForEndless();  // a second press keeps it up for the full time again
+  menu->NewGameForEndless();    // a second press keeps it up for the full time again
   rt.RunFrames(120, 1.0 / 60);
   EXPECT_TRUE(menu->endlessHint->activeSelf());
   rt.RunFrames(60, 1.0 / 60);
@@ -259,9 +260,7 @@ TEST_F(MenuTest, MenuStartSetsFrameRateInitsAHiddenSettingsPanelAndStartsMusic) 
   EXPECT_TRUE(AudioManager::Instance()->bgmPlayer()->isPlaying());
 }
 
-TEST(MenuVersion, LabelText) {
-  EXPECT_EQ(menuManager::VersionText(), "Version：" + eng::Runtime::Version());
-}
+TEST(MenuVersion, LabelText) { EXPECT_EQ(menuManager::VersionText(), "Version：" + eng::Runtime::Version()); }
 
 }  // namespace
 }  // namespace dichroma::test

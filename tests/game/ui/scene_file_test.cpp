@@ -17,7 +17,8 @@ TEST(InterfaceSceneFile, LoadsWiresAndReports) {
   ASSERT_TRUE(scene);
   g.Write("scenes/L_1.scene", *scene);
   g.AddSceneFile("L_1", "scenes/L_1.scene");
-  ASSERT_TRUE(g.rt.scenes().LoadSceneNow("L_1")) << (g.rt.log().recent().empty() ? "" : g.rt.log().recent().back().text);
+  ASSERT_TRUE(g.rt.scenes().LoadSceneNow("L_1"))
+      << (g.rt.log().recent().empty() ? "" : g.rt.log().recent().back().text);
   g.rt.Frame(1.0 / 60);
 
   UIManager* ui = UIManager::Instance();

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/files.hpp"
 #include "engine/platform/headless_platform.hpp"

@@ -2,12 +2,12 @@
 
 #include <deque>
 
-#include "engine/input/input.hpp"
-#include "engine/physics/box_collider2d.hpp"
-#include "engine/physics/rigidbody2d.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/box_collider2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
 #include "game/audio/normal_audio_event.hpp"
 #include "game/ui/hint_tick.hpp"
 #include "game/ui/show_text.hpp"
@@ -151,18 +151,17 @@ TEST_P(HintKinds, DismissedByItsButtonLeavingNoHandler) {
   EXPECT_EQ(PlayerMovement::stableSpeed, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, HintKinds,
-    ::testing::Values(Kind{Cls::ShowText, "1", "Jump", "Switch", "jump"},
-                      Kind{Cls::ShowText, "2", "Switch", "Jump", "switch"},
-                      Kind{Cls::ShowText, "3", "Switch", "Jump", "switch"},
-                      Kind{Cls::textShow2, "1", "Switch", "Jump", "switch"},
-                      Kind{Cls::textShow2, "2", "Switch", "Jump", "switch"},
-                      Kind{Cls::textShow3, "1", "Switch", "Jump", "switch"},
-                      Kind{Cls::textShow3, "2", "Switch", "Jump", "switch"},
-                      Kind{Cls::textShow3, "3", "Jump", "Switch", "jump"},
-                      Kind{Cls::textShow3, "4", "Switch", "Jump", "switch"}),
-    KindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, HintKinds,
+                         ::testing::Values(Kind{Cls::ShowText, "1", "Jump", "Switch", "jump"},
+                                           Kind{Cls::ShowText, "2", "Switch", "Jump", "switch"},
+                                           Kind{Cls::ShowText, "3", "Switch", "Jump", "switch"},
+                                           Kind{Cls::textShow2, "1", "Switch", "Jump", "switch"},
+                                           Kind{Cls::textShow2, "2", "Switch", "Jump", "switch"},
+                                           Kind{Cls::textShow3, "1", "Switch", "Jump", "switch"},
+                                           Kind{Cls::textShow3, "2", "Switch", "Jump", "switch"},
+                                           Kind{Cls::textShow3, "3", "Jump", "Switch", "jump"},
+                                           Kind{Cls::textShow3, "4", "Switch", "Jump", "switch"}),
+                         KindName);
 
 // A hint done by its key leaves nothing on its half of the screen: a later tap there
 // (during a spring launch, a speed bump or another hint) changes no speed and no hint.

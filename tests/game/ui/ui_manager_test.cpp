@@ -371,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(Choices, DeathPanelSpeed,
                          ::testing::Values(SpeedChoice{7, "down", 7, 3},  // last entry: stays
                                            SpeedChoice{9, "down", 8, 2}, SpeedChoice{7, "release", 10, 0}),
                          [](const ::testing::TestParamInfo<SpeedChoice>& i) {
-                           return std::string(i.param.button) + "_from_" + std::to_string(static_cast<int>(i.param.stored));
+                           return std::string(i.param.button) + "_from_" +
+                                  std::to_string(static_cast<int>(i.param.stored));
                          });
 
 TEST_F(UIManagerTest, HigherRunsTheNextLevelAtTenWithTheSameListEntry) {

@@ -24,7 +24,8 @@
 namespace dichroma::test {
 
 inline std::string Svg(const char* fill) {
-  return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill=")") +
+  return std::string(
+             R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4" fill=")") +
          fill + R"("/></svg>)";
 }
 

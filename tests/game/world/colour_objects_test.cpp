@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/registry.hpp"
 #include "engine/physics/tilemap_collider2d.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/tilemap.hpp"
-#include "engine/core/registry.hpp"
 #include "game/world/color_follower.hpp"
 #include "game/world/spike.hpp"
 #include "tests/game/player/character_world.hpp"
@@ -73,7 +73,8 @@ TEST(ColourObjectsTest, FollowTheColourFlagFromTheNextPhysicsStep) {
       // a ghost is out of the physics world, a solid block in it
       physics->Sync();
       const eng::Vec3 p = b.coll->transform().position();
-      const eng::Vec2 probe = dynamic_cast<eng::TilemapCollider2D*>(b.coll) ? eng::Vec2{p.x + 0.5f, p.y + 0.5f} : p.xy();
+      const eng::Vec2 probe =
+          dynamic_cast<eng::TilemapCollider2D*>(b.coll) ? eng::Vec2{p.x + 0.5f, p.y + 0.5f} : p.xy();
       EXPECT_EQ(physics->OverlapPoint(probe) == b.coll, solid);
     }
   };
