@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libfontconfig-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libvorbis-dev libogg-dev libdw-dev tiled
-  dpkg-dev desktop-file-utils appstream
+  dpkg-dev desktop-file-utils appstream clang-format
 )
 
 missing=()

@@ -13,6 +13,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 bash "$root/tools/setup.sh"
+# sources in the style of .clang-format (tools/format.sh formats them)
+bash "$root/tools/format.sh" --check
 jobs="$(nproc)"
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
