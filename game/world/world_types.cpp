@@ -28,10 +28,11 @@ void RegisterWorldTypes(eng::TypeRegistry& reg) {
                                  {"REDchangeColor", true, true},
                                  {"RedForTileMap", true, false},
                                  {"BlueForTileMap", false, false}}) {
-    reg.Component<ColorFollower>(name).info().createComponent = [red, tint] {
+    // named copies: clang before 16 cannot capture structured bindings (the web build)
+    reg.Component<ColorFollower>(name).info().createComponent = [isRed = red, tinted = tint] {
       auto c = std::make_unique<ColorFollower>();
-      c->red = red;
-      c->tint = tint;
+      c->red = isRed;
+      c->tint = tinted;
       return std::unique_ptr<eng::Component>(std::move(c));
     };
   }
