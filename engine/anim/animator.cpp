@@ -8,6 +8,7 @@
 #include "engine/anim/animation_system.hpp"
 #include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/render/sprite_renderer.hpp"
 
 namespace eng {
 
@@ -267,9 +268,9 @@ void Animator::Advance(float dt) {
   if (!bound_) return;
   double d = static_cast<double>(dt) * speed;
   if (!(d > 0)) d = 0;  // negative and NaN steps hold the pose
-  // Events may swap or drop the controller: keep this one alive until the pass ends.
-  auto keep = bound_;
-  for (size_t li = 0; li < keep->layers.size(); ++li)
+  // An event that swaps or drops the controller ends the pass (FireEvents keeps it alive
+  // while the event runs).
+  for (size_t li = 0; li < bound_->layers.size(); ++li)
     if (!StepLayer(li, d)) return;
 }
 
@@ -351,12 +352,15 @@ bool Animator::FireEvents(const AnimationClip& clip, double from, double to, uin
     lastPass = std::floor(to / len);
     firstPass = std::max(firstPass, lastPass - kMaxPassesPerFrame);
   }
+  // Events may swap or drop the controller, and the clip with it: hold it until the pass ends.
+  std::shared_ptr<AnimatorController> keep;
   for (double pass = firstPass; pass <= lastPass; ++pass) {
     double base = pass * len;
     for (size_t i = 0; i < clip.events.size(); ++i) {
       const AnimationEvent& ev = clip.events[i];
       double at = base + ev.time;
       if (at <= from || at > to) continue;
+      if (!keep) keep = bound_;
       if (AnimationEvents::Dispatch(object(), ev) == 0)
         if (FirstWarning(StringToHash(ev.function) ^ kEventWarning))
           Warn("Animator on \"" + name() + "\": no component takes the event \"" + ev.function + "\" of clip \"" +
@@ -372,11 +376,11 @@ void Animator::ApplyPose(size_t li) {
   const LayerRun& run = layers_[li];
   const AnimationClip* clip = bound_->layers[li].states[static_cast<size_t>(run.state)].clip.get();
   if (!clip) return;
-  double t =
-      clip->loop ? std::fmod(run.time, static_cast<double>(clip->length)) : std::min(run.time, double(clip->length));
+  const double len = clip->length;
+  // fmod gives x itself while |x| < len (the first pass): the same value without the call
+  double t = clip->loop ? (std::fabs(run.time) < len ? run.time : std::fmod(run.time, len)) : std::min(run.time, len);
   float lt = static_cast<float>(t);
-  if (int f = clip->FrameAt(lt); f >= 0)
-    AnimationProperties::ApplySprite(object(), clip->frames[static_cast<size_t>(f)]);
+  if (int f = clip->FrameAt(lt); f >= 0) ShowFrame(clip->frames[static_cast<size_t>(f)]);
   for (const Binding& b : run.bindings) {
     Object* o = b.target.Get();
     if (!o) continue;
@@ -405,6 +409,21 @@ void Animator::ApplyPose(size_t li) {
         break;
     }
   }
+}
+
+void Animator::ShowFrame(const std::shared_ptr<Sprite>& sprite) {
+  // The object's first SpriteRenderer (what GetComponent finds), looked up again only
+  // when its components change or the one found is being destroyed.
+  Object& o = object();
+  if (frameTargetVersion_ != o.componentsVersion() || (frameTarget_ && frameTarget_->destroyed())) {
+    frameTarget_ = o.GetComponent<SpriteRenderer>();
+    frameTargetVersion_ = o.componentsVersion();
+  }
+  if (!frameTarget_) {
+    AnimationProperties::ApplySprite(o, sprite);  // a UI image, or nothing
+    return;
+  }
+  if (frameTarget_->sprite != sprite) frameTarget_->sprite = sprite;
 }
 
 bool FieldTraits<AnimatorUpdateMode>::Read(const json& v, AnimatorUpdateMode& o, LoadContext&, std::string& err) {

@@ -15,6 +15,9 @@
 
 namespace eng {
 
+class Sprite;
+class SpriteRenderer;
+
 enum class AnimatorUpdateMode {
   Normal,        // game time: stops while the time scale is 0
   UnscaledTime,  // real time: menus that animate while the game is paused
@@ -125,6 +128,7 @@ class Animator : public Component {
   bool StepLayer(size_t layer, double dt);
   bool FireEvents(const AnimationClip& clip, double from, double to, uint64_t stamp);
   void ApplyPose(size_t layer);
+  void ShowFrame(const std::shared_ptr<Sprite>& sprite);
   bool Passes(const AnimatorTransition& t, double prevN, double curN) const;
   double StateLength(const AnimatorState& s) const;
   // True the first time a key is seen: callers log once per name, not once per frame.
@@ -137,6 +141,8 @@ class Animator : public Component {
   mutable std::vector<int> warned_;
   mutable uint64_t stamp_ = 0;  // bumped on every state entry and rebind
   bool registered_ = false;
+  SpriteRenderer* frameTarget_ = nullptr;  // as of frameTargetVersion_ (componentsVersion)
+  unsigned frameTargetVersion_ = ~0u;
 };
 
 // "Normal" / "UnscaledTime" in content (0 / 1 accepted too).

@@ -37,6 +37,33 @@ TEST_F(AnimatorPose, SpriteFramesComeFromAddressesAndSheetRectanglesAtTheFrameRa
   EXPECT_EQ(sr->sprite, hero0);
 }
 
+// Frames go to the renderer GetComponent finds: once the first is being destroyed, the
+// next one gets them in that very frame.
+TEST_F(AnimatorPose, SpriteFramesFollowTheFirstRendererLeft) {
+  auto f0 = std::make_shared<eng::Sprite>(), f1 = std::make_shared<eng::Sprite>();
+  ctx.assets["f/0"] = f0;
+  ctx.assets["f/1"] = f1;
+  obj = rt.CreateObject("Hero");
+  auto* first = obj->AddComponent<eng::SpriteRenderer>();
+  auto* second = obj->AddComponent<eng::SpriteRenderer>();
+  auto* a = obj->AddComponent<Animator>();
+  a->SetController(Load(R"({"layers": [{"states": [{"name": "spin", "clip": {
+    "frameRate": 8, "frames": ["f/0", "f/1"]}}]}]})"));
+
+  Frames(1);  // 0.125 s: frame 1
+  EXPECT_EQ(first->sprite, f1);
+  EXPECT_EQ(second->sprite, nullptr);
+  rt.Destroy(first);
+  Frames(1);  // 0.25 s: frame 0, the first one still attached until the frame's end
+  EXPECT_EQ(second->sprite, f0);
+  Frames(1);
+  EXPECT_EQ(second->sprite, f1);
+  auto* third = obj->AddComponent<eng::SpriteRenderer>();
+  rt.Destroy(second);
+  Frames(1);
+  EXPECT_EQ(third->sprite, f0);
+}
+
 TEST_F(AnimatorPose, CurvesDriveTransformsOfChildrenByPathAndNamedProperties) {
   static std::vector<float> glow;
   static bool registered = false;
