@@ -376,10 +376,7 @@ void Animator::ApplyPose(size_t li) {
   const LayerRun& run = layers_[li];
   const AnimationClip* clip = bound_->layers[li].states[static_cast<size_t>(run.state)].clip.get();
   if (!clip) return;
-  const double len = clip->length;
-  // fmod gives x itself while |x| < len (the first pass): the same value without the call
-  double t = clip->loop ? (std::fabs(run.time) < len ? run.time : std::fmod(run.time, len)) : std::min(run.time, len);
-  float lt = static_cast<float>(t);
+  float lt = static_cast<float>(clip->LocalTime(run.time));
   if (int f = clip->FrameAt(lt); f >= 0) ShowFrame(clip->frames[static_cast<size_t>(f)]);
   for (const Binding& b : run.bindings) {
     Object* o = b.target.Get();
