@@ -284,22 +284,23 @@ bool Animator::StepLayer(size_t li, double d) {
   bool applied = layer.weight > 0;
 
   uint64_t stamp = stamp_;
-  if (applied && state.clip && !FireEvents(*state.clip, from, cur, stamp)) return false;
+  if (applied && state.clip && !state.clip->events.empty() && !FireEvents(*state.clip, from, cur, stamp)) return false;
   layers_[li].eventFrom = cur;
 
-  double len = StateLength(state);
+  const double len = StateLength(state);
+  const double fromN = from / len, curN = cur / len;
   const AnimatorTransition* taken = nullptr;
   int here = layers_[li].state;
   for (const auto& t : layer.anyState) {
     if (t.to == here && !t.canTransitionToSelf) continue;
-    if (Passes(t, from / len, cur / len)) {
+    if (Passes(t, fromN, curN)) {
       taken = &t;
       break;
     }
   }
   if (!taken)
     for (const auto& t : state.transitions)
-      if (Passes(t, from / len, cur / len)) {
+      if (Passes(t, fromN, curN)) {
         taken = &t;
         break;
       }
