@@ -81,6 +81,7 @@ void Animator::Rebind() const {
   values_.clear();
   layers_.clear();
   ++stamp_;
+  ++valuesVersion_;
   if (!bound_) return;
 
   values_.resize(bound_->parameters.size());
@@ -118,6 +119,7 @@ void Animator::Enter(size_t li, int state, double time) const {
   run.state = state;
   run.time = time;
   run.eventFrom = time - kEntryEpsilon;
+  run.idleState = -1;
   ++stamp_;
   BindCurves(li);
 }
@@ -161,17 +163,30 @@ Animator::Value* Animator::Slot(int id, std::string_view name, PT want) const {
   return nullptr;
 }
 
+// A write that changes a value lets the transitions be tested again (see LayerRun::idleState).
 void Animator::SetBoolImpl(int id, std::string_view n, bool v) {
-  if (Value* s = Slot(id, n, PT::Bool)) s->b = v;
+  if (Value* s = Slot(id, n, PT::Bool)) {
+    if (s->b != v) ++valuesVersion_;
+    s->b = v;
+  }
 }
 void Animator::SetFloatImpl(int id, std::string_view n, float v) {
-  if (Value* s = Slot(id, n, PT::Float)) s->f = v;
+  if (Value* s = Slot(id, n, PT::Float)) {
+    if (!(s->f == v)) ++valuesVersion_;  // a NaN counts as a change every time
+    s->f = v;
+  }
 }
 void Animator::SetIntImpl(int id, std::string_view n, int v) {
-  if (Value* s = Slot(id, n, PT::Int)) s->i = v;
+  if (Value* s = Slot(id, n, PT::Int)) {
+    if (s->i != v) ++valuesVersion_;
+    s->i = v;
+  }
 }
 void Animator::SetTriggerImpl(int id, std::string_view n, bool v) {
-  if (Value* s = Slot(id, n, PT::Trigger)) s->b = v;
+  if (Value* s = Slot(id, n, PT::Trigger)) {
+    if (s->b != v) ++valuesVersion_;
+    s->b = v;
+  }
 }
 bool Animator::GetBoolImpl(int id, std::string_view n) const {
   Value* s = Slot(id, n, PT::Bool);
@@ -291,23 +306,38 @@ bool Animator::StepLayer(size_t li, double d) {
   const double fromN = from / len, curN = cur / len;
   const AnimatorTransition* taken = nullptr;
   int here = layers_[li].state;
+  LayerRun& run = layers_[li];
+  // Transitions without an exit time depend on the parameters alone: none passed in this
+  // state with these values, so none passes now.
+  const bool idle = run.idleState == here && run.idleVersion == valuesVersion_;
+  bool timed = false;
   for (const auto& t : layer.anyState) {
+    if (idle) break;
     if (t.to == here && !t.canTransitionToSelf) continue;
+    timed = timed || t.hasExitTime;
     if (Passes(t, fromN, curN)) {
       taken = &t;
       break;
     }
   }
-  if (!taken)
-    for (const auto& t : state.transitions)
+  if (!taken && !idle)
+    for (const auto& t : state.transitions) {
+      timed = timed || t.hasExitTime;
       if (Passes(t, fromN, curN)) {
         taken = &t;
         break;
       }
+    }
+  if (!taken && !idle && !timed) {
+    run.idleState = here;
+    run.idleVersion = valuesVersion_;
+  }
   if (taken) {
     for (const auto& c : taken->conditions)
-      if (bound_->parameters[static_cast<size_t>(c.parameter)].type == PT::Trigger)
+      if (bound_->parameters[static_cast<size_t>(c.parameter)].type == PT::Trigger) {
         values_[static_cast<size_t>(c.parameter)].b = false;
+        ++valuesVersion_;
+      }
     Enter(li, taken->to, 0);
     // The new state shows its first pose and fires its events at 0 in this frame.
     const AnimatorState& next = layer.states[static_cast<size_t>(taken->to)];

@@ -108,6 +108,10 @@ class Animator : public Component {
     double time = 0;       // seconds into the state, scaled by the speeds
     double eventFrom = 0;  // events after this time (exclusive) are still to fire
     std::vector<Binding> bindings;
+    // The state in which no transition passed with the values as of idleVersion (-1:
+    // none), when none of its transitions waits for an exit time.
+    int idleState = -1;
+    uint64_t idleVersion = 0;
   };
 
   void SetBoolImpl(int id, std::string_view name, bool v);
@@ -140,6 +144,8 @@ class Animator : public Component {
   mutable std::vector<LayerRun> layers_;
   mutable std::vector<int> warned_;
   mutable uint64_t stamp_ = 0;  // bumped on every state entry and rebind
+  // bumped on every change of a parameter's value (and rebind)
+  mutable uint64_t valuesVersion_ = 0;
   bool registered_ = false;
   SpriteRenderer* frameTarget_ = nullptr;  // as of frameTargetVersion_ (componentsVersion)
   unsigned frameTargetVersion_ = ~0u;
