@@ -13,6 +13,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/audio/module.hpp"
+#include "engine/core/file_writer.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/platform.hpp"
 #include "engine/core/runtime.hpp"
@@ -189,6 +190,8 @@ void InstallEngine(Runtime& rt) {
   RegisterEngineTypes();
   // rasterised pictures kept beside the player's files; none written into a read-only folder
   Texture::SetRasterCache(rt.dataDir().empty() ? "" : files::Join(rt.dataDir(), "cache"), !rt.options().readOnlyData);
+  // first in, last out: saves queued while the others are torn down still land
+  rt.AddSystem<FileWriter>();
   assets::Install(rt);
   render::Install(rt);
   physics::Install(rt);
