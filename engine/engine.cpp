@@ -197,9 +197,10 @@ void InstallEngine(Runtime& rt) {
   physics::Install(rt);
   anim::Install(rt);
   audio::Install(rt);
+  // the ads before the UI: a shown ad takes the input before any canvas hears it
+  ads::Install(rt);
   ui::Install(rt);
   timeline::Install(rt);
-  ads::Install(rt);
   platform::Install(rt);
 }
 
