@@ -126,6 +126,7 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewRecordOfEachFile) {
   auto* a = new (mem) Announced;
   std::mt19937 gen(20240611);
   int midWrite = 0;  // kills that left a temporary file: cut short inside a write
+  int advanced = 0;  // kills after which the save file held a newer record than at the start
   for (int kill = 0; kill < kKills; ++kill) {
     a->looping.store(0);
     const uint64_t start = a->saveSeq.load();
@@ -150,6 +151,7 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewRecordOfEachFile) {
     const std::string text = eng::files::Read(saveFile).value_or("");
     bool known = false;
     for (uint64_t n = start; n <= s && !known; ++n) known = text == slot(n);
+    if (text != slot(start)) ++advanced;
     ASSERT_TRUE(known) << "kill " << kill << ": not a record the game saved since the start\nfile: " << text
                        << "\nnewest: " << slot(s) << "\nstart:  " << slot(start);
     rt.log().ClearRecent();
@@ -183,14 +185,16 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewRecordOfEachFile) {
     // both readers swept the temporary files of the killed writes
     ASSERT_EQ(CountTemps(dir), 0) << "kill " << kill;
   }
-  std::printf("[ SaveKill ] %d kills, %d inside a write; %llu saves and %llu counter writes announced\n", kKills,
-              midWrite, static_cast<unsigned long long>(a->saveSeq.load()),
+  std::printf("[ SaveKill ] %d kills, %d inside a write, %d with a newer save; %llu saves and %llu counter writes "
+              "announced\n",
+              kKills, midWrite, advanced, static_cast<unsigned long long>(a->saveSeq.load()),
               static_cast<unsigned long long>(a->prefsSeq.load()));
   RecordProperty("kills_inside_a_write", midWrite);
   // the test means nothing unless kills do land inside writes
   EXPECT_GT(midWrite, kKills / 10);
-  // and the saves went on from kill to kill
+  // and the saves went on from kill to kill, reaching the file (the writer thread wrote)
   EXPECT_GT(a->saveSeq.load(), static_cast<uint64_t>(kKills));
+  EXPECT_GT(advanced, kKills / 10);
   a->~Announced();
   munmap(mem, sizeof(Announced));
   PlayerData::Reset();
