@@ -185,10 +185,11 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewRecordOfEachFile) {
     // both readers swept the temporary files of the killed writes
     ASSERT_EQ(CountTemps(dir), 0) << "kill " << kill;
   }
-  std::printf("[ SaveKill ] %d kills, %d inside a write, %d with a newer save; %llu saves and %llu counter writes "
-              "announced\n",
-              kKills, midWrite, advanced, static_cast<unsigned long long>(a->saveSeq.load()),
-              static_cast<unsigned long long>(a->prefsSeq.load()));
+  std::printf(
+      "[ SaveKill ] %d kills, %d inside a write, %d with a newer save; %llu saves and %llu counter writes "
+      "announced\n",
+      kKills, midWrite, advanced, static_cast<unsigned long long>(a->saveSeq.load()),
+      static_cast<unsigned long long>(a->prefsSeq.load()));
   RecordProperty("kills_inside_a_write", midWrite);
   // the test means nothing unless kills do land inside writes
   EXPECT_GT(midWrite, kKills / 10);
