@@ -358,7 +358,9 @@ void PlayerData::Written(int gen, bool ok, const std::string& err, const std::st
 }
 
 void PlayerData::Flush() {
-  auto* writer = eng::Runtime::Current().Get<eng::FileWriter>();
+  eng::Runtime* rt = eng::Runtime::CurrentOrNull();
+  if (!rt) return;
+  auto* writer = rt->Get<eng::FileWriter>();
   // outcomes first: a save that failed meanwhile is written again here
   if (writer) writer->Wait();
   if (data && ToJson(*data) != queued) SaveData();
