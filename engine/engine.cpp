@@ -192,6 +192,7 @@ void InstallEngine(Runtime& rt) {
   Texture::SetRasterCache(rt.dataDir().empty() ? "" : files::Join(rt.dataDir(), "cache"), !rt.options().readOnlyData);
   // first in, last out: saves queued while the others are torn down still land
   rt.AddSystem<FileWriter>();
+  rt.prefs().SetWriter([&rt] { return rt.Get<FileWriter>(); });
   // held d-pad directions repeat in real seconds, as keys do
   rt.input().SetClock([&rt] { return rt.time().unscaledTime(); });
   assets::Install(rt);
