@@ -46,6 +46,7 @@
 #include "game/game.hpp"
 #include "game/maps/creat_endless_map.hpp"
 #include "game/player/player_movement.hpp"
+#include "tools/solve/headless_game.hpp"
 
 using namespace dichroma;
 using Clock = std::chrono::steady_clock;
@@ -68,31 +69,18 @@ struct Game {
   eng::HeadlessPlatform* platform = nullptr;
 
   explicit Game(bool draw, int width = 1280, int height = 720, uint32_t seed = 7) {
-    eng::RuntimeOptions o;
-    o.headless = true;
-    o.contentDir = DICHROMA_CONTENT_DIR;
-    o.randomSeed = seed;
-    o.hasRandomSeed = true;
-    rt = std::make_unique<eng::Runtime>(o);
-    eng::HeadlessPlatform::Options ho;
-    ho.frameDt = kDt;
-    ho.width = width;
-    ho.height = height;
-    auto p = std::make_unique<eng::HeadlessPlatform>(ho);
-    platform = p.get();
-    platform->SetKeepLastFrame(draw);
-    rt->SetPlatform(std::move(p));
-    eng::InstallEngine(*rt);
-    rt->Get<eng::AssetCatalogue>()->SetSettledDelivery(true);
-    eng::LoadProject(*rt, DICHROMA_CONTENT_DIR "/project.json");
-    SetupGame(*rt);
-    rt->log().SetQuiet(true);
+    HeadlessGameOptions h;
+    h.contentDir = DICHROMA_CONTENT_DIR;
+    h.seed = seed;
+    h.platform = true;
+    h.platformOptions.frameDt = kDt;
+    h.platformOptions.width = width;
+    h.platformOptions.height = height;
+    h.keepFrames = draw;
+    h.clockMillisecond = 500;
+    rt = MakeHeadlessGame(h);
+    platform = static_cast<eng::HeadlessPlatform*>(rt->platform());
     autoplayer = &rt->AddSystem<Autoplayer>(*rt);
-    rt->clock().SetSource([] {
-      eng::LocalTime t;
-      t.millisecond = 500;
-      return t;
-    });
   }
 };
 

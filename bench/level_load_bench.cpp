@@ -17,6 +17,7 @@
 #include "game/flow/game_manager.hpp"
 #include "game/flow/player_data.hpp"
 #include "game/game.hpp"
+#include "tools/solve/headless_game.hpp"
 
 namespace {
 
@@ -24,20 +25,11 @@ constexpr const char* kLevel = "L_5";
 constexpr int kMaxFrames = 600;
 
 std::unique_ptr<eng::Runtime> MakeRuntime() {
-  eng::RuntimeOptions o;
-  o.headless = true;
-  o.contentDir = DICHROMA_CONTENT_DIR;
-  o.randomSeed = 7;
-  o.hasRandomSeed = true;
   dichroma::PlayerData::Reset();
-  auto rt = std::make_unique<eng::Runtime>(o);
-  rt->SetPlatform(std::make_unique<eng::HeadlessPlatform>());
-  rt->log().SetQuiet(true);
-  eng::InstallEngine(*rt);
-  rt->Get<eng::AssetCatalogue>()->SetSettledDelivery(true);
-  eng::LoadProject(*rt, o.contentDir + "/project.json");
-  dichroma::SetupGame(*rt);
-  return rt;
+  dichroma::HeadlessGameOptions h;
+  h.contentDir = DICHROMA_CONTENT_DIR;
+  h.platform = true;
+  return dichroma::MakeHeadlessGame(h);
 }
 
 // Load the level and run frames until its map is laid out; the frames it took, or -1.

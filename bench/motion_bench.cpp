@@ -13,10 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/asset_catalogue.hpp"
-#include "engine/core/clock.hpp"
 #include "engine/core/runtime.hpp"
-#include "engine/engine.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/camera.hpp"
 #include "game/autoplay/autoplayer.hpp"
@@ -24,6 +21,7 @@
 #include "game/flow/speed_controller.hpp"
 #include "game/game.hpp"
 #include "game/player/player_movement.hpp"
+#include "tools/solve/headless_game.hpp"
 
 using namespace dichroma;
 
@@ -35,23 +33,12 @@ struct Figures {
 };
 
 Figures Measure(const std::string& level, double hz, bool interpolate) {
-  eng::RuntimeOptions o;
-  o.headless = true;
-  o.contentDir = DICHROMA_CONTENT_DIR;
-  o.randomSeed = 7;
-  o.hasRandomSeed = true;
-  eng::Runtime rt(o);
-  eng::InstallEngine(rt);
-  rt.Get<eng::AssetCatalogue>()->SetSettledDelivery(true);
-  eng::LoadProject(rt, DICHROMA_CONTENT_DIR "/project.json");
-  SetupGame(rt);
-  rt.log().SetQuiet(true);
+  HeadlessGameOptions h;
+  h.contentDir = DICHROMA_CONTENT_DIR;
+  h.clockMillisecond = 1;
+  auto game = MakeHeadlessGame(h);
+  eng::Runtime& rt = *game;
   rt.AddSystem<Autoplayer>(rt);
-  rt.clock().SetSource([] {
-    eng::LocalTime t;
-    t.millisecond = 1;
-    return t;
-  });
   GameManager::_index = 0;
   PlayerMovement::ResetColourFlag();
   rt.scenes().LoadSceneNow(level);

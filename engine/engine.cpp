@@ -13,6 +13,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/audio/module.hpp"
+#include "engine/core/file_writer.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/platform.hpp"
 #include "engine/core/runtime.hpp"
@@ -189,14 +190,20 @@ void InstallEngine(Runtime& rt) {
   RegisterEngineTypes();
   // rasterised pictures kept beside the player's files; none written into a read-only folder
   Texture::SetRasterCache(rt.dataDir().empty() ? "" : files::Join(rt.dataDir(), "cache"), !rt.options().readOnlyData);
+  // first in, last out: saves queued while the others are torn down still land
+  rt.AddSystem<FileWriter>();
+  rt.prefs().SetWriter([&rt] { return rt.Get<FileWriter>(); });
+  // held d-pad directions repeat in real seconds, as keys do
+  rt.input().SetClock([&rt] { return rt.time().unscaledTime(); });
   assets::Install(rt);
   render::Install(rt);
   physics::Install(rt);
   anim::Install(rt);
   audio::Install(rt);
+  // the ads before the UI: a shown ad takes the input before any canvas hears it
+  ads::Install(rt);
   ui::Install(rt);
   timeline::Install(rt);
-  ads::Install(rt);
   platform::Install(rt);
 }
 

@@ -129,15 +129,14 @@ Rect AdsService::CloseButtonRect(Vec2 screen) {
 void AdsService::AfterInput() {
   if (!showing_) return;
   Input& in = rt_.input();
-  if (in.GetBackDown()) {
-    Close();
-    return;
-  }
   const Rect close = CloseButtonRect(in.screenSize());
-  bool hit = in.GetMouseButtonDown(0) && close.Contains(in.mousePosition());
+  bool hit = in.GetBackDown() || (in.GetMouseButtonDown(0) && close.Contains(in.mousePosition()));
   for (auto& t : in.touches())
     if (t.phase == TouchPhase::Began && close.Contains(t.position)) hit = true;
   if (hit) Close();
+  // The ad covers the screen and takes every press, the one that closes it too: the
+  // Enter, pad A or tap meant for the ad never reaches the death panel behind it.
+  in.DropPresses();
 }
 
 void AdsService::Queue(NoteKind k, std::string text, ShowResult r) { queue_.push_back({k, std::move(text), r}); }

@@ -56,6 +56,8 @@ class AdsService : public System {
   // The close button, pixels from the bottom-left of a screen of this size.
   static Rect CloseButtonRect(Vec2 screen);
 
+  // Phase 1, before the canvases' (the ads module is installed before the UI): while an
+  // ad shows, it alone hears the input; everything else hears nothing that frame.
   void AfterInput() override;
   void AfterUpdate() override;
   void Draw(DrawContext& ctx) override;

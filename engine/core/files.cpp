@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -93,9 +94,11 @@ long AsideNumber(const std::string& name, const std::string& base) {
 bool WriteAtomic(const std::string& path, std::string_view content, std::string* err) {
   const std::string dir = DirName(path);
   if (!dir.empty()) MakeDirs(dir);
-  // unique temporary name in the same folder, so rename() stays on one file system
-  static std::mt19937 gen(std::random_device{}());
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(gen() % 1000000);
+  // unique temporary name in the same folder, so rename() stays on one file system; the
+  // counter is atomic: saves (the background writer) and the picture cache (the asset
+  // catalogue's worker) write at the same time
+  static std::atomic<uint32_t> next{std::random_device{}()};
+  const std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(next++ % 1000000);
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (err) *err = tmp + ": " + std::strerror(errno);

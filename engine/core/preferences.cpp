@@ -4,12 +4,16 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_writer.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng {
 
 Preferences::Preferences(std::string file, Log* log) : file_(std::move(file)), log_(log) { Load(); }
+
+// Outcomes of writes still queued are dropped; the writer still writes them.
+Preferences::~Preferences() { *alive_ = false; }
 
 void Preferences::Load() {
   files::RemoveLeftoverTemps(file_);
@@ -78,13 +82,30 @@ void Preferences::Save() {
   if (readOnly_) return;
   nlohmann::json j = nlohmann::json::object();
   for (auto& [k, v] : values_) j[k] = v;
+  if (FileWriter* writer = findWriter_ ? findWriter_() : nullptr) {
+    dirty_ = true;  // until the write lands
+    writer->Write(file_, j.dump(), [this, n = ++saves_, alive = alive_](const FileWriter::Result& r) {
+      if (!*alive) return;
+      if (!r.ok) {
+        dirty_ = true;
+        if (log_) log_->Error("cannot save preferences: " + r.err);
+      } else if (n == saves_) {
+        dirty_ = false;
+      }
+    });
+    return;
+  }
   std::string err;
   dirty_ = !files::WriteAtomic(file_, j.dump(), &err);
   if (dirty_ && log_) log_->Error("cannot save preferences: " + err);
 }
 
 void Preferences::Flush() {
+  FileWriter* writer = findWriter_ ? findWriter_() : nullptr;
+  // outcomes first: a write that failed meanwhile is made again here
+  if (writer) writer->Wait();
   if (dirty_) Save();
+  if (writer) writer->Wait();
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/input/input.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -18,6 +19,17 @@ void Input::BeginFrame(uint64_t frame, Vec2 screenSizePixels) {
   keysRepeat_.clear();
   padsDown_.clear();
   padsUp_.clear();
+  padsRepeat_.clear();
+  // held d-pad directions due to repeat this frame
+  const double now = Now();
+  for (auto& [b, at] : padRepeatAt_) {
+    if (!padsHeld_.count(b) || now + 1e-9 < at) continue;
+    padsRepeat_.insert(b);
+    // one repeat a frame however long the frame was: after a hitch the list moves one
+    // step, not several, and the pace starts again from now
+    at += kPadRepeatInterval;
+    if (at <= now) at = now + kPadRepeatInterval;
+  }
   // scripted presses last one frame
   scriptedRelease_ = scriptedDown_;
   for (auto& b : scriptedRelease_) scriptedHeld_.erase(b);
@@ -80,7 +92,17 @@ void Input::KeyUp(SDL_Keycode k) {
   keysUp_.insert(k);
 }
 
+namespace {
+bool IsDpad(int b) {
+  return b == SDL_CONTROLLER_BUTTON_DPAD_UP || b == SDL_CONTROLLER_BUTTON_DPAD_DOWN ||
+         b == SDL_CONTROLLER_BUTTON_DPAD_LEFT || b == SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+}
+}  // namespace
+
+double Input::Now() const { return clock_ ? clock_() : static_cast<double>(frame_) / 60.0; }
+
 void Input::PadDown(SDL_GameControllerButton b) {
+  if (IsDpad(b) && !padsHeld_.count(b)) padRepeatAt_[b] = Now() + kPadRepeatDelay;
   padsDown_.insert(b);
   padsHeld_.insert(b);
   anyDown_ = true;
@@ -91,6 +113,32 @@ void Input::PadDown(SDL_GameControllerButton b) {
 void Input::PadUp(SDL_GameControllerButton b) {
   padsHeld_.erase(b);
   padsUp_.insert(b);
+  padRepeatAt_.erase(b);
+}
+
+void Input::PadAxis(SDL_GameControllerAxis axis, float value) {
+  if (axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = value;
+  else if (axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = value;
+  else return;
+  const float ax = std::abs(stick_.x), ay = std::abs(stick_.y);
+  const bool horizontal = ax >= ay;
+  const float along = horizontal ? ax : ay;
+  SDL_GameControllerButton dir = stickDir_;
+  if (along < kStickRelease) {
+    dir = SDL_CONTROLLER_BUTTON_INVALID;
+  } else if (along >= kStickPush || stickDir_ != SDL_CONTROLLER_BUTTON_INVALID) {
+    // pushed, or still held past the release line: the direction it points most along
+    dir = horizontal ? (stick_.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT)
+                     : (stick_.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
+  }
+  StickDirection(dir);
+}
+
+void Input::StickDirection(SDL_GameControllerButton dir) {
+  if (dir == stickDir_) return;
+  if (stickDir_ != SDL_CONTROLLER_BUTTON_INVALID) PadUp(stickDir_);
+  stickDir_ = dir;
+  if (dir != SDL_CONTROLLER_BUTTON_INVALID) PadDown(dir);
 }
 
 void Input::PressButton(const std::string& button) {
@@ -168,7 +216,9 @@ void Input::TouchCancel(int finger) {
 void Input::DropPresses() {
   ClearAll();
   keysDown_.clear();
+  keysRepeat_.clear();
   padsDown_.clear();
+  padsRepeat_.clear();
   scriptedDown_.clear();
   for (bool& d : mouseDown_) d = false;
   anyDown_ = false;
@@ -179,6 +229,10 @@ void Input::ClearAll() {
   keysHeld_.clear();
   for (auto p : padsHeld_) padsUp_.insert(p);
   padsHeld_.clear();
+  padRepeatAt_.clear();
+  // a stick still pushed presses again at its next movement
+  stick_ = {};
+  stickDir_ = SDL_CONTROLLER_BUTTON_INVALID;
   scriptedHeld_.clear();
   for (int i = 0; i < 3; ++i) {
     if (mouseHeld_[i]) mouseUp_[i] = true;

@@ -6,6 +6,7 @@
 #include <SDL_keycode.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -50,6 +51,11 @@ class Input {
            GetPadDown(SDL_CONTROLLER_BUTTON_START);
   }
   bool GetPadDown(SDL_GameControllerButton b) const { return padsDown_.count(b) != 0; }
+  // The button went down this frame, or a held d-pad direction repeated (menus walk a
+  // list with a held d-pad or stick as with a held arrow key).
+  bool GetPadDownOrRepeat(SDL_GameControllerButton b) const { return GetPadDown(b) || padsRepeat_.count(b) != 0; }
+  // The left stick, each axis -1..1 (y positive down, as SDL reports it).
+  Vec2 leftStick() const { return stick_; }
   // Wheel notches this frame, positive away from the user (scrolls a list up).
   float mouseWheel() const { return wheel_; }
   bool anyKeyDown() const { return anyDown_; }  // any key, mouse button, pad button or touch
@@ -74,6 +80,21 @@ class Input {
   void KeyUp(SDL_Keycode k);
   void PadDown(SDL_GameControllerButton b);
   void PadUp(SDL_GameControllerButton b);
+  // A stick axis moved (value -1..1). The left stick doubles as the d-pad: a push past
+  // kStickPush along one axis presses that d-pad direction, a return inside kStickRelease
+  // releases it, so one push is one step and a held push repeats as a held d-pad does.
+  void PadAxis(SDL_GameControllerAxis axis, float value);
+  // A held d-pad direction (button or stick) repeats after kPadRepeatDelay seconds, then
+  // every kPadRepeatInterval: the pace of a desktop's key repeat.
+  static constexpr double kPadRepeatDelay = 0.4;
+  static constexpr double kPadRepeatInterval = 0.1;
+  // Fractions of the stick's full travel. A worn stick rests up to ~0.25 off centre; the
+  // gap between push and release keeps a push held at the threshold from chattering.
+  static constexpr float kStickPush = 0.5f;
+  static constexpr float kStickRelease = 0.35f;
+  // Real seconds, for the d-pad repeats (the runtime's unscaled time); without one, each
+  // frame counts as 1/60 s.
+  void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
   // A scripted press of a virtual button: down this frame, released next frame.
   void PressButton(const std::string& button);
   void MouseDown(int button, Vec2 pos);
@@ -86,7 +107,10 @@ class Input {
     keysDown_.erase(k);
     keysRepeat_.erase(k);
   }
-  void ConsumePad(SDL_GameControllerButton b) { padsDown_.erase(b); }
+  void ConsumePad(SDL_GameControllerButton b) {
+    padsDown_.erase(b);
+    padsRepeat_.erase(b);
+  }
   void TouchDown(int finger, Vec2 pos);
   void TouchMove(int finger, Vec2 pos);
   void TouchUp(int finger, Vec2 pos);
@@ -101,10 +125,18 @@ class Input {
 
  private:
   bool Bound(const std::string& button, const std::set<SDL_Keycode>& keys, const std::set<int>& pads) const;
+  double Now() const;
+  void StickDirection(SDL_GameControllerButton dir);
   Touch* FindTouch(int finger);
   std::map<std::string, InputBinding> bindings_;
   std::set<SDL_Keycode> keysDown_, keysHeld_, keysUp_, keysRepeat_;
-  std::set<int> padsDown_, padsHeld_, padsUp_;
+  std::set<int> padsDown_, padsHeld_, padsUp_, padsRepeat_;
+  // Next repeat time of each held d-pad direction (real seconds).
+  std::map<int, double> padRepeatAt_;
+  Vec2 stick_;
+  // The d-pad direction the stick holds, SDL_CONTROLLER_BUTTON_INVALID when none.
+  SDL_GameControllerButton stickDir_ = SDL_CONTROLLER_BUTTON_INVALID;
+  std::function<double()> clock_;
   std::set<std::string> scriptedDown_, scriptedHeld_, scriptedRelease_;
   std::map<std::string, uint64_t> buttonDownFrame_;
   bool mouseDown_[3] = {}, mouseHeld_[3] = {}, mouseUp_[3] = {};

@@ -9,6 +9,7 @@
 
 #include "engine/assets/asset_catalogue.hpp"
 #include "engine/core/data_lock.hpp"
+#include "engine/core/file_writer.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/platform/dev_scene.hpp"
@@ -183,10 +184,12 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   auto runtime = std::make_unique<Runtime>(ro);
   Runtime& rt = *runtime;
   // Going to the background may be the last the app hears before the system ends it:
-  // what the preference store still holds goes to disk (game code chains its own
-  // reaction, such as pausing, after this one).
+  // what the preference store still holds, and every save still being written, goes to
+  // disk (game code chains its own reaction, such as pausing, after this one).
   platform->onFocusChanged = [&rt](bool focused) {
-    if (!focused) rt.prefs().Flush();
+    if (focused) return;
+    rt.prefs().Flush();
+    if (auto* writer = rt.Get<FileWriter>()) writer->Wait();
   };
   rt.SetPlatform(std::move(platform));
   rt.log().SetMirrorToStdout(opts.logStdout);

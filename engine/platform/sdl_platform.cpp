@@ -194,6 +194,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Input& input, bool& quit) {
       break;
     case SDL_CONTROLLERBUTTONDOWN: input.PadDown(static_cast<SDL_GameControllerButton>(e.cbutton.button)); break;
     case SDL_CONTROLLERBUTTONUP: input.PadUp(static_cast<SDL_GameControllerButton>(e.cbutton.button)); break;
+    case SDL_CONTROLLERAXISMOTION:
+      input.PadAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis), static_cast<float>(e.caxis.value) / 32767.0f);
+      break;
     // Touches also arrive as synthetic mouse events (which == SDL_TOUCH_MOUSEID); those are
     // dropped so that one tap acts once.
     case SDL_MOUSEBUTTONDOWN:

@@ -384,7 +384,7 @@ bool AnyKey(Input& in, std::initializer_list<SDL_Keycode> keys, std::initializer
       if (consume) in.ConsumeKey(k);
     }
   for (SDL_GameControllerButton b : pads)
-    if (in.GetPadDown(b)) {
+    if (repeats ? in.GetPadDownOrRepeat(b) : in.GetPadDown(b)) {
       hit = true;
       if (consume) in.ConsumePad(b);
     }

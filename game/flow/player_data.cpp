@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_writer.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 #include "game/collect/collect_manager.hpp"
@@ -19,6 +20,8 @@ namespace dichroma {
 std::optional<PlayerData::Data> PlayerData::data;
 std::string PlayerData::path;
 std::string PlayerData::written;
+std::string PlayerData::queued;
+int PlayerData::generation = 0;
 
 namespace {
 
@@ -267,6 +270,8 @@ void PlayerData::Reset() {
   data.reset();
   path.clear();
   written.clear();
+  queued.clear();
+  ++generation;
 }
 
 PlayerData::Data& PlayerData::TempData() {
@@ -285,7 +290,7 @@ void PlayerData::LoadData() {
   ReadFile();
   // what the file says from here on: with no file (or an unreadable one moved aside) the
   // record in memory, so an untouched new record is never flushed into a file
-  written = ToJson(*data);
+  written = queued = ToJson(*data);
 }
 
 void PlayerData::ReadFile() {
@@ -318,20 +323,48 @@ void PlayerData::ReadFile() {
 void PlayerData::SaveData() {
   auto& rt = eng::Runtime::Current();
   const std::string& p = Path();
+  std::string text = ToJson(TempData());
   if (rt.options().readOnlyData) {
     // another copy of the game owns the folder; its progress must not be overwritten
-    written = ToJson(TempData());
+    written = queued = std::move(text);
     return;
   }
-  rt.log().Message(std::string("保存数据") + (eng::files::Exists(p) ? "True" : "False"));
-  std::string err;
-  std::string text = ToJson(TempData());
-  if (eng::files::WriteAtomic(p, text, &err)) written = std::move(text);
-  else rt.log().Error("保存数据失败: " + err);
+  auto* writer = rt.Get<eng::FileWriter>();
+  // a first save still on its way counts: the file exists once it lands
+  const bool exists = eng::files::Exists(p) || (writer && writer->Pending(p));
+  rt.log().Message(std::string("保存数据") + (exists ? "True" : "False"));
+  queued = text;
+  if (!writer) {
+    std::string err;
+    const bool ok = eng::files::WriteAtomic(p, text, &err);
+    Written(generation, ok, err, text);
+    return;
+  }
+  // the frame only serialises (a few µs); the write and its fsync (6-19 ms) are the
+  // writer thread's
+  writer->Write(p, text,
+                [gen = generation, text](const eng::FileWriter::Result& r) { Written(gen, r.ok, r.err, text); });
+}
+
+void PlayerData::Written(int gen, bool ok, const std::string& err, const std::string& text) {
+  if (gen != generation) return;  // a record forgotten since (a new data folder)
+  if (ok) {
+    written = text;
+    return;
+  }
+  // the atomic write left the last good file in place; a flush tries this record again
+  eng::Runtime::Current().log().Error("保存数据失败: " + err);
+  if (queued == text) queued = written;
 }
 
 void PlayerData::Flush() {
-  if (data && ToJson(*data) != written) SaveData();
+  eng::Runtime* rt = eng::Runtime::CurrentOrNull();
+  if (!rt) return;
+  auto* writer = rt->Get<eng::FileWriter>();
+  // outcomes first: a save that failed meanwhile is written again here
+  if (writer) writer->Wait();
+  if (data && ToJson(*data) != queued) SaveData();
+  if (writer) writer->Wait();
 }
 
 void PlayerData::AddDeathCount() {

@@ -50,9 +50,9 @@ class PlayerData {
   static void Completed();
   // Unlocks the endless mode and saves at once.
   static void ActiveEndless();
-  // Writes the record if it holds a change the file does not: for the app going to the
-  // background, where the system may end it unseen. A new player's untouched record still
-  // makes no file.
+  // Writes the record if it holds a change the file does not, and returns once every save
+  // is on disk: for the app going to the background, where the system may end it unseen.
+  // A new player's untouched record still makes no file.
   static void Flush();
 
   static const std::string& Path();
@@ -83,12 +83,20 @@ class PlayerData {
   static constexpr size_t kMaxFileBytes = 1u << 20;
 
  private:
+  // Serialises the record and hands it to the runtime's FileWriter (written on its
+  // thread), or writes it at once when the runtime has none (tests, tools).
   static void SaveData();
+  // A save's outcome (main thread): success marks `text` as on disk; a failure is logged.
+  static void Written(int gen, bool ok, const std::string& err, const std::string& text);
   static void ReadFile();
   static std::optional<Data> data;
   static std::string path;
   // The record as the file holds it (save format), after the load or the last write.
   static std::string written;
+  // The record as the file will hold it once the queued saves land.
+  static std::string queued;
+  // Counts Reset()s: outcomes of saves of a forgotten record are ignored.
+  static int generation;
 };
 
 }  // namespace dichroma

@@ -1,6 +1,8 @@
 // SIGKILL at random moments while the game saves: the completion save, the settings and
-// the preference counters. After every kill each file loads with the game's own readers
-// and holds the record of the last finished write or of the one cut short, nothing else.
+// the preference counters. After every kill each file loads with the game's own readers.
+// The counters hold the last finished write or the one cut short; the save file, written
+// by the writer thread a write or two behind the game, holds one of the records the game
+// asked to save since the child started (or the one it started from), whole.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -39,15 +41,18 @@ struct Counters {
 };
 const char* const kKeys[3] = {PlayerData::kDeathNumber, PlayerData::kEndLessDeathNumber, PlayerData::kFarthestDistance};
 
+// Records of saves a child may have asked for and not seen written yet.
+constexpr uint64_t kSaveSlots = 64;
+
 // Shared with the children (one anonymous shared mapping made before the first fork).
-// Before each write the child fills slot seq+1 (mod 3) and only then publishes seq+1, so
-// a kill at any point leaves slots seq and seq-1 whole: the write in flight and the one
-// before it, the only two contents the file may hold.
+// Before each write the child fills slot seq+1 and only then publishes seq+1, so a kill at
+// any point leaves the slots up to seq whole: for the counters the write in flight and
+// the one before it; for the save every record asked for, in order.
 struct Announced {
   std::atomic<uint64_t> saveSeq{0}, prefsSeq{0};
   std::atomic<int> looping{0};
-  char save[3][2048];
-  int saveLen[3] = {0, 0, 0};  // 0: no file
+  char save[kSaveSlots][2048];
+  int saveLen[kSaveSlots] = {};  // 0: no file
   Counters prefs[3];
 };
 
@@ -78,8 +83,8 @@ int CountTemps(const std::string& dir) {
     const uint64_t next = a.saveSeq.load() + 1;
     const std::string rec = PlayerData::ToJson(PlayerData::TempData());
     if (rec.size() > sizeof a.save[0]) _exit(3);
-    std::memcpy(a.save[next % 3], rec.data(), rec.size());
-    a.saveLen[next % 3] = static_cast<int>(rec.size());
+    std::memcpy(a.save[next % kSaveSlots], rec.data(), rec.size());
+    a.saveLen[next % kSaveSlots] = static_cast<int>(rec.size());
     a.saveSeq.store(next);
   });
   a.looping.store(1);
@@ -121,8 +126,10 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewRecordOfEachFile) {
   auto* a = new (mem) Announced;
   std::mt19937 gen(20240611);
   int midWrite = 0;  // kills that left a temporary file: cut short inside a write
+  int advanced = 0;  // kills after which the save file held a newer record than at the start
   for (int kill = 0; kill < kKills; ++kill) {
     a->looping.store(0);
+    const uint64_t start = a->saveSeq.load();
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) SaveForever(w, *a, prefsFile);
@@ -134,15 +141,19 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewRecordOfEachFile) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "kill " << kill << ": status " << status;
     if (CountTemps(dir) > 0) ++midWrite;
 
-    // The save file: byte for byte one of the two records (length 0: no file), and the
-    // game's reader takes it.
+    // The save file: byte for byte the record the child started from (length 0: no file)
+    // or one it asked to save since, and the game's reader takes it.
     const uint64_t s = a->saveSeq.load();
-    auto slot = [&](uint64_t n) { return std::string(a->save[n % 3], static_cast<size_t>(a->saveLen[n % 3])); };
-    const std::string now = slot(s), before = slot(s + 2);
+    ASSERT_LT(s - start, kSaveSlots) << "kill " << kill << ": more saves asked for than the slots hold";
+    auto slot = [&](uint64_t n) {
+      return std::string(a->save[n % kSaveSlots], static_cast<size_t>(a->saveLen[n % kSaveSlots]));
+    };
     const std::string text = eng::files::Read(saveFile).value_or("");
-    ASSERT_TRUE(text == now || text == before)
-        << "kill " << kill << ": neither the record being written nor the one before it\nfile: " << text
-        << "\nnew:  " << now << "\nold:  " << before;
+    bool known = false;
+    for (uint64_t n = start; n <= s && !known; ++n) known = text == slot(n);
+    if (text != slot(start)) ++advanced;
+    ASSERT_TRUE(known) << "kill " << kill << ": not a record the game saved since the start\nfile: " << text
+                       << "\nnewest: " << slot(s) << "\nstart:  " << slot(start);
     rt.log().ClearRecent();
     PlayerData::Reset();
     const std::string loaded = PlayerData::ToJson(PlayerData::TempData());
@@ -151,8 +162,8 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewRecordOfEachFile) {
     }
     EXPECT_FALSE(rt.log().Contains("cannot be read")) << "kill " << kill;
     // from now on this is the old record of the next write
-    std::memcpy(a->save[s % 3], text.data(), text.size());
-    a->saveLen[s % 3] = static_cast<int>(text.size());
+    std::memcpy(a->save[s % kSaveSlots], text.data(), text.size());
+    a->saveLen[s % kSaveSlots] = static_cast<int>(text.size());
 
     // The counters: the game's preference reader, the last written or the one cut short.
     const uint64_t ps = a->prefsSeq.load();
@@ -174,14 +185,17 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewRecordOfEachFile) {
     // both readers swept the temporary files of the killed writes
     ASSERT_EQ(CountTemps(dir), 0) << "kill " << kill;
   }
-  std::printf("[ SaveKill ] %d kills, %d inside a write; %llu saves and %llu counter writes announced\n", kKills,
-              midWrite, static_cast<unsigned long long>(a->saveSeq.load()),
-              static_cast<unsigned long long>(a->prefsSeq.load()));
+  std::printf(
+      "[ SaveKill ] %d kills, %d inside a write, %d with a newer save; %llu saves and %llu counter writes "
+      "announced\n",
+      kKills, midWrite, advanced, static_cast<unsigned long long>(a->saveSeq.load()),
+      static_cast<unsigned long long>(a->prefsSeq.load()));
   RecordProperty("kills_inside_a_write", midWrite);
   // the test means nothing unless kills do land inside writes
   EXPECT_GT(midWrite, kKills / 10);
-  // and the saves went on from kill to kill
+  // and the saves went on from kill to kill, reaching the file (the writer thread wrote)
   EXPECT_GT(a->saveSeq.load(), static_cast<uint64_t>(kKills));
+  EXPECT_GT(advanced, kKills / 10);
   a->~Announced();
   munmap(mem, sizeof(Announced));
   PlayerData::Reset();

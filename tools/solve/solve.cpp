@@ -45,6 +45,7 @@
 #include "game/flow/config.hpp"
 #include "game/game.hpp"
 #include "game/player/player_movement.hpp"
+#include "tools/solve/headless_game.hpp"
 
 using namespace dichroma;
 using Action = AutoplayCue::Action;
@@ -351,21 +352,20 @@ int main(int argc, char** argv) {
     }
   }
   const std::string content = DICHROMA_CONTENT_DIR;
-  eng::RuntimeOptions o;
-  o.headless = true;
-  o.contentDir = content;
-  o.randomSeed = 1;
-  o.hasRandomSeed = true;
-  eng::Runtime rt(o);
-  eng::InstallEngine(rt);
-  RegisterGameTypes();
-  rt.log().SetQuiet(true);
+  HeadlessGameOptions h;
+  h.contentDir = content;
+  h.seed = 1;
+  h.setupGame = false;
+  std::string err;
+  auto game = MakeHeadlessGame(h, &err);
+  if (!game) {
+    std::fprintf(stderr, "solve: %s\n", err.c_str());
+    return 1;
+  }
+  eng::Runtime& rt = *game;
   auto* cat = rt.Get<eng::AssetCatalogue>();
-  cat->SetSettledDelivery(true);
-  if (!eng::LoadProject(rt, content + "/project.json")) return 1;
   if (!cat->manifest().Find("Player") && !cat->LoadManifest(content + "/catalogue.json")) return 1;
   rt.AddSystem<Autoplayer>(rt);
-  std::string err;
   if (report) {
     auto config = cat->LoadNow<Config>("GameConfig", err);
     if (!config) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/file_writer.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/slider.hpp"
@@ -232,6 +233,7 @@ TEST_F(MenuSceneTest, CoyoteTimeSwitchStartsOffAndIsKeptOutsideTheSaveRecord) {
   // leaving the menu saves the audio settings; the record keeps its own members only
   Need("Menu/MenuPanel/LevelList/Container/Content")->GetChild(1)->GetComponent<eng::Button>()->Press();
   rt.RunFrames(2);
+  rt.Get<eng::FileWriter>()->Wait();  // the writer thread's save has landed
   std::ifstream in(rt.dataDir() + "/PlayerData.json");
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(saved.find("BGMVolume"), std::string::npos);

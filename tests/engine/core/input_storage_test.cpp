@@ -2,8 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
+#include "engine/core/file_writer.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/preferences.hpp"
 #include "engine/core/runtime.hpp"
@@ -191,6 +195,77 @@ TEST(Storage, FailedPreferenceWriteStaysPendingUntilAFlushSucceeds) {
   std::filesystem::remove(file);
   prefs.Flush();
   EXPECT_FALSE(eng::files::Exists(file));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Storage, PreferenceWritesThroughTheWriterStayPendingUntilTheyLand) {
+  const auto dir = std::filesystem::temp_directory_path() / ("prefs-writer-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "prefs.json").string();
+  // a disk that takes writes only when open; each write held until the test lets it go
+  std::mutex m;
+  std::condition_variable cv;
+  bool go = false, full = false;
+  int writes = 0;
+  eng::FileWriter writer([&](const std::string& path, const std::string& content, std::string* err) {
+    std::unique_lock lock(m);
+    ++writes;
+    cv.notify_all();
+    cv.wait(lock, [&] { return go; });
+    if (full) {
+      *err = "No space left on device";
+      return false;
+    }
+    return eng::files::WriteAtomic(path, content, err);
+  });
+  auto let = [&](bool on) {
+    std::lock_guard lock(m);
+    go = on;
+    cv.notify_all();
+  };
+  eng::Log log;
+  log.SetQuiet(true);
+  {
+    eng::Preferences prefs(file, &log);
+    prefs.SetWriter([&] { return &writer; });
+    prefs.SetInt("deathNumber", 1);
+    {
+      std::unique_lock lock(m);
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return writes == 1; }))
+          << "not written by the writer";
+    }
+    prefs.SetInt("deathNumber", 2);          // queued behind the held one
+    EXPECT_FALSE(eng::files::Exists(file));  // the call did not wait for the disk
+    EXPECT_TRUE(prefs.pending());
+    let(true);
+    writer.Wait();
+    EXPECT_FALSE(prefs.pending());
+    EXPECT_EQ(eng::Preferences(file, &log).GetInt("deathNumber"), 2);
+
+    // refused: said, kept pending, the file keeps the last good counts; Flush tries again
+    {
+      std::lock_guard lock(m);
+      full = true;
+    }
+    prefs.SetInt("deathNumber", 3);
+    writer.Wait();
+    EXPECT_TRUE(prefs.pending());
+    EXPECT_EQ(log.Count("cannot save preferences: No space left on device"), 1u);
+    EXPECT_EQ(eng::Preferences(file, &log).GetInt("deathNumber"), 2);
+    {
+      std::lock_guard lock(m);
+      full = false;
+    }
+    prefs.Flush();
+    EXPECT_FALSE(prefs.pending());
+    EXPECT_EQ(eng::Preferences(file, &log).GetInt("deathNumber"), 3);
+    let(false);
+    prefs.SetInt("deathNumber", 4);  // held while the store goes
+  }
+  let(true);
+  writer.Wait();  // its outcome finds no store, and the write still lands
+  EXPECT_EQ(eng::Preferences(file, &log).GetInt("deathNumber"), 4);
   std::filesystem::remove_all(dir);
 }
 

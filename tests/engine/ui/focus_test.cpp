@@ -341,6 +341,92 @@ TEST_F(ScrollTest, TheWheelScrollsTheListUnderTheMouse) {
   EXPECT_EQ(list->offset(), 0);
 }
 
+// A column of twelve buttons, "b0" on top, for walking with the d-pad and the stick.
+class PadWalkTest : public FocusTest {
+ protected:
+  void SetUp() override {
+    eng::Object* p = Panel("panel");
+    for (int i = 0; i < 12; ++i) {
+      names.push_back("b" + std::to_string(i));
+      auto* b = MakeButton(names.back().c_str(), {100, 1000 - 80.0f * float(i), 200, 60}, p);
+      if (i == 0) scope->firstSelected = b;
+    }
+    rt.input().SetClock([this] { return rt.time().unscaledTime(); });
+    Frame();
+    ASSERT_EQ(Focused(), "b0");
+  }
+  int Step() {
+    const std::string f = Focused();
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == f) return static_cast<int>(i);
+    return -1;
+  }
+  void Stick(float y) {
+    Frame([y](Input& in) { in.PadAxis(SDL_CONTROLLER_AXIS_LEFTY, y); });
+  }
+  // Steps walked over `seconds` of frames at 60 Hz with nothing new fed.
+  int HoldFor(double seconds) {
+    const int before = Step();
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Frame();
+    return Step() - before;
+  }
+  std::vector<std::string> names;
+};
+
+TEST_F(PadWalkTest, AStickPushStepsOnceLikeAPressOfTheDpad) {
+  Stick(0.9f);  // down (SDL's y grows downwards)
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(HoldFor(0.3), 0);  // held, not yet repeating
+  Stick(0.6f);                 // eased back but still past the release line: the same push
+  Stick(0.0f);
+  EXPECT_EQ(Step(), 1);
+  Stick(0.9f);
+  EXPECT_EQ(Step(), 2);
+  Stick(0.0f);
+  Stick(-0.8f);  // up
+  EXPECT_EQ(Step(), 1);
+  Stick(0.0f);
+  EXPECT_TRUE(pressed.empty());
+}
+
+TEST_F(PadWalkTest, AHeldStickRepeatsAtTheDpadsPace) {
+  // 1 s held: the press, then repeats at 0.4, 0.5, ... 1.0 s
+  const int expected = 1 + static_cast<int>((1.0 - Input::kPadRepeatDelay) / Input::kPadRepeatInterval + 1e-6) + 1;
+  Frame([](Input& in) { in.PadDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN); });
+  const int dpad = 1 + HoldFor(1.0);
+  Frame([](Input& in) { in.PadUp(SDL_CONTROLLER_BUTTON_DPAD_DOWN); });
+  EXPECT_EQ(dpad, expected);
+  EXPECT_EQ(HoldFor(0.5), 0);  // released: no more steps
+
+  // back up with the stick held as long
+  const int from = Step();
+  Stick(-1.0f);
+  HoldFor(1.0);
+  Stick(0.0f);
+  EXPECT_EQ(from - Step(), dpad) << "the stick walked up " << from - Step() << " steps, the d-pad down " << dpad;
+}
+
+TEST_F(PadWalkTest, AStickRestingInsideTheDeadZoneDoesNothing) {
+  // a worn stick's rest, drift up to just short of a push, on both axes
+  for (float v : {0.1f, -0.25f, 0.34f, 0.49f, -0.49f}) {
+    Frame([v](Input& in) {
+      in.PadAxis(SDL_CONTROLLER_AXIS_LEFTY, v);
+      in.PadAxis(SDL_CONTROLLER_AXIS_LEFTX, v);
+    });
+    EXPECT_EQ(HoldFor(1.0), 0) << v;
+    EXPECT_EQ(Focused(), "b0") << v;
+  }
+  // the right stick and the triggers are not the d-pad
+  Frame([](Input& in) {
+    in.PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    in.PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    in.PadAxis(SDL_CONTROLLER_AXIS_RIGHTY, 1);
+    in.PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
+  });
+  EXPECT_EQ(HoldFor(1.0), 0);
+  EXPECT_TRUE(pressed.empty());
+}
+
 TEST_F(FocusTest, TheFocusFrameIsDrawnAroundTheFocusedControlOnly) {
   eng::Object* p = Panel("panel");
   auto* a = MakeButton("A", {100, 700, 200, 100}, p);

@@ -2,6 +2,7 @@
 // panel brought in line by the first read, and the run summary.
 #include <gtest/gtest.h>
 
+#include "engine/core/file_writer.hpp"
 #include "engine/platform/state_report.hpp"
 #include "engine/ui/toggle.hpp"
 #include "game/collect/collect_manager.hpp"
@@ -17,7 +18,11 @@ using dichroma::GameManager;
 using dichroma::PlayerData;
 using dichroma::test::FlowWorld;
 
-std::string SaveFile(FlowWorld& w) { return *eng::files::Read(eng::files::Join(w.g.rt.dataDir(), "PlayerData.json")); }
+// the file once the writer thread has written every save asked for
+std::string SaveFile(FlowWorld& w) {
+  w.g.rt.Get<eng::FileWriter>()->Wait();
+  return eng::files::Read(eng::files::Join(w.g.rt.dataDir(), "PlayerData.json")).value_or("");
+}
 
 TEST(PlayerRecordInLevel, CollectionCountsAddUpPerBuildIndex) {
   FlowWorld w;

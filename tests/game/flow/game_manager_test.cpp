@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/file_writer.hpp"
 #include "engine/core/files.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -161,6 +164,7 @@ TEST(GameManagerDeath, TwoDeathsWithARevivalCountOncePerLoadOutsideEndless) {
     EXPECT_EQ(PlayerData::TempData().deathCount, c.deathNumber) << c.scene;
     PlayerData::Data saved;
     std::string err;
+    w.g.rt.Get<eng::FileWriter>()->Wait();
     PlayerData::FromJson(eng::files::Read(PlayerData::Path()).value_or("{}"), saved, err);
     EXPECT_EQ(saved.deathCount, c.deathNumber) << c.scene;
   }
@@ -465,6 +469,11 @@ TEST(GameManagerFocus, EachSceneManagerHooksInFrontOfTheProgramAndUnhooksOnLeavi
 
 TEST(GameManagerFocus, LossSavesAnUnsavedChangeButNoUntouchedRecord) {
   FocusWorld w;
+  // a slow disk: the loss must wait for the write, which the system may cut off after it
+  w.g.rt.AddSystem<eng::FileWriter>([](const std::string& path, const std::string& content, std::string* err) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return eng::files::WriteAtomic(path, content, err);
+  });
   w.Load("L_1");
   w.Frames(2);
   const std::string file = PlayerData::Path();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/core/file_writer.hpp"
 #include "engine/core/files.hpp"
 #include "engine/platform/headless_platform.hpp"
 #include "tests/game/ui/audio_scene.hpp"
@@ -81,6 +82,7 @@ TEST_F(SettingTest, ClosingSavesAllFourValues) {
   EXPECT_FALSE(eng::files::Exists(PlayerData::Path()));
   panel()->SetActive(false);  // closed without a change: still saved
   EXPECT_TRUE(rt.log().Contains("保存设置"));
+  rt.Get<eng::FileWriter>()->Wait();
   ASSERT_TRUE(eng::files::Exists(PlayerData::Path()));
 
   panel()->SetActive(true);
@@ -91,6 +93,7 @@ TEST_F(SettingTest, ClosingSavesAllFourValues) {
   panel()->SetActive(false);
   EXPECT_EQ(rt.log().Count("保存设置"), 2u);
 
+  rt.Get<eng::FileWriter>()->Wait();
   auto saved = nlohmann::json::parse(*eng::files::Read(PlayerData::Path()));
   EXPECT_EQ(saved["SFX"], false);
   EXPECT_EQ(saved["BGM"], true);

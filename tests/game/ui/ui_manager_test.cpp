@@ -4,6 +4,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/core/file_writer.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/resources.hpp"
 #include "tests/game/ui/ui_scene.hpp"
@@ -360,6 +361,7 @@ TEST_P(DeathPanelSpeed, StoresTheChosenSpeedAndReloads) {
   EXPECT_EQ(SpeedController::Instance()->StableSpeed(), c.speed);
   EXPECT_EQ(GameManager::_index, c.index);
   EXPECT_EQ(PlayerData::TempData().currentSpeed, c.speed);
+  rt.Get<eng::FileWriter>()->Wait();
   EXPECT_TRUE(eng::files::Exists(PlayerData::Path()));
   rt.Frame(1.0 / 60);
   EXPECT_FALSE(old);  // the scene was loaded again
