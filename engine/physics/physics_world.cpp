@@ -40,11 +40,13 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), recorder_(masks_.data()), wor
   // A resting body must fall at once when the block under it turns to a ghost.
   world_.SetAllowSleeping(false);
   delivering_.reserve(64);
+  queued_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {
   // The b2World frees every body and fixture; components that outlive it must not touch it.
   for (auto* c : colliders_) {
+    c->Listen(false);
     c->world_ = nullptr;
     c->registered_ = false;
     c->fixtures_.clear();
@@ -101,12 +103,27 @@ int PhysicsWorld::NameToLayer(const std::string& name) const {
 
 // ---------------- registration ----------------
 
+void Collider2D::OnTransformChanged(Transform&) {
+  if (world_ && registered_) world_->Queue(*this);
+}
+
+void Collider2D::Listen(bool on) {
+  if (on == listening_) return;
+  listening_ = on;
+  if (on) transform().AddListener(this);
+  else transform().RemoveListener(this);
+}
+
 void PhysicsWorld::Register(Collider2D* c) {
   if (c->registered_) return;
   c->registered_ = true;
   c->world_ = this;
   c->needsRebuild_ = true;
+  c->steady_ = false;
+  c->slot_ = static_cast<unsigned>(colliders_.size());
   colliders_.push_back(c);
+  if (c->watchesSource()) sourced_.push_back(c);
+  c->Listen(true);
   dirty_ = true;
 }
 
@@ -117,7 +134,16 @@ void PhysicsWorld::Unregister(Collider2D* c) {
   c->ownBody_ = nullptr;
   c->attachedRb_ = nullptr;
   c->registered_ = false;
-  SwapRemove(colliders_, c);
+  c->Listen(false);
+  // the last collider takes its slot
+  colliders_[c->slot_] = colliders_.back();
+  colliders_[c->slot_]->slot_ = c->slot_;
+  colliders_.pop_back();
+  if (c->watchesSource()) SwapRemove(sourced_, c);
+  if (c->queued_) {
+    queued_.erase(std::find(queued_.begin(), queued_.end(), c));
+    c->queued_ = false;
+  }
   dirty_ = true;
 }
 
@@ -136,6 +162,8 @@ void PhysicsWorld::Unregister(Rigidbody2D* rb) {
       DestroyFixtures(*c);
       c->attachedRb_ = nullptr;
       c->needsRebuild_ = true;
+      c->Listen(true);
+      Queue(*c);
     }
   if (rb->body_) world_.DestroyBody(rb->body_);
   rb->body_ = nullptr;
@@ -161,8 +189,38 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
-  Transform& t = rb.transform();
   if (!rb.body_) {
+    CreateBody(rb);
+    return;
+  }
+  b2Body* b = rb.body_;
+  b2BodyType type = ToB2(rb.bodyType);
+  if (b->GetType() != type) {
+    b->SetType(type);
+    ApplyMass(rb);
+  }
+  Transform& t = rb.transform();
+  unsigned v = t.version();
+  if (v != rb.seenVersion_) {
+    // Moved by code since our last write: teleport.
+    Vec3 p = t.position();
+    b->SetTransform(b2Vec2(p.x, p.y), t.rotation() * kDeg2Rad);
+    rb.seenVersion_ = v;
+    // its colliders on the same object do not listen to the transform (see Collider2D::Listen)
+    for (auto* c : colliders_)
+      if (c->attachedRb_ == &rb && !c->listening_) Queue(*c);
+  }
+  if (b->GetGravityScale() != rb.gravityScale) b->SetGravityScale(rb.gravityScale);
+  if (b->IsFixedRotation() != rb.fixedRotation) b->SetFixedRotation(rb.fixedRotation);
+  if (b->GetLinearDamping() != rb.linearDrag) b->SetLinearDamping(rb.linearDrag);
+  if (b->GetAngularDamping() != rb.angularDrag) b->SetAngularDamping(rb.angularDrag);
+  bool active = rb.isActiveAndEnabled() && !rb.destroyed();
+  if (b->IsEnabled() != active) b->SetEnabled(active);
+}
+
+void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
+  Transform& t = rb.transform();
+  {
     b2BodyDef def;
     def.type = ToB2(rb.bodyType);
     Vec3 p = t.position();
@@ -179,27 +237,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
     rb.body_ = world_.CreateBody(&def);
     rb.seenVersion_ = t.version();
     ApplyMass(rb);
-    return;
   }
-  b2Body* b = rb.body_;
-  b2BodyType type = ToB2(rb.bodyType);
-  if (b->GetType() != type) {
-    b->SetType(type);
-    ApplyMass(rb);
-  }
-  unsigned v = t.version();
-  if (v != rb.seenVersion_) {
-    // Moved by code since our last write: teleport.
-    Vec3 p = t.position();
-    b->SetTransform(b2Vec2(p.x, p.y), t.rotation() * kDeg2Rad);
-    rb.seenVersion_ = v;
-  }
-  if (b->GetGravityScale() != rb.gravityScale) b->SetGravityScale(rb.gravityScale);
-  if (b->IsFixedRotation() != rb.fixedRotation) b->SetFixedRotation(rb.fixedRotation);
-  if (b->GetLinearDamping() != rb.linearDrag) b->SetLinearDamping(rb.linearDrag);
-  if (b->GetAngularDamping() != rb.angularDrag) b->SetAngularDamping(rb.angularDrag);
-  bool active = rb.isActiveAndEnabled() && !rb.destroyed();
-  if (b->IsEnabled() != active) b->SetEnabled(active);
 }
 
 void PhysicsWorld::DestroyFixtures(Collider2D& c) {
@@ -280,29 +318,57 @@ void PhysicsWorld::Sync() {
   bool structural = dirty_;
   dirty_ = false;
   for (auto* rb : bodies_) SyncBody(*rb);
-  if (structural) {
-    // Bodies added or removed: colliders may attach elsewhere.
-    for (auto* c : colliders_) {
-      Rigidbody2D* rb = c->object().GetComponentInParent<Rigidbody2D>();
-      if (rb && !rb->registered_) rb = nullptr;
-      if (rb != c->attachedRb_) {
-        DestroyFixtures(*c);
-        c->attachedRb_ = rb;
-        c->needsRebuild_ = true;
-      }
-    }
-  }
+  if (structural) SyncAll();
+  else SyncQueued();
+}
+
+void PhysicsWorld::SyncAll() {
+  // Bodies added or removed: colliders may attach elsewhere.
   for (auto* c : colliders_) {
-    // Shape edits (Refresh), enabling and bodies coming or going mark the world dirty; a
-    // quiet step only looks for moves, destruction and tile edits. Most colliders of a
-    // level are static and still.
-    if (!structural && c->steady_ && c->transform().version() == c->seenVersion_ &&
-        (c->isActiveAndEnabled() && !c->destroyed()) == c->steadyWant_) {
-      if (!c->SourceChanged()) continue;
-      c->needsRebuild_ = true;  // the change is taken now; SyncCollider would not see it again
+    Rigidbody2D* rb = c->object().GetComponentInParent<Rigidbody2D>();
+    if (rb && !rb->registered_) rb = nullptr;
+    if (rb != c->attachedRb_) {
+      DestroyFixtures(*c);
+      c->attachedRb_ = rb;
+      c->needsRebuild_ = true;
+      // On its body's own object it moves with the body: the body tells of code moves.
+      c->Listen(!rb || &rb->transform() != &c->transform());
     }
-    SyncCollider(*c);
   }
+  for (auto* c : queued_) c->queued_ = false;
+  queued_.clear();
+  for (auto* c : colliders_) {
+    SyncCollider(*c);
+    if (!c->steady_) Queue(*c);
+  }
+}
+
+void PhysicsWorld::SyncQueued() {
+  // Shape edits (Refresh), enabling and bodies coming or going mark the world dirty (all is
+  // synced then); a quiet step syncs the colliders that moved (their transforms tell), were
+  // marked for destruction or had their tiles edited. Most colliders of a level are static
+  // and still.
+  for (auto* c : sourced_)
+    // a disabled layer reads its tiles when enabled again
+    if (!c->queued_ && c->steadyWant_ && c->SourceChanged()) {
+      c->needsRebuild_ = true;  // the change is taken now; SyncCollider would not see it again
+      Queue(*c);
+    }
+  for (auto* c : colliders_)
+    if (c->steadyWant_ && c->destroyed()) Queue(*c);
+  if (queued_.empty()) return;
+  // in the order of the collider list, as a sync of all would: Box2D's results depend on
+  // the order bodies and shapes are made and moved in
+  for (size_t i = 1; i < queued_.size(); ++i)
+    for (size_t j = i; j > 0 && queued_[j - 1]->slot_ > queued_[j]->slot_; --j) std::swap(queued_[j - 1], queued_[j]);
+  size_t keep = 0;
+  for (size_t i = 0; i < queued_.size(); ++i) {
+    Collider2D* c = queued_[i];
+    SyncCollider(*c);
+    if (c->steady_) c->queued_ = false;
+    else queued_[keep++] = c;  // tried again next step
+  }
+  queued_.resize(keep);
 }
 
 // ---------------- step ----------------

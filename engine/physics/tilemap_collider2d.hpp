@@ -23,6 +23,7 @@ class TilemapCollider2D : public Collider2D {
 
  protected:
   void BuildShapes(ShapeSink& sink) override;
+  bool watchesSource() const override { return true; }
   bool SourceChanged() override;
 
  private:
@@ -41,6 +42,7 @@ class TilemapCollider2D : public Collider2D {
   void LookUpAgain() const;
   // the layer of the looked-up sources (a destroyed one is passed over)
   const Tilemap* LayerOf(const Sources& s) const;
+  const Tilemap* LiveLayer() const;  // the object's Tilemap not marked for destruction
   const ITileSource* FindSource() const;
   const Tilemap* FindLayer() const;
   // Copies the layer's cells into layerGrid_ when they changed; true when they did.
