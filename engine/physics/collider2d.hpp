@@ -97,7 +97,8 @@ class Collider2D : public Component, private TransformListener {
   bool steadyWant_ = false;
   bool queued_ = false;  // in the world's list of colliders to sync at the next step
   bool listening_ = false;
-  unsigned slot_ = 0;  // index in the world's collider list (the order they are synced in)
+  bool reattach_ = false;  // look up its body again at the next sync
+  unsigned slot_ = 0;      // index in the world's collider list (the order they are synced in)
 };
 
 }  // namespace eng

@@ -316,25 +316,34 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
 
 void PhysicsWorld::Sync() {
   bool structural = dirty_;
-  dirty_ = false;
+  dirty_ = querySync_ = false;
   for (auto* rb : bodies_) SyncBody(*rb);
   if (structural) SyncAll();
   else SyncQueued();
 }
 
+void PhysicsWorld::Changed(Collider2D& c) {
+  if (!c.registered_) return;
+  c.reattach_ = true;
+  Queue(c);
+  querySync_ = true;
+}
+
+void PhysicsWorld::Reattach(Collider2D& c) {
+  c.reattach_ = false;
+  Rigidbody2D* rb = c.object().GetComponentInParent<Rigidbody2D>();
+  if (rb && !rb->registered_) rb = nullptr;
+  if (rb == c.attachedRb_) return;
+  DestroyFixtures(c);
+  c.attachedRb_ = rb;
+  c.needsRebuild_ = true;
+  // On its body's own object it moves with the body: the body tells of code moves.
+  c.Listen(!rb || &rb->transform() != &c.transform());
+}
+
 void PhysicsWorld::SyncAll() {
   // Bodies added or removed: colliders may attach elsewhere.
-  for (auto* c : colliders_) {
-    Rigidbody2D* rb = c->object().GetComponentInParent<Rigidbody2D>();
-    if (rb && !rb->registered_) rb = nullptr;
-    if (rb != c->attachedRb_) {
-      DestroyFixtures(*c);
-      c->attachedRb_ = rb;
-      c->needsRebuild_ = true;
-      // On its body's own object it moves with the body: the body tells of code moves.
-      c->Listen(!rb || &rb->transform() != &c->transform());
-    }
-  }
+  for (auto* c : colliders_) Reattach(*c);
   for (auto* c : queued_) c->queued_ = false;
   queued_.clear();
   for (auto* c : colliders_) {
@@ -344,10 +353,10 @@ void PhysicsWorld::SyncAll() {
 }
 
 void PhysicsWorld::SyncQueued() {
-  // Shape edits (Refresh), enabling and bodies coming or going mark the world dirty (all is
-  // synced then); a quiet step syncs the colliders that moved (their transforms tell), were
-  // marked for destruction or had their tiles edited. Most colliders of a level are static
-  // and still.
+  // Bodies coming or going mark the world dirty (all is synced then); a quiet step syncs
+  // the colliders that were enabled, disabled or reshaped (Refresh), moved (their
+  // transforms tell), marked for destruction or had their tiles edited. Most colliders of a
+  // level are static and still.
   for (auto* c : sourced_)
     // a disabled layer reads its tiles when enabled again
     if (!c->queued_ && c->steadyWant_ && c->SourceChanged()) {
@@ -361,6 +370,9 @@ void PhysicsWorld::SyncQueued() {
   // the order bodies and shapes are made and moved in
   for (size_t i = 1; i < queued_.size(); ++i)
     for (size_t j = i; j > 0 && queued_[j - 1]->slot_ > queued_[j]->slot_; --j) std::swap(queued_[j - 1], queued_[j]);
+  // enabled, disabled or reshaped: its body is looked up again first, as a sync of all does
+  for (auto* c : queued_)
+    if (c->reattach_) Reattach(*c);
   size_t keep = 0;
   for (size_t i = 0; i < queued_.size(); ++i) {
     Collider2D* c = queued_[i];
@@ -464,7 +476,7 @@ bool PhysicsWorld::Accept(const Collider2D* c, uint32_t mask) const {
 }
 
 Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask) {
-  if (dirty_) Sync();
+  if (dirty_ || querySync_) Sync();
   struct Query : b2QueryCallback {
     const PhysicsWorld* w;
     uint32_t mask;
@@ -496,7 +508,7 @@ Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t laye
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 p, uint32_t layerMask) {
-  if (dirty_) Sync();
+  if (dirty_ || querySync_) Sync();
   struct Query : b2QueryCallback {
     const PhysicsWorld* w;
     uint32_t mask;
@@ -522,7 +534,7 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 p, uint32_t layerMask) {
 }
 
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
-  if (dirty_) Sync();
+  if (dirty_ || querySync_) Sync();
   RaycastHit2D hit;
   float len = direction.Length();
   if (!(len > 1e-9f) || !(distance >= 0)) return hit;

@@ -83,6 +83,9 @@ class PhysicsWorld : public System {
   void Register(Rigidbody2D* rb);
   void Unregister(Rigidbody2D* rb);
   void MarkDirty() { dirty_ = true; }
+  // c was enabled, disabled or reshaped: synced (its body looked up again) at the next
+  // step, or before the next query
+  void Changed(Collider2D& c);
   // c is synced at the next step
   void Queue(Collider2D& c) {
     if (c.queued_) return;
@@ -109,6 +112,7 @@ class PhysicsWorld : public System {
   ContactRecorder recorder_;
   b2World world_;
   void SyncAll();
+  void Reattach(Collider2D& c);
   void SyncQueued();
 
   std::vector<Collider2D*> colliders_;  // in sync order; a collider's slot_ is its index
@@ -120,7 +124,8 @@ class PhysicsWorld : public System {
   std::vector<Rigidbody2D*> bodies_;
   std::vector<ContactRecorder::Entry> delivering_;
   PhysicsDebugDraw draw_;
-  bool dirty_ = true;
+  bool dirty_ = true;       // bodies came, went or changed: sync all colliders
+  bool querySync_ = false;  // colliders changed: sync before a query
   bool debugDraw_ = false;
 };
 
