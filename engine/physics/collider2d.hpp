@@ -70,7 +70,6 @@ class Collider2D : public Component, private TransformListener {
   virtual void BuildShapes(ShapeSink& sink) = 0;
   // Tile colliders watch their source (polled every step while enabled); others never
   // change without Refresh.
-  virtual bool watchesSource() const { return false; }
   virtual bool SourceChanged() { return false; }
   void MarkWorldDirty();
 

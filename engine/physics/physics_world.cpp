@@ -7,6 +7,7 @@
 #include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "engine/physics/tilemap_collider2d.hpp"
 
 namespace eng {
 
@@ -122,7 +123,7 @@ void PhysicsWorld::Register(Collider2D* c) {
   c->steady_ = false;
   c->slot_ = static_cast<unsigned>(colliders_.size());
   colliders_.push_back(c);
-  if (c->watchesSource()) sourced_.push_back(c);
+  if (auto* tiles = dynamic_cast<TilemapCollider2D*>(c)) sourced_.push_back(tiles);
   c->Listen(true);
   dirty_ = true;
 }
@@ -139,7 +140,12 @@ void PhysicsWorld::Unregister(Collider2D* c) {
   colliders_[c->slot_] = colliders_.back();
   colliders_[c->slot_]->slot_ = c->slot_;
   colliders_.pop_back();
-  if (c->watchesSource()) SwapRemove(sourced_, c);
+  // by address: from ~Collider2D the object is no longer a TilemapCollider2D
+  auto tiles = std::find_if(sourced_.begin(), sourced_.end(), [c](Collider2D* t) { return t == c; });
+  if (tiles != sourced_.end()) {
+    *tiles = sourced_.back();
+    sourced_.pop_back();
+  }
   if (c->queued_) {
     queued_.erase(std::find(queued_.begin(), queued_.end(), c));
     c->queued_ = false;

@@ -22,6 +22,7 @@ namespace eng {
 
 class Rigidbody2D;
 class Runtime;
+class TilemapCollider2D;
 class Transform;
 
 class PhysicsWorld : public System {
@@ -120,7 +121,7 @@ class PhysicsWorld : public System {
   // transform changed (told by it, or by their body's sync), that are not steady yet, that
   // were marked for destruction, or whose tile source changed (both looked for every step).
   std::vector<Collider2D*> queued_;
-  std::vector<Collider2D*> sourced_;  // colliders that watch a tile source
+  std::vector<TilemapCollider2D*> sourced_;  // colliders that watch a tile source
   std::vector<Rigidbody2D*> bodies_;
   std::vector<ContactRecorder::Entry> delivering_;
   PhysicsDebugDraw draw_;

@@ -23,10 +23,11 @@ class TilemapCollider2D : public Collider2D {
 
  protected:
   void BuildShapes(ShapeSink& sink) override;
-  bool watchesSource() const override { return true; }
-  bool SourceChanged() override;
+  bool SourceChanged() final;
 
  private:
+  friend class PhysicsWorld;  // polls SourceChanged every step (a direct call)
+
   // The object's tile source, else its Tilemap; looked up again only after its components
   // changed (a dynamic_cast over every component of every tile layer each step was a
   // tenth of a frame).
