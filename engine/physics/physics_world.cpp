@@ -8,6 +8,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/physics/tilemap_collider2d.hpp"
+#include "engine/render/tilemap.hpp"
 
 namespace eng {
 
@@ -358,6 +359,14 @@ void PhysicsWorld::SyncAll() {
   }
 }
 
+inline bool PhysicsWorld::TilesUnchanged(const TilemapCollider2D& c) {
+  const Tilemap* layer = c.sources_.layer;
+  if (!layer || layer != c.builtFrom_ || c.sources_.componentsVersion != c.object().componentsVersion()) return false;
+  const auto& was = c.layerStamp_;
+  return !layer->destroyed() && layer->version() == was.version && layer->width() == was.w &&
+         layer->height() == was.h && layer->tileSize.x == was.cell.x && layer->tileSize.y == was.cell.y;
+}
+
 void PhysicsWorld::SyncQueued() {
   // Bodies coming or going mark the world dirty (all is synced then); a quiet step syncs
   // the colliders that were enabled, disabled or reshaped (Refresh), moved (their
@@ -365,7 +374,7 @@ void PhysicsWorld::SyncQueued() {
   // level are static and still.
   for (auto* c : sourced_)
     // a disabled layer reads its tiles when enabled again
-    if (!c->queued_ && c->steadyWant_ && c->SourceChanged()) {
+    if (!c->queued_ && c->steadyWant_ && !TilesUnchanged(*c) && c->SourceChanged()) {
       c->needsRebuild_ = true;  // the change is taken now; SyncCollider would not see it again
       Queue(*c);
     }

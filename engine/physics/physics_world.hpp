@@ -112,6 +112,9 @@ class PhysicsWorld : public System {
   std::array<std::string, kLayers> layerNames_;
   ContactRecorder recorder_;
   b2World world_;
+  // The tile layer a collider was built from is unchanged (the usual answer of its
+  // SourceChanged, without a call); false: ask SourceChanged.
+  static bool TilesUnchanged(const TilemapCollider2D& c);
   void SyncAll();
   void Reattach(Collider2D& c);
   void SyncQueued();
