@@ -11,7 +11,6 @@
 
 #include <cmath>
 
-#include "engine/core/registry.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/physics/box_collider2d.hpp"
 #include "engine/physics/module.hpp"
@@ -43,15 +42,9 @@ Vec2 BoxPos(int i) { return {1.0f + static_cast<float>(i % 100) * 4.0f, 1.0f + s
 Vec2 TriggerPos(int i) { return {3.0f + static_cast<float>(i) * 8.0f, 0.6f}; }
 
 void BM_EngineStep(benchmark::State& state) {
-  static bool registered = false;
-  if (!registered) {
-    physics::RegisterTypes(TypeRegistry::Get());
-    registered = true;
-  }
   const int n = static_cast<int>(state.range(0));
   Runtime rt{RuntimeOptions{}};
-  physics::Install(rt);
-  auto* world = rt.Get<PhysicsWorld>();
+  PhysicsWorld* world = &physics::Prepare(rt);
   Object* floor = rt.CreateObject("Floor");
   floor->transform().SetPosition({0, -2, 0});
   floor->AddComponent<TilemapCollider2D>()->SetGrid(Floor());
@@ -160,13 +153,7 @@ struct Level {
   int step = 0;
 
   Level() {
-    static bool registered = false;
-    if (!registered) {
-      physics::RegisterTypes(TypeRegistry::Get());
-      registered = true;
-    }
-    physics::Install(rt);
-    world = rt.Get<PhysicsWorld>();
+    world = &physics::Prepare(rt);
     Object* map = rt.CreateObject("Map");
     map->transform().SetPosition({0, kMapY, 0});
     for (int r = 0; r < kRooms; ++r) {
@@ -228,6 +215,13 @@ struct Level {
   }
 };
 
+// One timed step, kept out of line so that callgrind counts the timed steps alone:
+// valgrind --tool=callgrind --toggle-collect='*TimedStep*' ... --benchmark_filter=BM_EngineLevel/iterations
+template <class L>
+[[gnu::noinline]] void TimedStep(L& level) {
+  level.Step();
+}
+
 void BM_EngineLevel(benchmark::State& state) {
   Level level;
   for (int i = 0; i < kWarmSteps; ++i) level.Step();
@@ -236,7 +230,7 @@ void BM_EngineLevel(benchmark::State& state) {
   state.counters["y"] = level.character->transform().position().y;
   state.counters["bodies"] = level.world->world().GetBodyCount();
   state.counters["fixtures"] = Fixtures(level.world->world());
-  for (auto _ : state) level.Step();
+  for (auto _ : state) TimedStep(level);
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -318,7 +312,7 @@ void BM_BareLevel(benchmark::State& state) {
   state.counters["y"] = level.character->GetPosition().y;
   state.counters["bodies"] = level.world.GetBodyCount();
   state.counters["fixtures"] = Fixtures(level.world);
-  for (auto _ : state) level.Step();
+  for (auto _ : state) TimedStep(level);
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -326,6 +320,9 @@ BENCHMARK(BM_EngineStep)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_BareStep)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_EngineLevel);
 BENCHMARK(BM_BareLevel);
+// The same steps on both sides, for instruction counts (callgrind, see TimedStep).
+BENCHMARK(BM_EngineLevel)->Iterations(3000);
+BENCHMARK(BM_BareLevel)->Iterations(3000);
 
 }  // namespace
 

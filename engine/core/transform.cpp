@@ -32,7 +32,17 @@ Vec3 Rotate(Vec3 v, float deg) {
 void Transform::Touch() {
   if (dirty_) return;  // the subtree below is dirty already
   dirty_ = true;
+  for (TransformListener* l = listeners_; l; l = l->nextListener_) l->OnTransformChanged(*this);
   for (Object* ch : owner_.children()) ch->transform().Touch();
+}
+
+void Transform::RemoveListener(TransformListener* l) {
+  for (TransformListener** p = &listeners_; *p; p = &(*p)->nextListener_)
+    if (*p == l) {
+      *p = l->nextListener_;
+      l->nextListener_ = nullptr;
+      return;
+    }
 }
 
 void Transform::SetRotationField(float deg) {

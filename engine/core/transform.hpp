@@ -13,6 +13,24 @@
 namespace eng {
 
 class Object;
+class Transform;
+
+// Told when a transform's world values go stale: it, an ancestor or where it hangs changed.
+// Called only on the change from fresh to stale, so a listener that wants to hear the next
+// change too reads the transform (version(), position() ...) after each call. Must not add
+// or remove listeners from the call. (The physics world uses it to sync only the colliders
+// that moved.)
+class TransformListener {
+ public:
+  virtual void OnTransformChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformListener() = default;
+
+ private:
+  friend class Transform;
+  TransformListener* nextListener_ = nullptr;
+};
 
 class Transform {
  public:
@@ -73,6 +91,12 @@ class Transform {
     Refresh();
     return worldVersion_;
   }
+  // A listener stays until removed; remove it before it or this transform goes away.
+  void AddListener(TransformListener* l) {
+    l->nextListener_ = listeners_;
+    listeners_ = l;
+  }
+  void RemoveListener(TransformListener* l);
 
  private:
   friend class Object;
@@ -101,6 +125,7 @@ class Transform {
   mutable Vec3 worldScale_{1, 1, 1};
   mutable float worldCos_ = 1, worldSin_ = 0;
   mutable unsigned worldVersion_ = 0;
+  TransformListener* listeners_ = nullptr;
 };
 
 }  // namespace eng

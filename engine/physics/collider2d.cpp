@@ -50,7 +50,7 @@ Collider2D::~Collider2D() {
 }
 
 void Collider2D::MarkWorldDirty() {
-  if (world_) world_->MarkDirty();
+  if (world_) world_->Changed(*this);
 }
 
 void Collider2D::Awake() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/transform.hpp"
 
 class b2Body;
 class b2Fixture;
@@ -17,7 +18,7 @@ namespace eng {
 class PhysicsWorld;
 class Rigidbody2D;
 
-class Collider2D : public Component {
+class Collider2D : public Component, private TransformListener {
  public:
   // ---- authored ----
   bool isTrigger = false;
@@ -67,12 +68,19 @@ class Collider2D : public Component {
  protected:
   // Describe the shapes in local units; the sink does not add offset, so add it here.
   virtual void BuildShapes(ShapeSink& sink) = 0;
-  // Tile colliders watch their source; others never change without Refresh.
+  // Tile colliders watch their source (polled every step while enabled); others never
+  // change without Refresh.
   virtual bool SourceChanged() { return false; }
   void MarkWorldDirty();
 
  private:
   friend class PhysicsWorld;
+  // its transform or an ancestor's moved: synced at the next step
+  void OnTransformChanged(Transform& t) override;  // in physics_world.cpp
+  // Whether the transform tells of its changes. Not on a body's own object: the body writes
+  // its position back every step, which changes nothing its colliders hold (their shapes
+  // sit in the body's space), and the body's sync sees code moves and scale changes.
+  void Listen(bool on);
   PhysicsWorld* world_ = nullptr;
   Rigidbody2D* attachedRb_ = nullptr;
   b2Body* ownBody_ = nullptr;  // static body of a collider without a rigid body
@@ -86,6 +94,10 @@ class Collider2D : public Component {
   // enabled state (steadyWant_) and its tile source stay as they were.
   bool steady_ = false;
   bool steadyWant_ = false;
+  bool queued_ = false;  // in the world's list of colliders to sync at the next step
+  bool listening_ = false;
+  bool reattach_ = false;  // look up its body again at the next sync
+  unsigned slot_ = 0;      // index in the world's collider list (the order they are synced in)
 };
 
 }  // namespace eng

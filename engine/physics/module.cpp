@@ -50,4 +50,11 @@ void Install(Runtime& rt) {
   if (!rt.Get<PhysicsWorld>()) rt.AddSystem<PhysicsWorld>(rt);
 }
 
+PhysicsWorld& Prepare(Runtime& rt) {
+  static const bool registered = (RegisterTypes(TypeRegistry::Get()), true);
+  (void)registered;
+  Install(rt);
+  return *rt.Get<PhysicsWorld>();
+}
+
 }  // namespace eng::physics

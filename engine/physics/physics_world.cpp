@@ -7,6 +7,8 @@
 #include "engine/input/input.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "engine/physics/tilemap_collider2d.hpp"
+#include "engine/render/tilemap.hpp"
 
 namespace eng {
 
@@ -40,11 +42,13 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), recorder_(masks_.data()), wor
   // A resting body must fall at once when the block under it turns to a ghost.
   world_.SetAllowSleeping(false);
   delivering_.reserve(64);
+  queued_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {
   // The b2World frees every body and fixture; components that outlive it must not touch it.
   for (auto* c : colliders_) {
+    c->Listen(false);
     c->world_ = nullptr;
     c->registered_ = false;
     c->fixtures_.clear();
@@ -101,12 +105,27 @@ int PhysicsWorld::NameToLayer(const std::string& name) const {
 
 // ---------------- registration ----------------
 
+void Collider2D::OnTransformChanged(Transform&) {
+  if (world_ && registered_) world_->Queue(*this);
+}
+
+void Collider2D::Listen(bool on) {
+  if (on == listening_) return;
+  listening_ = on;
+  if (on) transform().AddListener(this);
+  else transform().RemoveListener(this);
+}
+
 void PhysicsWorld::Register(Collider2D* c) {
   if (c->registered_) return;
   c->registered_ = true;
   c->world_ = this;
   c->needsRebuild_ = true;
+  c->steady_ = false;
+  c->slot_ = static_cast<unsigned>(colliders_.size());
   colliders_.push_back(c);
+  if (auto* tiles = dynamic_cast<TilemapCollider2D*>(c)) sourced_.push_back(tiles);
+  c->Listen(true);
   dirty_ = true;
 }
 
@@ -117,7 +136,21 @@ void PhysicsWorld::Unregister(Collider2D* c) {
   c->ownBody_ = nullptr;
   c->attachedRb_ = nullptr;
   c->registered_ = false;
-  SwapRemove(colliders_, c);
+  c->Listen(false);
+  // the last collider takes its slot
+  colliders_[c->slot_] = colliders_.back();
+  colliders_[c->slot_]->slot_ = c->slot_;
+  colliders_.pop_back();
+  // by address: from ~Collider2D the object is no longer a TilemapCollider2D
+  auto tiles = std::find_if(sourced_.begin(), sourced_.end(), [c](Collider2D* t) { return t == c; });
+  if (tiles != sourced_.end()) {
+    *tiles = sourced_.back();
+    sourced_.pop_back();
+  }
+  if (c->queued_) {
+    queued_.erase(std::find(queued_.begin(), queued_.end(), c));
+    c->queued_ = false;
+  }
   dirty_ = true;
 }
 
@@ -136,6 +169,8 @@ void PhysicsWorld::Unregister(Rigidbody2D* rb) {
       DestroyFixtures(*c);
       c->attachedRb_ = nullptr;
       c->needsRebuild_ = true;
+      c->Listen(true);
+      Queue(*c);
     }
   if (rb->body_) world_.DestroyBody(rb->body_);
   rb->body_ = nullptr;
@@ -161,8 +196,38 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
-  Transform& t = rb.transform();
   if (!rb.body_) {
+    CreateBody(rb);
+    return;
+  }
+  b2Body* b = rb.body_;
+  b2BodyType type = ToB2(rb.bodyType);
+  if (b->GetType() != type) {
+    b->SetType(type);
+    ApplyMass(rb);
+  }
+  Transform& t = rb.transform();
+  unsigned v = t.version();
+  if (v != rb.seenVersion_) {
+    // Moved by code since our last write: teleport.
+    Vec3 p = t.position();
+    b->SetTransform(b2Vec2(p.x, p.y), t.rotation() * kDeg2Rad);
+    rb.seenVersion_ = v;
+    // its colliders on the same object do not listen to the transform (see Collider2D::Listen)
+    for (auto* c : colliders_)
+      if (c->attachedRb_ == &rb && !c->listening_) Queue(*c);
+  }
+  if (b->GetGravityScale() != rb.gravityScale) b->SetGravityScale(rb.gravityScale);
+  if (b->IsFixedRotation() != rb.fixedRotation) b->SetFixedRotation(rb.fixedRotation);
+  if (b->GetLinearDamping() != rb.linearDrag) b->SetLinearDamping(rb.linearDrag);
+  if (b->GetAngularDamping() != rb.angularDrag) b->SetAngularDamping(rb.angularDrag);
+  bool active = rb.isActiveAndEnabled() && !rb.destroyed();
+  if (b->IsEnabled() != active) b->SetEnabled(active);
+}
+
+void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
+  Transform& t = rb.transform();
+  {
     b2BodyDef def;
     def.type = ToB2(rb.bodyType);
     Vec3 p = t.position();
@@ -179,27 +244,7 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
     rb.body_ = world_.CreateBody(&def);
     rb.seenVersion_ = t.version();
     ApplyMass(rb);
-    return;
   }
-  b2Body* b = rb.body_;
-  b2BodyType type = ToB2(rb.bodyType);
-  if (b->GetType() != type) {
-    b->SetType(type);
-    ApplyMass(rb);
-  }
-  unsigned v = t.version();
-  if (v != rb.seenVersion_) {
-    // Moved by code since our last write: teleport.
-    Vec3 p = t.position();
-    b->SetTransform(b2Vec2(p.x, p.y), t.rotation() * kDeg2Rad);
-    rb.seenVersion_ = v;
-  }
-  if (b->GetGravityScale() != rb.gravityScale) b->SetGravityScale(rb.gravityScale);
-  if (b->IsFixedRotation() != rb.fixedRotation) b->SetFixedRotation(rb.fixedRotation);
-  if (b->GetLinearDamping() != rb.linearDrag) b->SetLinearDamping(rb.linearDrag);
-  if (b->GetAngularDamping() != rb.angularDrag) b->SetAngularDamping(rb.angularDrag);
-  bool active = rb.isActiveAndEnabled() && !rb.destroyed();
-  if (b->IsEnabled() != active) b->SetEnabled(active);
 }
 
 void PhysicsWorld::DestroyFixtures(Collider2D& c) {
@@ -278,31 +323,79 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
 
 void PhysicsWorld::Sync() {
   bool structural = dirty_;
-  dirty_ = false;
+  dirty_ = querySync_ = false;
   for (auto* rb : bodies_) SyncBody(*rb);
-  if (structural) {
-    // Bodies added or removed: colliders may attach elsewhere.
-    for (auto* c : colliders_) {
-      Rigidbody2D* rb = c->object().GetComponentInParent<Rigidbody2D>();
-      if (rb && !rb->registered_) rb = nullptr;
-      if (rb != c->attachedRb_) {
-        DestroyFixtures(*c);
-        c->attachedRb_ = rb;
-        c->needsRebuild_ = true;
-      }
-    }
-  }
+  if (structural) SyncAll();
+  else SyncQueued();
+}
+
+void PhysicsWorld::Changed(Collider2D& c) {
+  if (!c.registered_) return;
+  c.reattach_ = true;
+  Queue(c);
+  querySync_ = true;
+}
+
+void PhysicsWorld::Reattach(Collider2D& c) {
+  c.reattach_ = false;
+  Rigidbody2D* rb = c.object().GetComponentInParent<Rigidbody2D>();
+  if (rb && !rb->registered_) rb = nullptr;
+  if (rb == c.attachedRb_) return;
+  DestroyFixtures(c);
+  c.attachedRb_ = rb;
+  c.needsRebuild_ = true;
+  // On its body's own object it moves with the body: the body tells of code moves.
+  c.Listen(!rb || &rb->transform() != &c.transform());
+}
+
+void PhysicsWorld::SyncAll() {
+  // Bodies added or removed: colliders may attach elsewhere.
+  for (auto* c : colliders_) Reattach(*c);
+  for (auto* c : queued_) c->queued_ = false;
+  queued_.clear();
   for (auto* c : colliders_) {
-    // Shape edits (Refresh), enabling and bodies coming or going mark the world dirty; a
-    // quiet step only looks for moves, destruction and tile edits. Most colliders of a
-    // level are static and still.
-    if (!structural && c->steady_ && c->transform().version() == c->seenVersion_ &&
-        (c->isActiveAndEnabled() && !c->destroyed()) == c->steadyWant_) {
-      if (!c->SourceChanged()) continue;
-      c->needsRebuild_ = true;  // the change is taken now; SyncCollider would not see it again
-    }
     SyncCollider(*c);
+    if (!c->steady_) Queue(*c);
   }
+}
+
+inline bool PhysicsWorld::TilesUnchanged(const TilemapCollider2D& c) {
+  const Tilemap* layer = c.sources_.layer;
+  if (!layer || layer != c.builtFrom_ || c.sources_.componentsVersion != c.object().componentsVersion()) return false;
+  const auto& was = c.layerStamp_;
+  return !layer->destroyed() && layer->version() == was.version && layer->width() == was.w &&
+         layer->height() == was.h && layer->tileSize.x == was.cell.x && layer->tileSize.y == was.cell.y;
+}
+
+void PhysicsWorld::SyncQueued() {
+  // Bodies coming or going mark the world dirty (all is synced then); a quiet step syncs
+  // the colliders that were enabled, disabled or reshaped (Refresh), moved (their
+  // transforms tell), marked for destruction or had their tiles edited. Most colliders of a
+  // level are static and still.
+  for (auto* c : sourced_)
+    // a disabled layer reads its tiles when enabled again
+    if (!c->queued_ && c->steadyWant_ && !TilesUnchanged(*c) && c->SourceChanged()) {
+      c->needsRebuild_ = true;  // the change is taken now; SyncCollider would not see it again
+      Queue(*c);
+    }
+  for (auto* c : colliders_)
+    if (c->steadyWant_ && c->destroyed()) Queue(*c);
+  if (queued_.empty()) return;
+  // in the order of the collider list, as a sync of all would: Box2D's results depend on
+  // the order bodies and shapes are made and moved in
+  for (size_t i = 1; i < queued_.size(); ++i)
+    for (size_t j = i; j > 0 && queued_[j - 1]->slot_ > queued_[j]->slot_; --j) std::swap(queued_[j - 1], queued_[j]);
+  // enabled, disabled or reshaped: its body is looked up again first, as a sync of all does
+  for (auto* c : queued_)
+    if (c->reattach_) Reattach(*c);
+  size_t keep = 0;
+  for (size_t i = 0; i < queued_.size(); ++i) {
+    Collider2D* c = queued_[i];
+    SyncCollider(*c);
+    if (c->steady_) c->queued_ = false;
+    else queued_[keep++] = c;  // tried again next step
+  }
+  queued_.resize(keep);
 }
 
 // ---------------- step ----------------
@@ -398,7 +491,7 @@ bool PhysicsWorld::Accept(const Collider2D* c, uint32_t mask) const {
 }
 
 Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask) {
-  if (dirty_) Sync();
+  if (dirty_ || querySync_) Sync();
   struct Query : b2QueryCallback {
     const PhysicsWorld* w;
     uint32_t mask;
@@ -430,7 +523,7 @@ Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t laye
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 p, uint32_t layerMask) {
-  if (dirty_) Sync();
+  if (dirty_ || querySync_) Sync();
   struct Query : b2QueryCallback {
     const PhysicsWorld* w;
     uint32_t mask;
@@ -456,7 +549,7 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 p, uint32_t layerMask) {
 }
 
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
-  if (dirty_) Sync();
+  if (dirty_ || querySync_) Sync();
   RaycastHit2D hit;
   float len = direction.Length();
   if (!(len > 1e-9f) || !(distance >= 0)) return hit;

@@ -13,15 +13,17 @@
 
 #include "engine/core/math.hpp"
 #include "engine/core/system.hpp"
+#include "engine/physics/collider2d.hpp"
 #include "engine/physics/contact_recorder.hpp"
 #include "engine/physics/physics_debug_draw.hpp"
 #include "engine/physics/raycast_hit2d.hpp"
 
 namespace eng {
 
-class Collider2D;
 class Rigidbody2D;
 class Runtime;
+class TilemapCollider2D;
+class Transform;
 
 class PhysicsWorld : public System {
  public:
@@ -82,11 +84,22 @@ class PhysicsWorld : public System {
   void Register(Rigidbody2D* rb);
   void Unregister(Rigidbody2D* rb);
   void MarkDirty() { dirty_ = true; }
+  // c was enabled, disabled or reshaped: synced (its body looked up again) at the next
+  // step, or before the next query
+  void Changed(Collider2D& c);
+  // c is synced at the next step
+  void Queue(Collider2D& c) {
+    if (c.queued_) return;
+    c.queued_ = true;
+    queued_.push_back(&c);
+  }
+
   bool locked() const { return world_.IsLocked(); }
   void ApplyMass(Rigidbody2D& rb);
 
  private:
   void SyncBody(Rigidbody2D& rb);
+  void CreateBody(Rigidbody2D& rb);
   void SyncCollider(Collider2D& c);
   void DestroyFixtures(Collider2D& c);
   void BuildFixtures(Collider2D& c, b2Body& body);
@@ -99,11 +112,24 @@ class PhysicsWorld : public System {
   std::array<std::string, kLayers> layerNames_;
   ContactRecorder recorder_;
   b2World world_;
-  std::vector<Collider2D*> colliders_;
+  // The tile layer a collider was built from is unchanged (the usual answer of its
+  // SourceChanged, without a call); false: ask SourceChanged.
+  static bool TilesUnchanged(const TilemapCollider2D& c);
+  void SyncAll();
+  void Reattach(Collider2D& c);
+  void SyncQueued();
+
+  std::vector<Collider2D*> colliders_;  // in sync order; a collider's slot_ is its index
+  // What a quiet step syncs, instead of looking at every collider: the colliders whose
+  // transform changed (told by it, or by their body's sync), that are not steady yet, that
+  // were marked for destruction, or whose tile source changed (both looked for every step).
+  std::vector<Collider2D*> queued_;
+  std::vector<TilemapCollider2D*> sourced_;  // colliders that watch a tile source
   std::vector<Rigidbody2D*> bodies_;
   std::vector<ContactRecorder::Entry> delivering_;
   PhysicsDebugDraw draw_;
-  bool dirty_ = true;
+  bool dirty_ = true;       // bodies came, went or changed: sync all colliders
+  bool querySync_ = false;  // colliders changed: sync before a query
   bool debugDraw_ = false;
 };
 

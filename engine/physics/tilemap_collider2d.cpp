@@ -18,9 +18,12 @@ void TilemapCollider2D::LookUpAgain() const {
 
 const ITileSource* TilemapCollider2D::FindSource() const { return LookUp().source; }
 
-const Tilemap* TilemapCollider2D::LayerOf(const Sources& s) const {
+const Tilemap* TilemapCollider2D::LiveLayer() const { return GetComponent<Tilemap>(); }
+
+inline const Tilemap* TilemapCollider2D::LayerOf(const Sources& s) const {
   // a destroyed layer stays among the components until the end of the frame
-  if (s.layer && s.layer->destroyed()) return GetComponent<Tilemap>();
+  if (s.layer && s.layer->destroyed()) [[unlikely]]
+    return LiveLayer();
   return s.layer;
 }
 
@@ -63,7 +66,12 @@ bool TilemapCollider2D::SourceChanged() {
   const Tilemap* layer = LayerOf(found);
   // a layer taken away leaves the cells given to SetGrid
   if (layer != builtFrom_) return true;
-  return layer && ReadLayer(*layer);
+  if (!layer) return false;
+  // polled every step for every enabled tile layer: the usual answer without a call
+  if (layer->version() == layerStamp_.version && layer->width() == layerStamp_.w && layer->height() == layerStamp_.h &&
+      layer->tileSize.x == layerStamp_.cell.x && layer->tileSize.y == layerStamp_.cell.y)
+    return false;
+  return ReadLayer(*layer);
 }
 
 void TilemapCollider2D::BuildShapes(ShapeSink& sink) {

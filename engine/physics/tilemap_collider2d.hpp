@@ -23,9 +23,11 @@ class TilemapCollider2D : public Collider2D {
 
  protected:
   void BuildShapes(ShapeSink& sink) override;
-  bool SourceChanged() override;
+  bool SourceChanged() final;
 
  private:
+  friend class PhysicsWorld;  // polls SourceChanged every step (a direct call)
+
   // The object's tile source, else its Tilemap; looked up again only after its components
   // changed (a dynamic_cast over every component of every tile layer each step was a
   // tenth of a frame).
@@ -41,6 +43,7 @@ class TilemapCollider2D : public Collider2D {
   void LookUpAgain() const;
   // the layer of the looked-up sources (a destroyed one is passed over)
   const Tilemap* LayerOf(const Sources& s) const;
+  const Tilemap* LiveLayer() const;  // the object's Tilemap not marked for destruction
   const ITileSource* FindSource() const;
   const Tilemap* FindLayer() const;
   // Copies the layer's cells into layerGrid_ when they changed; true when they did.

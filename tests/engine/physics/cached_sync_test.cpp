@@ -106,5 +106,104 @@ TEST_F(PhysicsFixture, TileColliderFollowsTheLayersAddedEditedAndRemoved) {
   EXPECT_EQ(world->OverlapPoint({6.5f, 0.5f}), nullptr);
 }
 
+// A body's colliders are synced when something other than the body's own write-back moved
+// them: a scale change must reach a collider on the body's object (which does not listen
+// to its transform) and one on a child (which hears every write-back).
+TEST_F(PhysicsFixture, BodyCollidersFollowScaleChangesWhileTheBodyMoves) {
+  for (bool onChild : {false, true}) {
+    SCOPED_TRACE(onChild ? "collider on a child" : "collider on the body's object");
+    Object* body = rt.CreateObject("Body");
+    body->transform().SetPosition({0, 10, 0});
+    body->AddComponent<Rigidbody2D>()->gravityScale = 0;
+    Object* holder = body;
+    if (onChild) {
+      holder = rt.CreateObject("Part");
+      holder->SetParent(body, false);
+    }
+    holder->AddComponent<BoxCollider2D>()->size = {1, 1};
+    body->GetComponent<Rigidbody2D>()->SetVelocity({1, 0});
+    Step(10);  // written back every step
+    const float x = body->transform().position().x;
+    ASSERT_GT(x, 0.1f);
+    EXPECT_EQ(world->OverlapPoint({x + 0.9f, 10}), nullptr);
+    holder->transform().SetLocalScale(4);
+    Step();
+    const float now = body->transform().position().x;
+    EXPECT_NE(world->OverlapPoint({now + 1.8f, 10}), nullptr);
+    rt.Destroy(body);
+    Step();
+  }
+}
+
+// Tiles edited while the layer is off are read when it comes back on.
+TEST_F(PhysicsFixture, TileLayerEditedWhileDisabledUsesItsNewCells) {
+  Object* o = rt.CreateObject("Layer");
+  auto* layer = o->AddComponent<Tilemap>();
+  layer->Resize(6, 1);
+  layer->SetTile(0, 0, 1);
+  auto* c = o->AddComponent<TilemapCollider2D>();
+  Step();
+  ASSERT_NE(world->OverlapPoint({0.5f, 0.5f}), nullptr);
+  c->SetEnabled(false);
+  Step();
+  layer->SetTile(0, 0, 0);
+  layer->SetTile(5, 0, 1);
+  Step(2);
+  EXPECT_EQ(world->OverlapPoint({5.5f, 0.5f}), nullptr);
+  c->SetEnabled(true);
+  Step();
+  EXPECT_EQ(world->OverlapPoint({0.5f, 0.5f}), nullptr);
+  EXPECT_EQ(world->OverlapPoint({5.5f, 0.5f}), c);
+  EXPECT_EQ(c->boxCount(), 1);
+}
+
+// Destroy(collider) from FixedUpdate takes it out of the world at that step's sync, long
+// before the end-of-frame flush: a box resting on it falls through both steps of the frame.
+class DestroyAtFirstStep : public Component {
+ public:
+  Collider2D* target = nullptr;
+  void FixedUpdate() override {
+    if (target) runtime().Destroy(target);
+    target = nullptr;
+  }
+};
+
+TEST_F(PhysicsFixture, ColliderDestroyedInAStepLeavesTheWorldAtThatStep) {
+  Object* block = MakeBox("Block", {0, 0}, {4, 1});
+  Object* box = MakeBox("Box", {0, 2}, {0.5f, 0.5f}, true);
+  Step(60);
+  auto* rb = box->GetComponent<Rigidbody2D>();
+  ASSERT_NEAR(rb->velocity().y, 0, 0.01f);  // resting
+  rt.CreateObject("Probe")->AddComponent<DestroyAtFirstStep>()->target = block->GetComponent<BoxCollider2D>();
+  rt.RunFrames(1, 0.05);               // two steps in one frame
+  EXPECT_LT(rb->velocity().y, -0.3f);  // fell for both (one step: -0.196)
+}
+
+// Colliders leave the sync list and their slots with no trace: destroying one whose move is
+// pending, and others in an order that moves the last one into freed slots, leaves the rest
+// following their transforms.
+TEST_F(PhysicsFixture, DestroyedCollidersLeaveNoStaleEntries) {
+  Object* a = MakeBox("A", {0, 0}, {1, 1});
+  Object* b = MakeBox("B", {10, 0}, {1, 1});
+  Object* c = MakeBox("C", {20, 0}, {1, 1});
+  Object* d = MakeBox("D", {30, 0}, {1, 1});
+  Step();
+  a->transform().SetPosition({0, 5, 0});  // queued, then gone before the next step
+  rt.Destroy(a);
+  Step();         // the flush runs at the end of this frame
+  rt.Destroy(d);  // took a's slot
+  Step();
+  for (Object* o : {b, c}) {
+    Vec3 p = o->transform().position();
+    o->transform().SetPosition({p.x, 40, 0});
+  }
+  Step();
+  EXPECT_EQ(world->OverlapPoint({0, 5}), nullptr);
+  EXPECT_EQ(world->OverlapPoint({30, 0}), nullptr);
+  EXPECT_EQ(world->OverlapPoint({10, 40}), b->GetComponent<BoxCollider2D>());
+  EXPECT_EQ(world->OverlapPoint({20, 40}), c->GetComponent<BoxCollider2D>());
+  EXPECT_EQ(world->OverlapPoint({10, 0}), nullptr);
+}
+
 }  // namespace
 }  // namespace phys_test

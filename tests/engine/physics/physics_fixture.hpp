@@ -16,15 +16,7 @@ using namespace eng;
 
 class PhysicsFixture : public ::testing::Test {
  protected:
-  PhysicsFixture() {
-    static bool registered = false;
-    if (!registered) {
-      physics::RegisterTypes(TypeRegistry::Get());
-      registered = true;
-    }
-    physics::Install(rt);
-    world = rt.Get<PhysicsWorld>();
-  }
+  PhysicsFixture() : world(&physics::Prepare(rt)) {}
 
   // A box; dynamic ones get a Rigidbody2D.
   Object* MakeBox(const std::string& name, Vec2 pos, Vec2 size, bool dynamic = false, int layer = 0) {
@@ -59,7 +51,7 @@ class PhysicsFixture : public ::testing::Test {
   static float Y(Object* o) { return o->transform().position().y; }
 
   Runtime rt{RuntimeOptions{}};
-  PhysicsWorld* world = nullptr;
+  PhysicsWorld* world;
 };
 
 }  // namespace phys_test
