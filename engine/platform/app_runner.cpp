@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "engine/assets/asset_catalogue.hpp"
 #include "engine/core/data_lock.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/core/stack_trace.hpp"
 #include "engine/platform/dev_scene.hpp"
 #include "engine/platform/headless_platform.hpp"
 #include "engine/platform/input_script.hpp"
@@ -53,6 +55,28 @@ bool IsIndex(const std::string& s) {
   return true;
 }
 
+// The process's first stack trace reads the program's symbol and line tables (~10 ms with
+// debug information; the game logs its first error in the first frame): they are read on
+// a helper thread while the window and the start scene are made. A trace is taken under
+// a lock, so one the main thread asks for meanwhile waits for the tables, as it would
+// have read them itself.
+class TraceTablesAhead {
+ public:
+  TraceTablesAhead() {
+#ifndef __EMSCRIPTEN__
+    thread_ = std::thread([] { (void)CaptureStackTrace(); });
+#endif
+  }
+  ~TraceTablesAhead() {
+    if (thread_.joinable()) thread_.join();
+  }
+  TraceTablesAhead(const TraceTablesAhead&) = delete;
+  TraceTablesAhead& operator=(const TraceTablesAhead&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
 // The last error of the log ("" when none): why the start scene did not load.
 std::string LastError(Runtime& rt) {
   const auto& recent = rt.log().recent();
@@ -81,6 +105,7 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   // on the main thread would then stay resident: +14 MB at the peak of a drawn level.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+  TraceTablesAhead traceTables;
   // The script is checked before anything starts, so a typo costs no run.
   InputScript script;
   if (!opts.inputFile.empty()) {
