@@ -12,6 +12,7 @@
 #include "engine/assets/module.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_mixer.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/audio/module.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/platform.hpp"
@@ -20,6 +21,7 @@
 #include "engine/physics/module.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/platform/app_runner.hpp"
+#include "engine/platform/audio_opening.hpp"
 #include "engine/platform/module.hpp"
 #include "engine/platform/start_pictures.hpp"
 #include "engine/render/module.hpp"
@@ -200,6 +202,10 @@ void InstallEngine(Runtime& rt) {
   render::Install(rt);
   physics::Install(rt);
   anim::Install(rt);
+  // a window's audio device opens on a helper thread while the start scene loads
+  if (!rt.options().headless && !rt.Get<AudioSystem>())
+    rt.AddSystem<AudioSystem>(rt, std::make_unique<AudioOpening>(AudioSystem::kChannels,
+                                                                 [&rt](const std::string& w) { rt.log().Warning(w); }));
   audio::Install(rt);
   ui::Install(rt);
   timeline::Install(rt);
