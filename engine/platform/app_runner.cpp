@@ -1,9 +1,6 @@
 #include "engine/platform/app_runner.hpp"
 
 #include <SDL.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,13 +94,6 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   gRunning = &webOptions;
 #else
   RunningScope running(opts);
-#endif
-#ifdef __GLIBC__
-  // Pictures' pixels (a 1920x1080 one is 8 MB) go back to the system when freed. Left to
-  // itself glibc raises this threshold after the first such free and keeps later ones in
-  // its heaps; pictures decoded on helper threads at the start (StartPictures) and freed
-  // on the main thread would then stay resident: +14 MB at the peak of a drawn level.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
   TraceTablesAhead traceTables;
   // The script is checked before anything starts, so a typo costs no run.

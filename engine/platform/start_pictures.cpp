@@ -1,6 +1,9 @@
 #include "engine/platform/start_pictures.hpp"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/core/platform.hpp"
 #include "engine/core/runtime.hpp"
@@ -126,6 +129,11 @@ void StartPictures::EndFrame() {
   items_.clear();
   shown_.clear();
   held_ = 0;
+#ifdef __GLIBC__
+  // The helpers' pictures were freed into their own malloc heaps, where the main thread
+  // does not reuse them: given back to the system now.
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace eng
