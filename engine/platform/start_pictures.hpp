@@ -32,7 +32,7 @@ class StartPictures : public System {
  public:
   // threads: helper threads at most (0: one less than the machine's cores, 1 to 4).
   // aheadBytes: pixels decoded before Expect, at most (one picture in any case).
-  static constexpr size_t kAheadBytes = 32u << 20;
+  static constexpr size_t kAheadBytes = 24u << 20;
   explicit StartPictures(Runtime& rt, int threads = 0, size_t aheadBytes = kAheadBytes);
   ~StartPictures() override;
 

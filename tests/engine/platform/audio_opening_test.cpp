@@ -60,8 +60,8 @@ TEST(AudioOpening, ADeviceThatCannotOpenLeavesTheGameSilentWithOneWarning) {
   out.Stop(Voice(0), true);
   EXPECT_FALSE(out.Playing(0));
   EXPECT_EQ(out.channelCount(), 4);
-  EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "AudioSystem: cannot open the audio device: no such device; sound is off"}));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{"AudioSystem: cannot open the audio device: no such device; sound is off"}));
 }
 
 TEST(AudioOpening, EndingBeforeAnySoundWaitsForTheHelper) {
