@@ -219,7 +219,79 @@ bool DecodeOgg(const std::string& bytes, std::vector<int16_t>& pcm, int& channel
 
 }  // namespace
 
+namespace {
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+int Le16(const uint8_t* p) { return p[0] | p[1] << 8; }
+}  // namespace
+
+bool ReadWavLayout(std::FILE* f, WavLayout& out, std::string& why) {
+  out = WavLayout{};
+  if (std::fseek(f, 0, SEEK_END) != 0) {
+    why = "cannot seek";
+    return false;
+  }
+  const int64_t fileSize = std::ftell(f);
+  uint8_t head[12];
+  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(head, 1, sizeof head, f) != sizeof head ||
+      std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+    why = "not a WAV file";
+    return false;
+  }
+  bool haveFormat = false;
+  int64_t at = 12;
+  uint8_t chunk[8];
+  while (std::fseek(f, static_cast<long>(at), SEEK_SET) == 0 && std::fread(chunk, 1, sizeof chunk, f) == sizeof chunk) {
+    const int64_t size = Le32(chunk + 4);
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      uint8_t fmt[40] = {};
+      const size_t want = static_cast<size_t>(std::min<int64_t>(size, sizeof fmt));
+      if (size < 16 || std::fread(fmt, 1, want, f) != want) break;
+      out.format = Le16(fmt);
+      out.channels = Le16(fmt + 2);
+      out.frequency = static_cast<int>(Le32(fmt + 4));
+      out.bits = Le16(fmt + 14);
+      // WAVE_FORMAT_EXTENSIBLE names the real format in its sub-format's first two bytes
+      if (out.format == 0xFFFE && size >= 26) out.format = Le16(fmt + 24);
+      haveFormat = true;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      if (!haveFormat) break;
+      const int64_t held = fileSize - at - 8;
+      if (size > held) {
+        why = "truncated: the sound data is " + std::to_string(size) + " bytes, the file holds " + std::to_string(held);
+        return false;
+      }
+      out.dataOffset = at + 8;
+      const int64_t frameBytes = static_cast<int64_t>(out.channels) * std::max(1, out.bits / 8);
+      out.dataBytes = frameBytes > 0 ? size / frameBytes * frameBytes : 0;
+      return true;
+    }
+    at += 8 + size + (size & 1);  // chunks are padded to an even size
+  }
+  why = haveFormat ? "bad WAV data (no \"data\" chunk)" : "bad WAV data (no \"fmt \" chunk)";
+  return false;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string* err) {
+  // a long WAV stays in its file: only its layout is read now
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    WavLayout wav;
+    std::string why;
+    const bool ok = ReadWavLayout(f, wav, why);
+    std::fclose(f);
+    if (ok && wav.streamable() && wav.frames() * wav.channels * 2 >= kStreamBytes) {
+      auto clip = std::make_shared<AudioClip>();
+      clip->wav_ = wav;
+      clip->channels_ = wav.channels;
+      clip->frequency_ = wav.frequency;
+      clip->name = StemOf(path);
+      clip->path = path;
+      return clip;
+    }
+  }
+  // everything else (and every fault, with its message) through the whole decode
   std::string why;
   auto bytes = files::Read(path, &why);
   if (!bytes) {
@@ -268,7 +340,7 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<int1
 std::vector<int16_t> AudioClip::Resampled(float pitch, int outFrequency) const {
   pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
   if (outFrequency <= 0) outFrequency = frequency_;
-  const size_t inFrames = frames();
+  const size_t inFrames = channels_ > 0 ? pcm_.size() / static_cast<size_t>(channels_) : 0;
   if ((pitch == 1.0f && outFrequency == frequency_) || inFrames == 0) return pcm_;
   const size_t ch = static_cast<size_t>(channels_);
   // input frames advanced per output frame

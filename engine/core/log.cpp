@@ -21,6 +21,17 @@ namespace {
 constexpr size_t kRecent = 512;
 }  // namespace
 
+Log::~Log() {
+  if (warningTraces_) LetGoStackTraceTables();
+}
+
+void Log::SetWarningTraces(bool on) {
+  if (on == warningTraces_) return;
+  warningTraces_ = on;
+  if (on) HoldStackTraceTables();
+  else LetGoStackTraceTables();
+}
+
 void Log::Write(LogType type, std::string_view text) {
   std::lock_guard<std::recursive_mutex> lock(m_);
   std::string t(text);

@@ -17,6 +17,11 @@ class Log {
  public:
   using Subscriber = std::function<void(const std::string& text, const std::string& stackTrace, LogType)>;
 
+  Log() = default;
+  ~Log();
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+
   void Message(std::string_view text);
   void Warning(std::string_view text);
   void Error(std::string_view text);
@@ -32,8 +37,9 @@ class Log {
   // Errors and warnings also go to stderr unless quiet (tests that provoke them).
   void SetQuiet(bool q) { quiet_ = q; }
   // Warnings with their stack trace too (errors and exceptions always carry one); off by
-  // default, on with the environment variable DICHROMA_WARNING_TRACES=1.
-  void SetWarningTraces(bool on) { warningTraces_ = on; }
+  // default, on with the environment variable DICHROMA_WARNING_TRACES=1. While on, the
+  // tables that name the frames stay read between traces (HoldStackTraceTables).
+  void SetWarningTraces(bool on);
 
   // Last entries kept in memory for tests and the debug overlay.
   struct Entry {

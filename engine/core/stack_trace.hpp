@@ -13,6 +13,23 @@ namespace eng {
 
 std::string CaptureStackTrace();
 
+// The tables a backend reads to name frames (libdw: symbols and DWARF lines, some 20 MiB
+// for this game's unstripped program) are let go after each trace that needed them;
+// frames seen before stay named without them. A hold keeps them read between traces
+// while it lasts: a burst of errors, a run whose warnings carry traces too. Holds count;
+// process-wide.
+void HoldStackTraceTables();
+void LetGoStackTraceTables();
+bool StackTraceTablesHeld();
+
+class StackTraceTablesHold {
+ public:
+  StackTraceTablesHold() { HoldStackTraceTables(); }
+  ~StackTraceTablesHold() { LetGoStackTraceTables(); }
+  StackTraceTablesHold(const StackTraceTablesHold&) = delete;
+  StackTraceTablesHold& operator=(const StackTraceTablesHold&) = delete;
+};
+
 // Name of the backend in use ("libdw", "backtrace_symbols", "none"), for messages and tests.
 const char* StackTraceBackend();
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/core/stack_trace.hpp"
 
 namespace dichroma {
 
@@ -154,6 +155,8 @@ void Logger::Awake() {
 }
 
 void Logger::Start() {
+  // the two traces read the tables that name their frames once, not twice (4-8 ms)
+  eng::StackTraceTablesHold hold;
   logger().Error(kTAG + ": " + "MyGameClass Start.");
   logger().Error("测试错误");
 }

@@ -120,43 +120,26 @@ void AddNoise(Buf& b, long start, const Noise& t, Rng& rng, bool wrap = false) {
 
 // Kick: a sine falling from ~150 Hz, with a click.
 void Kick(Buf& b, long at, double vol, bool wrap) {
-  Tone k;
-  k.f0 = 160;
-  k.f1 = 45;
-  k.dur = 0.28;
-  k.wave = Wave::Sine;
-  k.vol = vol;
-  k.attack = 0.001;
-  k.release = 0.06;
-  k.decayTo = 0.15;
+  Tone k{.f0 = 160,
+         .f1 = 45,
+         .dur = 0.28,
+         .wave = Wave::Sine,
+         .vol = vol,
+         .attack = 0.001,
+         .release = 0.06,
+         .decayTo = 0.15};
   AddTone(b, at, k, wrap);
 }
 
 void Snare(Buf& b, long at, double vol, Rng& rng, bool wrap) {
-  Noise n;
-  n.dur = 0.18;
-  n.vol = vol;
-  n.decay = 0.02;
-  n.lowpass = 7000;
-  n.highpass = 900;
+  Noise n{.dur = 0.18, .vol = vol, .decay = 0.02, .lowpass = 7000, .highpass = 900};
   AddNoise(b, at, n, rng, wrap);
-  Tone t;
-  t.f0 = 220;
-  t.f1 = 160;
-  t.dur = 0.09;
-  t.wave = Wave::Triangle;
-  t.vol = vol * 0.5;
-  t.decayTo = 0.2;
+  Tone t{.f0 = 220, .f1 = 160, .dur = 0.09, .wave = Wave::Triangle, .vol = vol * 0.5, .decayTo = 0.2};
   AddTone(b, at, t, wrap);
 }
 
 void Hat(Buf& b, long at, double vol, Rng& rng, bool wrap) {
-  Noise n;
-  n.dur = 0.05;
-  n.vol = vol;
-  n.decay = 0.05;
-  n.lowpass = 14000;
-  n.highpass = 6000;
+  Noise n{.dur = 0.05, .vol = vol, .decay = 0.05, .lowpass = 14000, .highpass = 6000};
   AddNoise(b, at, n, rng, wrap);
 }
 
@@ -196,15 +179,14 @@ std::vector<int16_t> FinishShot(Buf b, double peak = 0.85) {
 
 Buf Jump() {
   Buf b;
-  Tone t;
-  t.f0 = 320;
-  t.f1 = 780;
-  t.dur = 0.17;
-  t.wave = Wave::Square;
-  t.duty = 0.25;
-  t.vol = 0.5;
-  t.release = 0.06;
-  t.lowpass = 5000;
+  Tone t{.f0 = 320,
+         .f1 = 780,
+         .dur = 0.17,
+         .wave = Wave::Square,
+         .vol = 0.5,
+         .release = 0.06,
+         .duty = 0.25,
+         .lowpass = 5000};
   AddTone(b, 0, t);
   return b;
 }
@@ -212,25 +194,13 @@ Buf Jump() {
 Buf Switch() {
   // two quick notes a fifth apart with vibrato: red to blue
   Buf b;
-  Tone t;
-  t.wave = Wave::Triangle;
-  t.vol = 0.6;
-  t.dur = 0.09;
-  t.release = 0.03;
-  t.vibRate = 30;
-  t.vibDepth = 0.3;
-  t.f0 = Midi(76);
+  Tone t{
+      .f0 = Midi(76), .dur = 0.09, .wave = Wave::Triangle, .vol = 0.6, .release = 0.03, .vibRate = 30, .vibDepth = 0.3};
   AddTone(b, 0, t);
   t.f0 = Midi(83);
   t.dur = 0.14;
   AddTone(b, static_cast<long>(0.07 * kRate), t);
-  Tone s;
-  s.wave = Wave::Sine;
-  s.f0 = Midi(95);
-  s.f1 = Midi(88);
-  s.vol = 0.2;
-  s.dur = 0.2;
-  s.release = 0.1;
+  Tone s{.f0 = Midi(95), .f1 = Midi(88), .dur = 0.2, .wave = Wave::Sine, .vol = 0.2, .release = 0.1};
   AddTone(b, 0, s);
   return b;
 }
@@ -238,36 +208,24 @@ Buf Switch() {
 Buf Death() {
   Buf b;
   Rng rng(3);
-  Tone t;
-  t.f0 = 520;
-  t.f1 = 70;
-  t.dur = 0.85;
-  t.wave = Wave::Saw;
-  t.vol = 0.45;
-  t.release = 0.25;
-  t.lowpass = 2500;
-  t.vibRate = 9;
-  t.vibDepth = 0.6;
+  Tone t{.f0 = 520,
+         .f1 = 70,
+         .dur = 0.85,
+         .wave = Wave::Saw,
+         .vol = 0.45,
+         .release = 0.25,
+         .vibRate = 9,
+         .vibDepth = 0.6,
+         .lowpass = 2500};
   AddTone(b, 0, t);
-  Noise n;
-  n.dur = 0.35;
-  n.vol = 0.5;
-  n.decay = 0.05;
-  n.lowpass = 2500;
+  Noise n{.dur = 0.35, .vol = 0.5, .decay = 0.05, .lowpass = 2500};
   AddNoise(b, 0, n, rng);
   return b;
 }
 
 Buf Collect() {
   Buf b;
-  Tone t;
-  t.wave = Wave::Square;
-  t.duty = 0.5;
-  t.vol = 0.35;
-  t.release = 0.02;
-  t.lowpass = 7000;
-  t.f0 = Midi(83);
-  t.dur = 0.07;
+  Tone t{.f0 = Midi(83), .dur = 0.07, .wave = Wave::Square, .vol = 0.35, .release = 0.02, .duty = 0.5, .lowpass = 7000};
   AddTone(b, 0, t);
   t.f0 = Midi(88);
   t.dur = 0.22;
@@ -278,15 +236,14 @@ Buf Collect() {
 
 Buf Spring() {
   Buf b;
-  Tone t;
-  t.f0 = 180;
-  t.f1 = 620;
-  t.dur = 0.42;
-  t.wave = Wave::Sine;
-  t.vol = 0.7;
-  t.vibRate = 18;
-  t.vibDepth = 1.2;
-  t.release = 0.15;
+  Tone t{.f0 = 180,
+         .f1 = 620,
+         .dur = 0.42,
+         .wave = Wave::Sine,
+         .vol = 0.7,
+         .release = 0.15,
+         .vibRate = 18,
+         .vibDepth = 1.2};
   AddTone(b, 0, t);
   Tone c = t;
   c.wave = Wave::Triangle;
@@ -300,21 +257,9 @@ Buf Spring() {
 Buf Click() {
   Buf b;
   Rng rng(5);
-  Tone t;
-  t.f0 = 2100;
-  t.f1 = 1400;
-  t.dur = 0.035;
-  t.wave = Wave::Sine;
-  t.vol = 0.6;
-  t.attack = 0.0005;
-  t.release = 0.02;
+  Tone t{.f0 = 2100, .f1 = 1400, .dur = 0.035, .wave = Wave::Sine, .vol = 0.6, .attack = 0.0005, .release = 0.02};
   AddTone(b, 0, t);
-  Noise n;
-  n.dur = 0.02;
-  n.vol = 0.25;
-  n.decay = 0.1;
-  n.lowpass = 9000;
-  n.highpass = 2000;
+  Noise n{.dur = 0.02, .vol = 0.25, .decay = 0.1, .lowpass = 9000, .highpass = 2000};
   AddNoise(b, 0, n, rng);
   return b;
 }
@@ -324,32 +269,16 @@ Buf Click() {
 Buf Bump() {
   Buf b;
   Rng rng(7);
-  Tone t;
-  t.f0 = 190;
-  t.f1 = 70;
-  t.dur = 0.13;
-  t.wave = Wave::Sine;
-  t.vol = 0.8;
-  t.attack = 0.002;
-  t.release = 0.06;
+  Tone t{.f0 = 190, .f1 = 70, .dur = 0.13, .wave = Wave::Sine, .vol = 0.8, .attack = 0.002, .release = 0.06};
   AddTone(b, 0, t);
-  Noise n;
-  n.dur = 0.06;
-  n.vol = 0.35;
-  n.decay = 0.03;
-  n.lowpass = 1200;
+  Noise n{.dur = 0.06, .vol = 0.35, .decay = 0.03, .lowpass = 1200};
   AddNoise(b, 0, n, rng);
   return b;
 }
 
 Buf Beep(double note, double dur) {
   Buf b;
-  Tone t;
-  t.f0 = Midi(note);
-  t.dur = dur;
-  t.wave = Wave::Sine;
-  t.vol = 0.6;
-  t.release = 0.04;
+  Tone t{.f0 = Midi(note), .dur = dur, .wave = Wave::Sine, .vol = 0.6, .release = 0.04};
   AddTone(b, 0, t);
   t.wave = Wave::Square;
   t.vol = 0.12;
@@ -424,27 +353,16 @@ Buf LevelMusic(const Chapter& ch = kChapters[0]) {
   Song s{ch.step, 16};  // 16 bars: 30.0 s at 128 bpm
   Buf b(s.Len(), 0.0f);
   Rng rng(ch.seed);
-  Tone bass;
-  bass.wave = Wave::Square;
-  bass.duty = 0.35;
-  bass.vol = 0.32;
-  bass.lowpass = 700;
-  bass.release = 0.03;
-  bass.decayTo = 0.5;
-  Tone lead;
-  lead.wave = ch.leadWave;
-  lead.duty = ch.leadDuty;
-  lead.vol = ch.leadWave == Wave::Triangle ? 0.24 : 0.16;
-  lead.lowpass = 3500;
-  lead.release = 0.06;
-  lead.vibRate = 5.5;
-  lead.vibDepth = 0.12;
-  lead.decayTo = 0.6;
-  Tone arp;
-  arp.wave = ch.arpWave;
-  arp.vol = ch.arpWave == Wave::Triangle ? 0.09 : 0.05;
-  arp.release = 0.03;
-  arp.decayTo = 0.3;
+  Tone bass{.wave = Wave::Square, .vol = 0.32, .release = 0.03, .decayTo = 0.5, .duty = 0.35, .lowpass = 700};
+  Tone lead{.wave = ch.leadWave,
+            .vol = ch.leadWave == Wave::Triangle ? 0.24 : 0.16,
+            .release = 0.06,
+            .decayTo = 0.6,
+            .duty = ch.leadDuty,
+            .vibRate = 5.5,
+            .vibDepth = 0.12,
+            .lowpass = 3500};
+  Tone arp{.wave = ch.arpWave, .vol = ch.arpWave == Wave::Triangle ? 0.09 : 0.05, .release = 0.03, .decayTo = 0.3};
   if (ch.arpWave == Wave::Square) arp.lowpass = 2000;
   const int tr = ch.transpose;
   for (int bar = 0; bar < s.bars; ++bar) {
@@ -494,24 +412,9 @@ Buf MenuMusic() {
   Song s{6891, 12};  // 96 bpm, 12 bars = 30.0 s
   Buf b(s.Len(), 0.0f);
   Rng rng(17);
-  Tone pad;
-  pad.wave = Wave::Saw;
-  pad.vol = 0.07;
-  pad.lowpass = 1100;
-  pad.attack = 0.35;
-  pad.release = 0.6;
-  pad.detune = 0.12;
-  Tone bell;
-  bell.wave = Wave::Sine;
-  bell.vol = 0.22;
-  bell.release = 0.3;
-  bell.decayTo = 0.08;
-  bell.attack = 0.003;
-  Tone bass;
-  bass.wave = Wave::Triangle;
-  bass.vol = 0.35;
-  bass.release = 0.1;
-  bass.decayTo = 0.6;
+  Tone pad{.wave = Wave::Saw, .vol = 0.07, .attack = 0.35, .release = 0.6, .lowpass = 1100, .detune = 0.12};
+  Tone bell{.wave = Wave::Sine, .vol = 0.22, .attack = 0.003, .release = 0.3, .decayTo = 0.08};
+  Tone bass{.wave = Wave::Triangle, .vol = 0.35, .release = 0.1, .decayTo = 0.6};
   for (int bar = 0; bar < s.bars; ++bar) {
     int c = bar % 4;
     for (int k = 0; k < 3; ++k) {
@@ -584,15 +487,14 @@ Buf ShowPowerUp(int k) {
   static const int steps[4][6] = {
       {0, 4, 7, 12, 16, 19}, {0, 3, 7, 10, 12, 15}, {0, 5, 7, 12, 17, 19}, {0, 2, 4, 7, 9, 12}};
   for (int i = 0; i < notes; ++i) {
-    Tone t;
-    t.wave = (k / 10) % 2 ? Wave::Triangle : Wave::Square;
-    t.duty = 0.5;
-    t.vol = 0.4;
-    t.release = 0.02;
-    t.f0 = Midi(root + steps[(k / 4) % 4][i]);
-    t.dur = i == notes - 1 ? 0.25 + r.Uni(0, 0.1) : len * 1.2;
-    t.vibRate = i == notes - 1 ? 7 : 0;
-    t.vibDepth = 0.3;
+    Tone t{.f0 = Midi(root + steps[(k / 4) % 4][i]),
+           .dur = i == notes - 1 ? 0.25 + r.Uni(0, 0.1) : len * 1.2,
+           .wave = (k / 10) % 2 ? Wave::Triangle : Wave::Square,
+           .vol = 0.4,
+           .release = 0.02,
+           .duty = 0.5,
+           .vibRate = i == notes - 1 ? 7.0 : 0.0,
+           .vibDepth = 0.3};
     AddTone(b, static_cast<long>(i * len * kRate), t);
   }
   return b;
@@ -603,13 +505,12 @@ Buf ShowCoin(int k) {
   Buf b;
   static const int intervals[5] = {5, 7, 4, 12, 3};
   int n0 = kPenta[k % 10] + 12;
-  Tone t;
-  t.wave = k % 2 ? Wave::Square : Wave::Triangle;
-  t.duty = 0.5;
-  t.vol = 0.35;
-  t.release = 0.02;
-  t.f0 = Midi(n0);
-  t.dur = 0.05 + 0.005 * (k % 4);
+  Tone t{.f0 = Midi(n0),
+         .dur = 0.05 + 0.005 * (k % 4),
+         .wave = k % 2 ? Wave::Square : Wave::Triangle,
+         .vol = 0.35,
+         .release = 0.02,
+         .duty = 0.5};
   AddTone(b, 0, t);
   t.f0 = Midi(n0 + intervals[(k / 2) % 5]);
   t.dur = 0.16 + r.Uni(0, 0.15);
@@ -625,14 +526,13 @@ Buf ShowGameOver(int k) {
   double len = 0.14 + 0.02 * (k % 4);
   int root = kPenta[(k * 3) % 10];
   for (int i = 0; i < notes; ++i) {
-    Tone t;
-    t.wave = k % 2 ? Wave::Saw : Wave::Square;
-    t.duty = 0.4;
-    t.vol = 0.35;
-    t.lowpass = 2200;
-    t.release = 0.04;
-    t.f0 = Midi(root - i * (2 + k % 3));
-    t.dur = i == notes - 1 ? 0.5 + r.Uni(0, 0.3) : len;
+    Tone t{.f0 = Midi(root - i * (2 + k % 3)),
+           .dur = i == notes - 1 ? 0.5 + r.Uni(0, 0.3) : len,
+           .wave = k % 2 ? Wave::Saw : Wave::Square,
+           .vol = 0.35,
+           .release = 0.04,
+           .duty = 0.4,
+           .lowpass = 2200};
     if (i == notes - 1) {
       t.f1 = t.f0 * 0.7;
       t.vibRate = 6;
@@ -647,16 +547,15 @@ Buf ShowGameOver(int k) {
 Buf ShowLaser(int k) {
   Rng r(500 + k);
   Buf b;
-  Tone t;
-  t.wave = k % 3 == 0 ? Wave::Saw : Wave::Square;
-  t.duty = 0.3;
-  t.vol = 0.45;
-  t.release = 0.04;
-  t.attack = 0.001;
-  t.f0 = 1400 + 90 * k;
-  t.f1 = 120 + 15 * (k % 10);
-  t.dur = 0.09 + 0.008 * k + r.Uni(0, 0.02);
-  t.lowpass = 6000;
+  Tone t{.f0 = 1400.0 + 90 * k,
+         .f1 = 120.0 + 15 * (k % 10),
+         .dur = 0.09 + 0.008 * k + r.Uni(0, 0.02),
+         .wave = k % 3 == 0 ? Wave::Saw : Wave::Square,
+         .vol = 0.45,
+         .attack = 0.001,
+         .release = 0.04,
+         .duty = 0.3,
+         .lowpass = 6000};
   AddTone(b, 0, t);
   return b;
 }
@@ -664,20 +563,13 @@ Buf ShowLaser(int k) {
 Buf ShowExplosion(int k) {
   Rng r(600 + k);
   Buf b;
-  Noise n;
-  n.dur = 0.45 + 0.025 * k;
-  n.vol = 0.8;
-  n.decay = 0.01 + 0.002 * (k % 5);
-  n.lowpass = 900 + 120 * (k % 10);
-  n.attack = 0.003;
+  Noise n{.dur = 0.45 + 0.025 * k,
+          .vol = 0.8,
+          .decay = 0.01 + 0.002 * (k % 5),
+          .lowpass = 900.0 + 120 * (k % 10),
+          .attack = 0.003};
   AddNoise(b, 0, n, r);
-  Tone t;
-  t.wave = Wave::Sine;
-  t.f0 = 110 - 2 * k;
-  t.f1 = 35;
-  t.dur = 0.3 + 0.01 * k;
-  t.vol = 0.6;
-  t.decayTo = 0.1;
+  Tone t{.f0 = 110.0 - 2 * k, .f1 = 35, .dur = 0.3 + 0.01 * k, .wave = Wave::Sine, .vol = 0.6, .decayTo = 0.1};
   AddTone(b, 0, t);
   if (k % 3 == 1) {  // a second, later crackle
     Noise c = n;

@@ -1,9 +1,16 @@
 // Stack traces through elfutils' libdw: glibc's backtrace for the return addresses, a
-// process-wide Dwfl session for the names (symbol tables) and the file:line (DWARF).
+// Dwfl session for the names (symbol tables) and the file:line (DWARF). The session is
+// opened for a trace with an address not described before and closed after it: for this
+// game's 120 MB unstripped program it holds 6 MB of line tables and 14 MB of mapped debug
+// sections, which the logger's two start-up errors would otherwise keep for the whole run.
 #include <cxxabi.h>
 #include <elfutils/libdwfl.h>
 #include <execinfo.h>
 #include <unistd.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cinttypes>
 #include <cstdio>
@@ -119,17 +126,49 @@ std::string Describe(Session& s, Dwarf_Addr pc, std::string* functionOut) {
   return out;
 }
 
+// The log may be written from a loader thread too; the session is not thread-safe.
+std::mutex& TraceMutex() {
+  static std::mutex m;
+  return m;
+}
+std::unique_ptr<Session>& OpenSession() {
+  static std::unique_ptr<Session> s;
+  return s;
+}
+int holds = 0;
+
+void CloseSession() {
+  if (!OpenSession()) return;
+  OpenSession().reset();
+#ifdef __GLIBC__
+  // the line tables are thousands of small blocks: hand their pages back now
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 const char* StackTraceBackend() { return "libdw"; }
 
+void HoldStackTraceTables() {
+  std::lock_guard lock(TraceMutex());
+  ++holds;
+}
+
+void LetGoStackTraceTables() {
+  std::lock_guard lock(TraceMutex());
+  if (holds > 0 && --holds == 0) CloseSession();
+}
+
+bool StackTraceTablesHeld() {
+  std::lock_guard lock(TraceMutex());
+  return OpenSession() != nullptr;
+}
+
 std::string CaptureStackTrace() {
   void* frames[kMaxFrames];
   const int n = backtrace(frames, kMaxFrames);
-  // the log may be written from a loader thread too; the session is not thread-safe
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  static Session session;
+  std::lock_guard lock(TraceMutex());
   // Call sites repeat (the same warning from the same place): each address is looked up
   // once, which makes a repeated trace about a hundred times cheaper (2 µs, not 200).
   struct Frame {
@@ -146,7 +185,8 @@ std::string CaptureStackTrace() {
     auto it = described.find(pc);
     if (it == described.end()) {
       std::string function;
-      std::string text = Describe(session, pc, &function);
+      if (!OpenSession()) OpenSession() = std::make_unique<Session>();
+      std::string text = Describe(*OpenSession(), pc, &function);
       it = described.emplace(pc, Frame{std::move(text), IsLogFrame(function)}).first;
     }
     if (inLog && (i == 0 || it->second.inLog)) continue;
@@ -154,6 +194,7 @@ std::string CaptureStackTrace() {
     out += it->second.text;
     out += '\n';
   }
+  if (holds == 0) CloseSession();
   return out;
 }
 

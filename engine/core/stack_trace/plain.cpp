@@ -10,6 +10,11 @@
 
 namespace eng {
 
+// the browser and the C library hold no tables of their own for these
+void HoldStackTraceTables() {}
+void LetGoStackTraceTables() {}
+bool StackTraceTablesHeld() { return false; }
+
 const char* StackTraceBackend() { return "emscripten"; }
 
 std::string CaptureStackTrace() {
@@ -28,6 +33,10 @@ std::string CaptureStackTrace() {
 #include <memory>
 
 namespace eng {
+
+void HoldStackTraceTables() {}
+void LetGoStackTraceTables() {}
+bool StackTraceTablesHeld() { return false; }
 
 const char* StackTraceBackend() { return "backtrace_symbols"; }
 
@@ -50,6 +59,10 @@ std::string CaptureStackTrace() {
 #else
 
 namespace eng {
+
+void HoldStackTraceTables() {}
+void LetGoStackTraceTables() {}
+bool StackTraceTablesHeld() { return false; }
 
 const char* StackTraceBackend() { return "none"; }
 

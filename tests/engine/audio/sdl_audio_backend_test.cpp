@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/module.hpp"
@@ -111,6 +113,116 @@ TEST_F(SdlBackendTest, OggDecodesThroughTheOpenMixer) {
   EXPECT_EQ(decoded->name, "coin");
   EXPECT_NEAR(decoded->length(), 0.5, 0.01);
   ASSERT_TRUE(backend->Play(VoiceInfo{0, decoded}));
+}
+
+// Streamed music: a tune held at one value (so whatever the device's own thread has read
+// of it meanwhile, every frame shows the gain), 1 MiB of samples so that it streams.
+class SdlStreamTest : public SdlBackendTest {
+ protected:
+  void SetUp() override {
+    SdlBackendTest::SetUp();
+    if (!backend) return;
+    bytes = soundfiles::WavBytes(std::vector<int16_t>(600000, 10000), 1, 44100);
+    path = dir.File("menu.wav");
+    soundfiles::WriteFile(path, bytes);
+    std::string err;
+    tune = AudioClip::Load(path, &err);
+    ASSERT_TRUE(tune && tune->streamed()) << err;
+  }
+  // Open file descriptors of the process.
+  static size_t OpenFiles() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+  }
+
+  soundfiles::TempDir dir;
+  std::string bytes, path;
+  std::shared_ptr<AudioClip> tune;
+};
+
+TEST_F(SdlStreamTest, MixesUnderTheChannelsAtItsGain) {
+  VoiceInfo v{0, tune};
+  v.loop = true;
+  v.gain = 0.5f;
+  ASSERT_TRUE(backend->Play(v));
+  EXPECT_TRUE(backend->Playing(0));
+  EXPECT_EQ(Mix_GetChunk(0), nullptr);  // no chunk holds the tune
+  EXPECT_EQ(backend->cachedChunks(), 0u);
+  const size_t ch = static_cast<size_t>(backend->deviceChannels());
+  std::vector<int16_t> out(512 * ch, 0);
+  backend->MixStreams(out.data(), 512);
+  for (int16_t s : out) ASSERT_EQ(s, 5000);  // Mix_Volume's step 64 of 128
+  // added to what is there, clipped
+  std::fill(out.begin(), out.end(), int16_t(30000));
+  backend->MixStreams(out.data(), 512);
+  for (int16_t s : out) ASSERT_EQ(s, 32767);
+  backend->SetGain(0, 0.0f);
+  std::fill(out.begin(), out.end(), int16_t(0));
+  backend->MixStreams(out.data(), 512);
+  for (int16_t s : out) ASSERT_EQ(s, 0);
+}
+
+TEST_F(SdlStreamTest, StartingAndStoppingMusicRepeatedlyLeavesNothingOpen) {
+  Runtime rt{RuntimeOptions{}};
+  audio::RegisterTypes(TypeRegistry::Get());
+  auto* sdl = backend.get();
+  rt.AddSystem<AudioSystem>(rt, std::move(backend));
+  auto* src = rt.CreateObject("BGM")->AddComponent<AudioSource>();
+  src->clip = tune;
+  src->loop = true;
+  const size_t files = OpenFiles();
+  for (int i = 0; i < 200; ++i) {
+    src->Play();
+    if (i % 2) src->Play();  // a restart replaces the stream
+    ASSERT_TRUE(src->isPlaying()) << i;
+    ASSERT_EQ(sdl->openStreams(), 1u) << i;
+    if (i % 3) rt.Frame(1.0 / 60);
+    src->Stop();
+    ASSERT_FALSE(src->isPlaying()) << i;
+  }
+  EXPECT_EQ(sdl->openStreams(), 0u);
+  EXPECT_EQ(OpenFiles(), files);
+  // a source destroyed while its music plays closes it too
+  src->Play();
+  rt.Destroy(&src->object());
+  rt.Frame(1.0 / 60);
+  EXPECT_EQ(sdl->openStreams(), 0u);
+  EXPECT_EQ(OpenFiles(), files);
+}
+
+// A tune cut short (before it starts or while it plays) is named in the log and goes
+// silent; the effects play on.
+TEST_F(SdlStreamTest, ATruncatedTuneIsNamedAndTheGamePlaysOn) {
+  Runtime rt{RuntimeOptions{}};
+  rt.log().SetQuiet(true);
+  audio::RegisterTypes(TypeRegistry::Get());
+  auto* sdl = backend.get();
+  rt.AddSystem<AudioSystem>(rt, std::move(backend));
+  auto* music = rt.CreateObject("BGM")->AddComponent<AudioSource>();
+  music->clip = tune;
+  music->loop = true;
+  auto* fx = rt.CreateObject("FX")->AddComponent<AudioSource>();
+  fx->clip = clip;
+
+  std::filesystem::resize_file(path, bytes.size() / 2);
+  music->Play();
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_TRUE(rt.log().Contains(path + "\": truncated")) << rt.log().recent().back().text;
+  fx->Play();
+  EXPECT_TRUE(fx->isPlaying());
+
+  rt.log().ClearRecent();
+  soundfiles::WriteFile(path, bytes);
+  music->Play();
+  ASSERT_TRUE(music->isPlaying());
+  std::filesystem::resize_file(path, 44 + 10000 * 2);
+  std::vector<int16_t> out(8192 * static_cast<size_t>(sdl->deviceChannels()));
+  for (int i = 0; i < 8; ++i) sdl->MixStreams(out.data(), 8192);
+  rt.Frame(1.0 / 60);
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_EQ(sdl->openStreams(), 0u);
+  EXPECT_EQ(rt.log().Count(path + "\": the file ends"), 1u);
+  fx->Play();
+  EXPECT_TRUE(fx->isPlaying());
 }
 
 }  // namespace

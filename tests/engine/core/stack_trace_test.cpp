@@ -83,4 +83,36 @@ TEST(StackTrace, OnlyErrorsAndExceptionsCarryATraceUnlessWarningsAskForIt) {
   EXPECT_NE(traces["warned"], "");
 }
 
+// The tables that name frames are read for a trace with new call sites and let go after
+// it; a later trace from another new site reads them again and is named as fully.
+[[gnu::noinline]] int FailHere(eng::Log& log) { return (log.Error("first"), __LINE__); }
+[[gnu::noinline]] int FailThere(eng::Log& log) { return (log.Error("second"), __LINE__); }
+
+TEST(StackTrace, TablesAreLetGoAfterATraceAndReadAgainForANewSite) {
+  if (std::string(eng::StackTraceBackend()) != "libdw") GTEST_SKIP() << "only libdw reads tables";
+  eng::Log log;
+  log.SetQuiet(true);
+  std::map<std::string, std::string> traces;
+  log.Subscribe([&](const std::string& text, const std::string& trace, eng::LogType) { traces[text] = trace; });
+  const int first = FailHere(log);
+  EXPECT_FALSE(eng::StackTraceTablesHeld());
+  const int second = FailThere(log);
+  EXPECT_FALSE(eng::StackTraceTablesHeld());
+  EXPECT_EQ(traces["first"].rfind("(anonymous namespace)::FailHere(eng::Log&", 0), 0u) << traces["first"];
+  EXPECT_NE(traces["first"].find("stack_trace_test.cpp:" + std::to_string(first) + ")"), std::string::npos);
+  EXPECT_EQ(traces["second"].rfind("(anonymous namespace)::FailThere(eng::Log&", 0), 0u) << traces["second"];
+  EXPECT_NE(traces["second"].find("stack_trace_test.cpp:" + std::to_string(second) + ")"), std::string::npos);
+  // held while a hold lasts (a burst of errors; a run whose warnings carry traces), let go
+  // with the last
+  {
+    eng::StackTraceTablesHold burst;
+    log.SetWarningTraces(true);
+    log.Warning("kept");
+    EXPECT_TRUE(eng::StackTraceTablesHeld());
+    log.SetWarningTraces(false);
+    EXPECT_TRUE(eng::StackTraceTablesHeld());
+  }
+  EXPECT_FALSE(eng::StackTraceTablesHeld());
+}
+
 }  // namespace
