@@ -13,6 +13,7 @@
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/core/stack_trace.hpp"
+#include "engine/core/system.hpp"
 #include "engine/platform/dev_scene.hpp"
 #include "engine/platform/headless_platform.hpp"
 #include "engine/platform/input_script.hpp"
@@ -53,25 +54,41 @@ bool IsIndex(const std::string& s) {
 }
 
 // The process's first stack trace reads the program's symbol and line tables (~10 ms with
-// debug information; the game logs its first error in the first frame): they are read on
-// a helper thread while the window and the start scene are made. A trace is taken under
-// a lock, so one the main thread asks for meanwhile waits for the tables, as it would
-// have read them itself.
+// debug information, some 20 MiB); the game logs its first errors in the start calls of
+// its first frame. The tables are read on a helper thread while the window and the start
+// scene are made, held through those start calls (both errors name their frames from one
+// reading), and let go before that frame draws, where the pictures peak.
 class TraceTablesAhead {
  public:
   TraceTablesAhead() {
 #ifndef __EMSCRIPTEN__
-    thread_ = std::thread([] { (void)CaptureStackTrace(); });
+    thread_ = std::thread([] {
+      HoldStackTraceTables();
+      (void)CaptureStackTrace();
+    });
 #endif
   }
-  ~TraceTablesAhead() {
-    if (thread_.joinable()) thread_.join();
-  }
+  ~TraceTablesAhead() { LetGo(); }
   TraceTablesAhead(const TraceTablesAhead&) = delete;
   TraceTablesAhead& operator=(const TraceTablesAhead&) = delete;
+  void LetGo() {
+    if (!thread_.joinable()) return;
+    thread_.join();
+    LetGoStackTraceTables();
+  }
 
  private:
   std::thread thread_;
+};
+
+// Lets the tables go after the first frame's per-frame calls (phase 5), before it draws.
+class TraceTablesLetGo : public System {
+ public:
+  explicit TraceTablesLetGo(TraceTablesAhead& tables) : tables_(tables) {}
+  void AfterUpdate() override { tables_.LetGo(); }
+
+ private:
+  TraceTablesAhead& tables_;
 };
 
 // The last error of the log ("" when none): why the start scene did not load.
@@ -263,6 +280,9 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
   }
 
   if (engine.startSceneLoaded) engine.startSceneLoaded(rt);
+#ifndef __EMSCRIPTEN__
+  rt.AddSystem<TraceTablesLetGo>(traceTables);
+#endif
 
   uint64_t frame = 0;  // the frame being run, counted from 0 as in input scripts
   if (!script.events().empty()) rt.onInput = [&script, &frame](Runtime& r) { script.Apply(r, frame); };
