@@ -103,8 +103,10 @@ void StartPictures::Settle() {
   {
     std::unique_lock<std::mutex> lock(m_);
     accepting_ = false;
-    queue_.clear();
-    settled_.wait(lock, [this] { return running_ == 0; });
+    // After Expect only shown pictures are queued: the helpers decode them side by side
+    // faster than this thread would one by one. Without it, the queue may hold any.
+    if (!expected_ || threads_.empty()) queue_.clear();
+    settled_.wait(lock, [this] { return running_ == 0 && queue_.empty(); });
     stopping_ = true;
     threads.swap(threads_);
   }

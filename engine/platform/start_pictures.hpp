@@ -7,8 +7,8 @@
 // Only before the first drawn frame, only on a platform that draws every frame (a window,
 // or headless keeping its frames for a screenshot), and only pictures loaded on the main
 // thread (the catalogue's worker prepares its own). Until that frame draws nothing reads
-// a picture's pixels; its draw waits for the decodes already running (this system draws
-// first) and drops the ones not begun, which are then decoded as they are first drawn.
+// a picture's pixels; its draw (this system draws first) waits for the shown pictures'
+// decodes; without Expect it drops those not begun, decoded then as they are first drawn.
 // Once the start scene is made, Expect names the pictures its first frame will show
 // (active images and sprites): the rest still queued are dropped, and large ones already
 // decoded give back their pixels before that frame draws, so they never sit beside its
@@ -60,7 +60,8 @@ class StartPictures : public System {
   void Work();
   // A decoded picture the first frame will not show frees its pixels again.
   void GiveBackIfHidden(Item& i);
-  // Stops taking pictures and waits for the decodes under way; queued ones are dropped.
+  // Stops taking pictures and waits for the decodes under way (and, after Expect, the
+  // queued ones); the helpers end.
   void Settle();
 
   Runtime& rt_;
