@@ -23,6 +23,22 @@ float AnimationCurve::Evaluate(float t) const {
   return lo->value + (hi->value - lo->value) * ((t - lo->time) / span);
 }
 
+double AnimationClip::LocalTime(double t) const {
+  const double len = length;
+  if (!loop) return std::min(t, len);
+  if (std::fabs(t) < len) return t;  // the first pass: fmod gives t itself
+  // Later passes (a spinning pickup loops for minutes). The remainder t - n * len is exact
+  // in double, so one fused multiply-add with the right n gives fmod's value without the
+  // library's long division; n from the quotient is off by at most one, which the sign
+  // or size of the remainder shows.
+  if (!(t > 0) || !(len > 0) || !(t < len * 0x1p50)) return std::fmod(t, len);
+  const double n = std::floor(t / len);
+  double r = std::fma(-n, len, t);
+  if (r < 0) r = std::fma(-(n - 1), len, t);
+  else if (r >= len) r = std::fma(-(n + 1), len, t);
+  return r;
+}
+
 int AnimationClip::FrameAt(float t) const {
   if (frames.empty()) return -1;
   int i = static_cast<int>(std::floor(t * frameRate));

@@ -55,6 +55,9 @@ class AnimationClip : public Asset {
 
   // Frame shown at clip-local time t (seconds); -1 without frames.
   int FrameAt(float t) const;
+  // Clip-local time t seconds into a state: fmod(t, length) for a loop, bit for bit, else
+  // t held at length once reached.
+  double LocalTime(double t) const;
 
   // nullptr and err ("file: /json/pointer: reason") on bad content. `pointer` prefixes
   // the JSON pointers of messages when the clip sits inside a bigger document.

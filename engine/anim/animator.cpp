@@ -8,6 +8,7 @@
 #include "engine/anim/animation_system.hpp"
 #include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/render/sprite_renderer.hpp"
 
 namespace eng {
 
@@ -80,6 +81,7 @@ void Animator::Rebind() const {
   values_.clear();
   layers_.clear();
   ++stamp_;
+  ++valuesVersion_;
   if (!bound_) return;
 
   values_.resize(bound_->parameters.size());
@@ -117,6 +119,7 @@ void Animator::Enter(size_t li, int state, double time) const {
   run.state = state;
   run.time = time;
   run.eventFrom = time - kEntryEpsilon;
+  run.idleState = -1;
   ++stamp_;
   BindCurves(li);
 }
@@ -160,17 +163,30 @@ Animator::Value* Animator::Slot(int id, std::string_view name, PT want) const {
   return nullptr;
 }
 
+// A write that changes a value lets the transitions be tested again (see LayerRun::idleState).
 void Animator::SetBoolImpl(int id, std::string_view n, bool v) {
-  if (Value* s = Slot(id, n, PT::Bool)) s->b = v;
+  if (Value* s = Slot(id, n, PT::Bool)) {
+    if (s->b != v) ++valuesVersion_;
+    s->b = v;
+  }
 }
 void Animator::SetFloatImpl(int id, std::string_view n, float v) {
-  if (Value* s = Slot(id, n, PT::Float)) s->f = v;
+  if (Value* s = Slot(id, n, PT::Float)) {
+    if (!(s->f == v)) ++valuesVersion_;  // a NaN counts as a change every time
+    s->f = v;
+  }
 }
 void Animator::SetIntImpl(int id, std::string_view n, int v) {
-  if (Value* s = Slot(id, n, PT::Int)) s->i = v;
+  if (Value* s = Slot(id, n, PT::Int)) {
+    if (s->i != v) ++valuesVersion_;
+    s->i = v;
+  }
 }
 void Animator::SetTriggerImpl(int id, std::string_view n, bool v) {
-  if (Value* s = Slot(id, n, PT::Trigger)) s->b = v;
+  if (Value* s = Slot(id, n, PT::Trigger)) {
+    if (s->b != v) ++valuesVersion_;
+    s->b = v;
+  }
 }
 bool Animator::GetBoolImpl(int id, std::string_view n) const {
   Value* s = Slot(id, n, PT::Bool);
@@ -267,9 +283,9 @@ void Animator::Advance(float dt) {
   if (!bound_) return;
   double d = static_cast<double>(dt) * speed;
   if (!(d > 0)) d = 0;  // negative and NaN steps hold the pose
-  // Events may swap or drop the controller: keep this one alive until the pass ends.
-  auto keep = bound_;
-  for (size_t li = 0; li < keep->layers.size(); ++li)
+  // An event that swaps or drops the controller ends the pass (FireEvents keeps it alive
+  // while the event runs).
+  for (size_t li = 0; li < bound_->layers.size(); ++li)
     if (!StepLayer(li, d)) return;
 }
 
@@ -283,29 +299,45 @@ bool Animator::StepLayer(size_t li, double d) {
   bool applied = layer.weight > 0;
 
   uint64_t stamp = stamp_;
-  if (applied && state.clip && !FireEvents(*state.clip, from, cur, stamp)) return false;
+  if (applied && state.clip && !state.clip->events.empty() && !FireEvents(*state.clip, from, cur, stamp)) return false;
   layers_[li].eventFrom = cur;
 
-  double len = StateLength(state);
+  const double len = StateLength(state);
+  const double fromN = from / len, curN = cur / len;
   const AnimatorTransition* taken = nullptr;
   int here = layers_[li].state;
+  LayerRun& run = layers_[li];
+  // Transitions without an exit time depend on the parameters alone: none passed in this
+  // state with these values, so none passes now.
+  const bool idle = run.idleState == here && run.idleVersion == valuesVersion_;
+  bool timed = false;
   for (const auto& t : layer.anyState) {
+    if (idle) break;
     if (t.to == here && !t.canTransitionToSelf) continue;
-    if (Passes(t, from / len, cur / len)) {
+    timed = timed || t.hasExitTime;
+    if (Passes(t, fromN, curN)) {
       taken = &t;
       break;
     }
   }
-  if (!taken)
-    for (const auto& t : state.transitions)
-      if (Passes(t, from / len, cur / len)) {
+  if (!taken && !idle)
+    for (const auto& t : state.transitions) {
+      timed = timed || t.hasExitTime;
+      if (Passes(t, fromN, curN)) {
         taken = &t;
         break;
       }
+    }
+  if (!taken && !idle && !timed) {
+    run.idleState = here;
+    run.idleVersion = valuesVersion_;
+  }
   if (taken) {
     for (const auto& c : taken->conditions)
-      if (bound_->parameters[static_cast<size_t>(c.parameter)].type == PT::Trigger)
+      if (bound_->parameters[static_cast<size_t>(c.parameter)].type == PT::Trigger) {
         values_[static_cast<size_t>(c.parameter)].b = false;
+        ++valuesVersion_;
+      }
     Enter(li, taken->to, 0);
     // The new state shows its first pose and fires its events at 0 in this frame.
     const AnimatorState& next = layer.states[static_cast<size_t>(taken->to)];
@@ -351,12 +383,15 @@ bool Animator::FireEvents(const AnimationClip& clip, double from, double to, uin
     lastPass = std::floor(to / len);
     firstPass = std::max(firstPass, lastPass - kMaxPassesPerFrame);
   }
+  // Events may swap or drop the controller, and the clip with it: hold it until the pass ends.
+  std::shared_ptr<AnimatorController> keep;
   for (double pass = firstPass; pass <= lastPass; ++pass) {
     double base = pass * len;
     for (size_t i = 0; i < clip.events.size(); ++i) {
       const AnimationEvent& ev = clip.events[i];
       double at = base + ev.time;
       if (at <= from || at > to) continue;
+      if (!keep) keep = bound_;
       if (AnimationEvents::Dispatch(object(), ev) == 0)
         if (FirstWarning(StringToHash(ev.function) ^ kEventWarning))
           Warn("Animator on \"" + name() + "\": no component takes the event \"" + ev.function + "\" of clip \"" +
@@ -372,11 +407,8 @@ void Animator::ApplyPose(size_t li) {
   const LayerRun& run = layers_[li];
   const AnimationClip* clip = bound_->layers[li].states[static_cast<size_t>(run.state)].clip.get();
   if (!clip) return;
-  double t =
-      clip->loop ? std::fmod(run.time, static_cast<double>(clip->length)) : std::min(run.time, double(clip->length));
-  float lt = static_cast<float>(t);
-  if (int f = clip->FrameAt(lt); f >= 0)
-    AnimationProperties::ApplySprite(object(), clip->frames[static_cast<size_t>(f)]);
+  float lt = static_cast<float>(clip->LocalTime(run.time));
+  if (int f = clip->FrameAt(lt); f >= 0) ShowFrame(clip->frames[static_cast<size_t>(f)]);
   for (const Binding& b : run.bindings) {
     Object* o = b.target.Get();
     if (!o) continue;
@@ -405,6 +437,21 @@ void Animator::ApplyPose(size_t li) {
         break;
     }
   }
+}
+
+void Animator::ShowFrame(const std::shared_ptr<Sprite>& sprite) {
+  // The object's first SpriteRenderer (what GetComponent finds), looked up again only
+  // when its components change or the one found is being destroyed.
+  Object& o = object();
+  if (frameTargetVersion_ != o.componentsVersion() || (frameTarget_ && frameTarget_->destroyed())) {
+    frameTarget_ = o.GetComponent<SpriteRenderer>();
+    frameTargetVersion_ = o.componentsVersion();
+  }
+  if (!frameTarget_) {
+    AnimationProperties::ApplySprite(o, sprite);  // a UI image, or nothing
+    return;
+  }
+  if (frameTarget_->sprite != sprite) frameTarget_->sprite = sprite;
 }
 
 bool FieldTraits<AnimatorUpdateMode>::Read(const json& v, AnimatorUpdateMode& o, LoadContext&, std::string& err) {

@@ -15,6 +15,9 @@
 
 namespace eng {
 
+class Sprite;
+class SpriteRenderer;
+
 enum class AnimatorUpdateMode {
   Normal,        // game time: stops while the time scale is 0
   UnscaledTime,  // real time: menus that animate while the game is paused
@@ -105,6 +108,10 @@ class Animator : public Component {
     double time = 0;       // seconds into the state, scaled by the speeds
     double eventFrom = 0;  // events after this time (exclusive) are still to fire
     std::vector<Binding> bindings;
+    // The state in which no transition passed with the values as of idleVersion (-1:
+    // none), when none of its transitions waits for an exit time.
+    int idleState = -1;
+    uint64_t idleVersion = 0;
   };
 
   void SetBoolImpl(int id, std::string_view name, bool v);
@@ -125,6 +132,7 @@ class Animator : public Component {
   bool StepLayer(size_t layer, double dt);
   bool FireEvents(const AnimationClip& clip, double from, double to, uint64_t stamp);
   void ApplyPose(size_t layer);
+  void ShowFrame(const std::shared_ptr<Sprite>& sprite);
   bool Passes(const AnimatorTransition& t, double prevN, double curN) const;
   double StateLength(const AnimatorState& s) const;
   // True the first time a key is seen: callers log once per name, not once per frame.
@@ -136,7 +144,11 @@ class Animator : public Component {
   mutable std::vector<LayerRun> layers_;
   mutable std::vector<int> warned_;
   mutable uint64_t stamp_ = 0;  // bumped on every state entry and rebind
+  // bumped on every change of a parameter's value (and rebind)
+  mutable uint64_t valuesVersion_ = 0;
   bool registered_ = false;
+  SpriteRenderer* frameTarget_ = nullptr;  // as of frameTargetVersion_ (componentsVersion)
+  unsigned frameTargetVersion_ = ~0u;
 };
 
 // "Normal" / "UnscaledTime" in content (0 / 1 accepted too).

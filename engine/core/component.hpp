@@ -4,6 +4,7 @@
 // on an object active in the hierarchy, and already started.
 #include <string>
 
+#include "engine/core/frame_calls.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/routine.hpp"
@@ -36,6 +37,9 @@ class Component {
   int executionOrder() const { return order_; }
   unsigned long creationSequence() const { return seq_; }
   bool started() const { return started_; }
+  // frame_calls bits of the per-step and per-frame calls its class overrides (all of
+  // them for a component attached without its type at hand).
+  uint8_t frameCalls() const { return frameCalls_; }
   // Registered class name ("PlayerMovement"); the C++ type name when unregistered.
   std::string TypeName() const;
 
@@ -85,6 +89,7 @@ class Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool destroyPending_ = false;
+  uint8_t frameCalls_ = frame_calls::kAll;
   int order_ = 0;          // execution order of its class
   unsigned long seq_ = 0;  // creation sequence (tie-break in one order)
   LifeToken life_ = std::make_shared<Life>();

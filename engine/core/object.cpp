@@ -17,6 +17,8 @@ Object::~Object() {
 
 bool Object::IsComponentGone(const Component* c) { return c->destroyed(); }
 
+void Object::SetFrameCalls(Component& c, uint8_t calls) { c.frameCalls_ = calls; }
+
 void Object::RebuildChildView() {
   childView_.clear();
   childView_.reserve(children_.size());

@@ -8,6 +8,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/frame_calls.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/transform.hpp"
 
@@ -65,7 +66,9 @@ class Object {
   // this returns; on an inactive one they wait for the first activation.
   template <class T, class... A>
   T* AddComponent(A&&... args) {
-    return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<A>(args)...)));
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    SetFrameCalls(*c, frame_calls::Of<T>());
+    return static_cast<T*>(AddComponent(std::move(c)));
   }
   Component* AddComponent(std::unique_ptr<Component> c);
 
@@ -137,6 +140,7 @@ class Object {
     for (auto* ch : childView_) ch->CollectInChildren<T>(out, includeInactive);
   }
   static bool IsComponentGone(const Component* c);
+  static void SetFrameCalls(Component& c, uint8_t calls);
   void RebuildChildView();
 
   friend class Runtime;

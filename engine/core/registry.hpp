@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/asset.hpp"
+#include "engine/core/frame_calls.hpp"
 
 namespace eng {
 
@@ -58,7 +59,8 @@ struct TypeInfo {
   std::function<void*(Component*)> castComponent;
   std::function<void*(Asset*)> castAsset;
   std::vector<FieldInfo> fields;
-  int order = 0;  // execution order (components): lower runs first
+  int order = 0;                           // execution order (components): lower runs first
+  uint8_t frameCalls = frame_calls::kAll;  // the per-step and per-frame calls the class has
   // Optional hook after all fields are set (data assets: derived values).
   std::function<void(void* obj)> afterLoad;
   const FieldInfo* FindField(const std::string& n) const {
@@ -82,6 +84,7 @@ class TypeRegistry {
     auto& ti = Add(name, typeid(T));
     ti.isComponent = true;
     ti.createComponent = [] { return std::unique_ptr<eng::Component>(new T()); };
+    ti.frameCalls = frame_calls::Of<T>();
     ti.castComponent = [](eng::Component* c) -> void* { return static_cast<T*>(c); };
     return TypeBuilder<T>(ti);
   }

@@ -171,6 +171,7 @@ Object* Runtime::BuildFromTemplate(const ObjectTemplate& t, Object* parent, Temp
     if (!ct.type || !ct.type->createComponent) continue;
     auto c = ct.type->createComponent();
     c->enabled_ = ct.enabled;
+    c->frameCalls_ = ct.type->frameCalls;
     Component* raw = o->AddComponent(std::move(c));
     linker.toApply.push_back({raw, &ct});
   }
@@ -374,12 +375,18 @@ void Runtime::CallDisable(Component* c) {
 
 void Runtime::MergePending() {
   if (pending_.empty()) return;
-  const size_t old = live_.size();
-  live_.insert(live_.end(), pending_.begin(), pending_.end());
+  std::stable_sort(pending_.begin(), pending_.end(), CallOrder);
+  // each list keeps call order: the pending ones of a kind are appended in order, then
+  // merged in when they do not all come after the old ones
+  for (CallList* list : {&fixedCalls_, &updateCalls_, &lateCalls_}) {
+    std::vector<Component*>& v = list->items;
+    const size_t old = v.size();
+    for (Component* c : pending_)
+      if (c->frameCalls_ & list->call) v.push_back(c);
+    if (old > 0 && old < v.size() && CallOrder(v[old], v[old - 1]))
+      std::inplace_merge(v.begin(), v.begin() + static_cast<long>(old), v.end(), CallOrder);
+  }
   pending_.clear();
-  std::stable_sort(live_.begin() + static_cast<long>(old), live_.end(), CallOrder);
-  if (old > 0 && CallOrder(live_[old], live_[old - 1]))
-    std::inplace_merge(live_.begin(), live_.begin() + static_cast<long>(old), live_.end(), CallOrder);
 }
 
 void Runtime::RunStarts() {
@@ -409,10 +416,11 @@ void Runtime::RunStarts() {
 }
 
 template <class F>
-void Runtime::EachLive(F&& f) {
-  const size_t n = live_.size();
+void Runtime::EachLive(const CallList& list, F&& f) {
+  // components that join during the pass (pending_) wait for the next start point
+  const size_t n = list.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
+    Component* c = list.items[i];
     if (!c->started_ || !c->life_->alive || !Callable(c)) continue;
     f(c);
   }
@@ -438,7 +446,7 @@ void Runtime::Frame(std::optional<double> realDt) {
 
   // 4. physics steps at a fixed step from the accumulator of scaled time
   while (time_.BeginFixedStep()) {
-    EachLive([](Component* c) { c->FixedUpdate(); });
+    EachLive(fixedCalls_, [](Component* c) { c->FixedUpdate(); });
     RunStarts();
     for (auto& [t, s] : systems_) s->PhysicsStep(time_.fixedDeltaTime());
     scheduler_.AfterPhysicsStep();
@@ -449,7 +457,7 @@ void Runtime::Frame(std::optional<double> realDt) {
   for (auto& [t, s] : systems_) s->AfterPhysicsSteps();
 
   // 5. per-frame calls, then systems that follow them (animators, audio)
-  EachLive([](Component* c) { c->Update(); });
+  EachLive(updateCalls_, [](Component* c) { c->Update(); });
   RunStarts();
   for (auto& [t, s] : systems_) s->AfterUpdate();
 
@@ -458,7 +466,7 @@ void Runtime::Frame(std::optional<double> realDt) {
   RunStarts();
 
   // 7. late per-frame calls
-  EachLive([](Component* c) { c->LateUpdate(); });
+  EachLive(lateCalls_, [](Component* c) { c->LateUpdate(); });
   RunStarts();
 
   // 8. draw: world by sorting order, then the canvas, then overlay labels
@@ -543,7 +551,7 @@ void Runtime::FlushDestroys() {
     if (!liveDirty_) continue;
     // drop dead entries from the call lists before their memory goes
     auto dead = [](Component* c) { return !c->life_->alive; };
-    live_.erase(std::remove_if(live_.begin(), live_.end(), dead), live_.end());
+    DropDeadCalls();
     pending_.erase(std::remove_if(pending_.begin(), pending_.end(), dead), pending_.end());
     toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), dead), toStart_.end());
     batchAwake_.erase(std::remove_if(batchAwake_.begin(), batchAwake_.end(), dead), batchAwake_.end());
@@ -565,6 +573,12 @@ void Runtime::FlushDestroys() {
       else o->scene()->DetachRoot(o);
     }
   }
+}
+
+void Runtime::DropDeadCalls() {
+  auto dead = [](Component* c) { return !c->life_->alive; };
+  for (CallList* list : {&fixedCalls_, &updateCalls_, &lateCalls_})
+    list->items.erase(std::remove_if(list->items.begin(), list->items.end(), dead), list->items.end());
 }
 
 void Runtime::ContentFault(std::string_view text) {
@@ -592,7 +606,7 @@ void Runtime::DestroySceneObjects(Scene& s) {
   auto rs = s.roots();
   for (Object* r : rs) DestroyNow(r);
   auto dead = [](Component* c) { return !c->life_->alive; };
-  live_.erase(std::remove_if(live_.begin(), live_.end(), dead), live_.end());
+  DropDeadCalls();
   pending_.erase(std::remove_if(pending_.begin(), pending_.end(), dead), pending_.end());
   toStart_.erase(std::remove_if(toStart_.begin(), toStart_.end(), dead), toStart_.end());
   batchAwake_.erase(std::remove_if(batchAwake_.begin(), batchAwake_.end(), dead), batchAwake_.end());

@@ -179,9 +179,14 @@ class Runtime {
   void DestroyNow(Object* o);
   void DestroyComponentNow(Component* c);
   void EndTeardown();
-  void CollectSorted(std::vector<Component*>& list);
+  // Live components whose class has one of the calls, in call order.
+  struct CallList {
+    uint8_t call;  // frame_calls bit
+    std::vector<Component*> items;
+  };
   template <class F>
-  void EachLive(F&& f);
+  void EachLive(const CallList& list, F&& f);
+  void DropDeadCalls();
 
   RuntimeOptions opts_;
   std::string dataDir_;
@@ -202,8 +207,10 @@ class Runtime {
   std::unique_ptr<Platform> platform_;
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
 
-  // Components in call order (execution order, then creation sequence).
-  std::vector<Component*> live_;
+  // Components in call order (execution order, then creation sequence), one list per call.
+  CallList fixedCalls_{frame_calls::kFixedUpdate, {}};
+  CallList updateCalls_{frame_calls::kUpdate, {}};
+  CallList lateCalls_{frame_calls::kLateUpdate, {}};
   std::vector<Component*> pending_;  // added during a phase; join after it
   std::vector<Component*> toStart_;
   std::vector<Component*> batchAwake_;

@@ -67,7 +67,10 @@ void Scheduler::OnSuspend(Routine::promise_type& p) {
   switch (p.wait) {
     case WaitKind::NextFrame:
     case WaitKind::EndOfFrame: p.mark = time_.frameCount(); break;
-    case WaitKind::FixedUpdate: p.mark = physicsSteps_; break;
+    case WaitKind::FixedUpdate:
+      p.mark = physicsSteps_;
+      ++fixedWaiters_;
+      break;
     case WaitKind::Seconds: p.until = time_.time() + p.until; break;
     case WaitKind::Realtime: p.until = time_.unscaledTime() + p.until; break;
     default: break;
@@ -94,8 +97,16 @@ void Scheduler::ResumeWhere(Pred pred) {
 
 void Scheduler::AfterPhysicsStep() {
   ++physicsSteps_;
+  // Most steps no routine waits for one: no pass over every routine then.
+  if (fixedWaiters_ == 0) return;
+  fixedWaiters_ = 0;  // counted again: those left waiting here, those that suspend meanwhile
   const uint64_t steps = physicsSteps_;
-  ResumeWhere([steps](Routine::promise_type& p) { return p.wait == WaitKind::FixedUpdate && p.mark < steps; });
+  ResumeWhere([this, steps](Routine::promise_type& p) {
+    if (p.wait != WaitKind::FixedUpdate) return false;
+    if (p.mark < steps) return true;
+    ++fixedWaiters_;
+    return false;
+  });
 }
 
 void Scheduler::FramePhase() {

@@ -67,6 +67,9 @@ class Scheduler {
   uint64_t nextId_ = 1;
   uint64_t mark_ = 0;
   uint64_t physicsSteps_ = 0;
+  // Routines that may be waiting for a physics step: never fewer than there are (one that
+  // ends otherwise is still counted until the next step's pass).
+  uint64_t fixedWaiters_ = 0;
   struct Timer {
     uint64_t id;
     double deadline;

@@ -103,30 +103,39 @@ void DrawTarget::ForgetRenderer(SDL_Renderer* r) {
   Surfaces().erase(r);
 }
 
-void DrawTarget::FillBlended(const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a) const {
-  if (!r_ || a == 0 || dst.w <= 0 || dst.h <= 0) return;
+SDL_Surface* DrawTarget::DirectSurface(SDL_Rect& clip) const {
+  if (!r_ || !software_ || SDL_GetRenderTarget(r_) || SDL_RenderIsClipEnabled(r_)) return nullptr;
   SDL_Surface* s = nullptr;
-  if (software_) {
-    auto it = Surfaces().find(r_);
-    if (it != Surfaces().end()) s = it->second;
-    else if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);
-  }
+  auto it = Surfaces().find(r_);
+  if (it != Surfaces().end()) s = it->second;
+  else if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);
+  if (!s || !ByteChannels(s->format) || SDL_MUSTLOCK(s)) return nullptr;
   SDL_Rect port{0, 0, 0, 0};
   SDL_RenderGetViewport(r_, &port);
-  const SDL_PixelFormat* f = s ? s->format : nullptr;
-  const bool own =
-      f && ByteChannels(f) && port.x == 0 && port.y == 0 && !SDL_RenderIsClipEnabled(r_) && !SDL_MUSTLOCK(s);
-  if (!own) {
+  // SDL reports the viewport in logical units truncated (1280 pixels at 2/3 read back as
+  // 1919 units): one more unit covering the surface edge is the whole surface.
+  if (port.x != 0 || port.y != 0 || static_cast<float>(port.w + 1) * sx_ < static_cast<float>(s->w) ||
+      static_cast<float>(port.h + 1) * sy_ < static_cast<float>(s->h))
+    return nullptr;
+  clip = {0, 0, s->w, s->h};
+  return s;
+}
+
+void DrawTarget::FillBlended(const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a) const {
+  if (!r_ || a == 0 || dst.w <= 0 || dst.h <= 0) return;
+  SDL_Rect clip;
+  SDL_Surface* s = DirectSurface(clip);
+  if (!s) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, r, g, b, a);
     SDL_RenderFillRectF(r_, &dst);
     return;
   }
+  const SDL_PixelFormat* f = s->format;
   // The pixels SDL's software renderer would fill: scaled, truncated, at least one.
   SDL_Rect px{static_cast<int>(dst.x * sx_), static_cast<int>(dst.y * sy_), std::max(1, static_cast<int>(dst.w * sx_)),
               std::max(1, static_cast<int>(dst.h * sy_))};
-  const SDL_Rect whole{0, 0, s->w, s->h};
-  if (!SDL_IntersectRect(&px, &whole, &px)) return;
+  if (!SDL_IntersectRect(&px, &clip, &px)) return;
   // what was drawn before must be in the pixels first; the draw state left as SDL's
   // fill would leave it
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);

@@ -66,6 +66,12 @@ class DrawTarget {
   // compiler vectorises: a 1080p dim in ~0.5 ms instead of SDL's ~4 ms per-pixel loop.
   void FillBlended(const SDL_FRect& dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a) const;
 
+  // The surface a software renderer draws into, when pixels may be written into it here:
+  // known (SetSurface, or its window's), 32-bit with whole-byte channels, no render
+  // target, no clip, the viewport over the whole surface. clip: the output pixels to
+  // write. nullptr otherwise (SDL draws then). Flush the renderer before writing.
+  SDL_Surface* DirectSurface(SDL_Rect& clip) const;
+
   // A software renderer drawing into a surface of its own (no window) names the surface's
   // format here (RGBA32 is assumed otherwise). Forgotten by Texture::ReleaseRenderer.
   static void SetSurfaceFormat(SDL_Renderer* r, uint32_t format);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/math.hpp"
+
 namespace eng {
 
 class SpriteRenderer;
@@ -16,6 +18,10 @@ struct RenderRegistry {
   std::vector<SpriteRenderer*> sprites;
   std::vector<Tilemap*> tilemaps;
   std::vector<Camera*> cameras;
+  // The cameras' view rects at the last culling pass (end of frame), and how many passes
+  // have run: a sprite renderer asked whether it is seen answers from them.
+  std::vector<Rect> views;
+  uint64_t cullPasses = 0;
 
   // Creation sequence of drawables and cameras: the tie-break of the draw order and the
   // rule for the main camera (the earliest made).

@@ -57,20 +57,19 @@ void RenderSystem::EndFrame() { UpdateVisibility(); }
 
 void RenderSystem::UpdateVisibility() {
   Vec2 screen = ScreenSizeOf(rt_);
-  views_.clear();
-  for (Camera* c : reg_->cameras) views_.push_back(c->viewRect(screen));
-  for (SpriteRenderer* r : reg_->sprites) {
-    bool seen = false;
-    if (r->sprite) {
-      Rect b = r->bounds();
-      for (const Rect& v : views_)
-        if (Overlaps(b, v)) {
-          seen = true;
-          break;
-        }
-    }
-    r->visible_ = seen;
-  }
+  reg_->views.clear();
+  for (Camera* c : reg_->cameras) reg_->views.push_back(c->viewRect(screen));
+  ++reg_->cullPasses;
+  for (SpriteRenderer* r : reg_->sprites)
+    if (r->asked_) r->visible_ = Seen(*r, reg_->views);
+}
+
+bool RenderSystem::Seen(const SpriteRenderer& r, const std::vector<Rect>& views) {
+  if (!r.sprite) return false;
+  const Rect b = r.bounds();
+  for (const Rect& v : views)
+    if (Overlaps(b, v)) return true;
+  return false;
 }
 
 void RenderSystem::Draw(DrawContext& ctx) {

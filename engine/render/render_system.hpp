@@ -40,8 +40,13 @@ class RenderSystem : public System {
   Camera* mainCamera() const;
   const std::vector<Camera*>& cameras() const { return reg_->cameras; }
   const std::shared_ptr<RenderRegistry>& registry() const { return reg_; }
-  // Recompute isVisible() of every enabled sprite renderer now.
+  // The culling pass: keep the cameras' view rects and recompute isVisible() of the
+  // enabled sprite renderers that have been asked (the rest answer from the kept rects
+  // when first asked). Headless, ~90 renderers of a level move with the camera every
+  // frame and nobody asks about them.
   void UpdateVisibility();
+  // Whether a camera with one of these view rects sees the renderer's picture.
+  static bool Seen(const SpriteRenderer& r, const std::vector<Rect>& views);
 
   // Screen size in pixels: the platform's, or 1920x1080 when there is none.
   static Vec2 ScreenSizeOf(Runtime& rt);
@@ -73,7 +78,6 @@ class RenderSystem : public System {
 
   Runtime& rt_;
   std::shared_ptr<RenderRegistry> reg_;
-  std::vector<Rect> views_;  // cameras' view rects, reused by each culling pass
   std::vector<Item> items_;  // reused each drawn frame
   std::unordered_map<std::string, std::shared_ptr<Sprite>> resources_;
 };

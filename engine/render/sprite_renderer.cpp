@@ -17,7 +17,16 @@ void SpriteRenderer::OnEnable() {
     auto r = rs->registry();
     reg_ = r;
     RenderRegistry::Add(r->sprites, this);
+    joinedAt_ = r->cullPasses;
   }
+}
+
+bool SpriteRenderer::FirstVisible() const {
+  asked_ = true;
+  auto r = reg_.lock();
+  if (!r || regIndex_ < 0 || joinedAt_ == r->cullPasses) return visible_;
+  visible_ = RenderSystem::Seen(*this, r->views);
+  return visible_;
 }
 
 void SpriteRenderer::OnDisable() {

@@ -34,8 +34,11 @@ class SpriteRenderer : public Component {
   Vec2 drawnSize() const;
   // World-space bounds of the drawn picture (axis aligned, rotation included).
   Rect bounds() const;
-  // Seen by any camera in the last drawn or culled frame.
-  bool isVisible() const { return visible_; }
+  // Seen by any camera at the end of the last frame (false until a frame has ended since
+  // it was enabled). Only renderers that have been asked are culled each frame: the
+  // first question is answered from the last frame's cameras and the renderer's bounds
+  // as they are now.
+  bool isVisible() const { return asked_ ? visible_ : FirstVisible(); }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -44,7 +47,10 @@ class SpriteRenderer : public Component {
   friend class RenderSystem;
   friend struct RenderRegistry;
   Rect WorldBounds(Vec2 size, Vec2 pivot) const;
-  bool visible_ = false;
+  bool FirstVisible() const;
+  mutable bool visible_ = false;
+  mutable bool asked_ = false;  // culled every frame from now on
+  uint64_t joinedAt_ = 0;       // culling passes run before it was last enabled
   int regIndex_ = -1;
   uint64_t drawSeq_;
   std::weak_ptr<RenderRegistry> reg_;

@@ -30,7 +30,8 @@ void MetabolicSpike::Apply() {
   if (anim) anim->SetBool(IsBEblue, !selfIsRed);
   const bool live = IsLive();
   if (sprite) {
-    sprite->sprite = selfIsRed ? red : blue;
+    // assigned only on a change: a copy of the same picture still costs two atomic counts
+    if (const auto& want = selfIsRed ? red : blue; sprite->sprite != want) sprite->sprite = want;
     sprite->color = live ? solidColor : transparentColor;
   }
   if (coll) coll->SetEnabled(live);

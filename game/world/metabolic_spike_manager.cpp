@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/runtime.hpp"
 #include "engine/ui/text.hpp"
@@ -81,8 +82,16 @@ void MetabolicSpikeManager::FixedUpdate() { countdown -= runtime().time().fixedD
 
 void MetabolicSpikeManager::Update() {
   if (!text) return;
+  // The tenths shown change every 5 frames or so: while the countdown stays within 0.0499
+  // of the shown value, the same text would come out (never near zero, where the sign
+  // of "-0.0" depends on which side it is).
+  const double left = countdown;
+  if (left > shownLow && left < shownHigh) return;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1fS", countdown);
+  std::snprintf(buf, sizeof buf, "%.1fS", left);
+  const double value = std::strtod(buf, nullptr);
+  shownLow = value == 0 ? 1 : value - 0.0499;
+  shownHigh = value == 0 ? 0 : value + 0.0499;
   if (shown != buf) {
     shown = buf;
     text->SetText(shown);

@@ -60,6 +60,8 @@ class MetabolicSpikeManager : public Singleton<MetabolicSpikeManager> {
   eng::Handle<eng::Text> text;
   std::vector<Entry> entries;
   std::string shown;
+  // countdown values that show as `shown` for sure (an empty range: format again)
+  double shownLow = 1, shownHigh = 0;
 };
 
 }  // namespace dichroma

@@ -1,6 +1,11 @@
 // What a playing clip writes: sprite frames to the SpriteRenderer, curve values to the
 // transforms of the object and its children, and named properties through handlers.
+#include <cmath>
+#include <cstring>
+#include <random>
+
 #include "anim_fixture.hpp"
+#include "engine/anim/animation_clip.hpp"
 #include "engine/anim/animation_properties.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/texture.hpp"
@@ -35,6 +40,76 @@ TEST_F(AnimatorPose, SpriteFramesComeFromAddressesAndSheetRectanglesAtTheFrameRa
   EXPECT_EQ(sr->sprite->pivot, (eng::Vec2{0.5f, 0}));
   Frames(2);  // 0.75 s = one whole pass: frame 0 again
   EXPECT_EQ(sr->sprite, hero0);
+}
+
+// A loop's clip-local time is fmod's to the bit (poses and frames of recorded runs depend
+// on it): long runs, whole passes and the values one step to either side of them.
+TEST_F(AnimatorPose, LoopTimeIsFmodToTheBit) {
+  std::mt19937_64 gen(21);
+  std::uniform_real_distribution<float> lengths(0.01f, 10.0f);
+  std::uniform_real_distribution<double> times(0.0, 5000.0);
+  eng::AnimationClip clip;
+  int checked = 0;
+  for (float len : {0.6f, 0.25f, 1.0f / 12, 0.1f, 3.0f}) {
+    for (int i = 0; i < 20000; ++i) {
+      if (i % 2) clip.length = lengths(gen);
+      else clip.length = len;
+      const double l = clip.length;
+      const double k = std::floor(times(gen) / l);
+      const double base = times(gen);
+      for (double t : {base, k * l, std::nextafter(k * l, 0.0), std::nextafter(k * l, 1e300), base * 1e6, l}) {
+        const double want = std::fmod(t, l);
+        const double got = clip.LocalTime(t);
+        ASSERT_TRUE(std::memcmp(&want, &got, sizeof want) == 0) << t << " / " << l << ": " << got << " != " << want;
+        ++checked;
+      }
+    }
+  }
+  // far into a loop the quotient can round up to the next whole pass
+  for (int i = 0; i < 20000; ++i) {
+    clip.length = lengths(gen);
+    const double l = clip.length;
+    double t = std::floor(std::exp2(30 + times(gen) / 5000.0 * 19)) * l;
+    for (int j = 0; j < 4; ++j) {
+      t = std::nextafter(t, 0.0);
+      const double want = std::fmod(t, l);
+      const double got = clip.LocalTime(t);
+      ASSERT_TRUE(std::memcmp(&want, &got, sizeof want) == 0) << t << " / " << l << ": " << got << " != " << want;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 680000);
+  clip.loop = false;
+  clip.length = 0.2f;
+  EXPECT_EQ(clip.LocalTime(0.1), 0.1);
+  EXPECT_EQ(clip.LocalTime(7), double(0.2f));
+}
+
+// Frames go to the renderer GetComponent finds: once the first is being destroyed, the
+// next one gets them in that very frame.
+TEST_F(AnimatorPose, SpriteFramesFollowTheFirstRendererLeft) {
+  auto f0 = std::make_shared<eng::Sprite>(), f1 = std::make_shared<eng::Sprite>();
+  ctx.assets["f/0"] = f0;
+  ctx.assets["f/1"] = f1;
+  obj = rt.CreateObject("Hero");
+  auto* first = obj->AddComponent<eng::SpriteRenderer>();
+  auto* second = obj->AddComponent<eng::SpriteRenderer>();
+  auto* a = obj->AddComponent<Animator>();
+  a->SetController(Load(R"({"layers": [{"states": [{"name": "spin", "clip": {
+    "frameRate": 8, "frames": ["f/0", "f/1"]}}]}]})"));
+
+  Frames(1);  // 0.125 s: frame 1
+  EXPECT_EQ(first->sprite, f1);
+  EXPECT_EQ(second->sprite, nullptr);
+  rt.Destroy(first);
+  Frames(1);  // 0.25 s: frame 0, the first one still attached until the frame's end
+  EXPECT_EQ(second->sprite, f0);
+  Frames(1);
+  EXPECT_EQ(second->sprite, f1);
+  auto* third = obj->AddComponent<eng::SpriteRenderer>();
+  rt.Destroy(second);
+  Frames(1);
+  EXPECT_EQ(third->sprite, f0);
 }
 
 TEST_F(AnimatorPose, CurvesDriveTransformsOfChildrenByPathAndNamedProperties) {

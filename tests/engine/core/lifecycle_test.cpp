@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,80 @@ TEST_F(Lifecycle, ComponentAddedDuringUpdateStartsBeforeItsFirstCall) {
   rt.Frame(0.001);
   // created during Update: Start runs before the next phase; no Update this frame
   EXPECT_EQ(g_calls, (std::vector<std::string>{"late.Awake", "late.OnEnable", "late.Start", "late.LateUpdate"}));
+}
+
+// Classes with only some of the frame calls: each sits on the call lists of its own calls.
+struct UpdateOnly : eng::Component {
+  std::string id;
+  void Start() override { g_calls.push_back(id + ".Start"); }
+  void Update() override { g_calls.push_back(id + ".Update"); }
+};
+struct LateOnly : eng::Component {
+  std::string id;
+  void Start() override { g_calls.push_back(id + ".Start"); }
+
+ private:
+  // declared private: the class still counts as having the call
+  void LateUpdate() override { g_calls.push_back(id + ".LateUpdate"); }
+};
+struct FixedFromBase : UpdateOnly {
+  void FixedUpdate() override { g_calls.push_back(id + ".FixedUpdate"); }
+};
+struct Quiet : eng::Component {};
+
+TEST_F(Lifecycle, EachClassIsCalledForTheFrameCallsItHas) {
+  using namespace eng::frame_calls;
+  EXPECT_EQ(Of<Quiet>(), 0);
+  EXPECT_EQ(Of<UpdateOnly>(), kUpdate);
+  EXPECT_EQ(Of<LateOnly>(), kLateUpdate);
+  EXPECT_EQ(Of<FixedFromBase>(), kUpdate | kFixedUpdate);
+  EXPECT_EQ(Of<Probe>(), kAll);
+
+  auto* o = rt.CreateObject("o");
+  o->AddComponent<Quiet>();
+  o->AddComponent<UpdateOnly>()->id = "u";
+  o->AddComponent<LateOnly>()->id = "l";
+  o->AddComponent<FixedFromBase>()->id = "f";
+  rt.Frame(0.02);  // one physics step
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"u.Start", "l.Start", "f.Start", "f.FixedUpdate", "u.Update", "f.Update",
+                                               "l.LateUpdate"}));
+}
+
+// Changes made by an earlier component during a frame call reach later ones in the same
+// pass: disabled or destroyed ones are skipped at once, one enabled for the first time
+// starts at the next start point, one added joins after the pass.
+TEST_F(Lifecycle, ChangesDuringAPassReachTheRestOfIt) {
+  struct Changer : eng::Component {
+    std::function<void()> act;
+    void Update() override {
+      if (act) act();
+      act = nullptr;
+    }
+  };
+  auto* o = rt.CreateObject("o");
+  auto* changer = o->AddComponent<Changer>();
+  auto* disabled = AddProbe<Probe>(rt.CreateObject("b"), "disabled");
+  auto* destroyed = AddProbe<Probe>(rt.CreateObject("c"), "destroyed");
+  auto* enabled = AddProbe<LateOnly>(rt.CreateObject("d"), "enabled");
+  enabled->SetEnabled(false);
+  auto* again = AddProbe<UpdateOnly>(rt.CreateObject("e"), "again");
+  rt.Frame(0.001);
+  again->SetEnabled(false);
+  g_calls.clear();
+
+  changer->act = [&] {
+    disabled->SetEnabled(false);
+    rt.Destroy(destroyed);
+    enabled->SetEnabled(true);
+    again->SetEnabled(true);
+    o->AddComponent<UpdateOnly>()->id = "added";
+  };
+  rt.Frame(0.001);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"disabled.OnDisable", "again.Update", "enabled.Start", "added.Start",
+                                               "enabled.LateUpdate", "destroyed.OnDisable", "destroyed.OnDestroy"}));
+  g_calls.clear();
+  rt.Frame(0.001);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"again.Update", "added.Update", "enabled.LateUpdate"}));
 }
 
 }  // namespace

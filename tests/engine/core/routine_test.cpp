@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,46 @@ TEST_F(Routines, FixedUpdateWaitCountsPhysicsSteps) {
   rt.time().SetTimeScale(0);
   rt.RunFrames(10, 0.02);
   EXPECT_EQ(steps, 10);
+}
+
+// Wherever a routine starts waiting for a step (outside a frame, in a per-step call, in a
+// per-frame call, from a routine resumed by a step), the next step's end resumes it, also
+// after frames with no step at all.
+TEST_F(Routines, EveryFixedUpdateWaitEndsAtTheNextStep) {
+  std::vector<std::string> seen;
+  auto wait = [](eng::Runtime& rt, std::vector<std::string>& s, std::string id) -> eng::Routine {
+    co_await eng::WaitForFixedUpdate();
+    s.push_back(id + "@" + std::to_string(rt.scheduler().physicsSteps()));
+  };
+  struct Starter : eng::Component {
+    std::function<void()> fixed, update;
+    void FixedUpdate() override {
+      if (fixed) fixed();
+      fixed = nullptr;
+    }
+    void Update() override {
+      if (update) update();
+      update = nullptr;
+    }
+  };
+  auto* starter = rt.CreateObject("s")->AddComponent<Starter>();
+  rt.RunFrames(3, 0.001);  // no step yet
+  host->StartCoroutine(wait(rt, seen, "outside"));
+  rt.RunFrames(5, 0.001);
+  EXPECT_TRUE(seen.empty());
+  starter->fixed = [&] { host->StartCoroutine(wait(rt, seen, "fixed")); };
+  starter->update = [&] { host->StartCoroutine(wait(rt, seen, "update")); };
+  auto chain = [](eng::Runtime& rt, std::vector<std::string>& s, decltype(wait) w, Host* h) -> eng::Routine {
+    co_await eng::WaitForFixedUpdate();
+    s.push_back("chain@" + std::to_string(rt.scheduler().physicsSteps()));
+    h->StartCoroutine(w(rt, s, "chained"));
+  };
+  host->StartCoroutine(chain(rt, seen, wait, host));
+  rt.Frame(0.02);  // step 1
+  EXPECT_EQ(seen, (std::vector<std::string>{"outside@1", "chain@1", "fixed@1"}));
+  rt.RunFrames(4, 0.001);
+  rt.Frame(0.02);  // step 2
+  EXPECT_EQ(seen, (std::vector<std::string>{"outside@1", "chain@1", "fixed@1", "chained@2", "update@2"}));
 }
 
 TEST_F(Routines, EndOfFrameAndPredicate) {

@@ -112,6 +112,30 @@ TEST_F(CameraTest, VisibilityCountsEveryCameraAndNeedsOne) {
   EXPECT_FALSE(s->isVisible());
 }
 
+// Renderers nobody asked about are not culled each frame; the first question is answered
+// from the cameras as they were at the end of the last frame.
+TEST_F(CameraTest, AFirstQuestionAnswersFromTheCamerasOfTheLastFrameEnd) {
+  Camera* cam = AddCamera();
+  auto* s = AddSprite({0, 0, 0}, 100, 100, 255, 255, 255);
+  rt.Frame(1.0 / 60);
+  cam->transform().SetPosition({100, 0, -10});
+  auto* late = AddSprite({0, 0, 0}, 100, 100, 255, 255, 255);
+  EXPECT_TRUE(s->isVisible());      // the camera saw it at the frame's end
+  EXPECT_FALSE(late->isVisible());  // made since: no frame has ended for it
+  rt.Frame(1.0 / 60);
+  EXPECT_FALSE(s->isVisible());
+  EXPECT_FALSE(late->isVisible());
+  cam->transform().SetPosition({0, 0, -10});
+  rt.Frame(1.0 / 60);
+  EXPECT_TRUE(s->isVisible());
+  EXPECT_TRUE(late->isVisible());
+  late->SetEnabled(false);
+  late->SetEnabled(true);
+  EXPECT_FALSE(late->isVisible());
+  rt.Frame(1.0 / 60);
+  EXPECT_TRUE(late->isVisible());
+}
+
 // A shot that flies right and is destroyed once no camera sees it.
 class Shot : public Component {
  public:

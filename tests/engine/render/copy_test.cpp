@@ -4,6 +4,9 @@
 // The scaled canvas is 128x72 pixels showing 192x108 logical units (2/3 of a pixel each,
 // as the headless platform draws 1920x1080 into 1280x720): a world unit is 10 units,
 // 6.67 pixels, and the origin lies at pixel (64, 36).
+#include <cstring>
+#include <random>
+
 #include "engine/render/draw_target.hpp"
 #include "render_fixture.hpp"
 
@@ -177,6 +180,162 @@ TEST_F(CopyTest, ClearEdgesAreCutAwayAndOpaquePartsAreCopiedNotBlended) {
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->pieces().empty());
   EXPECT_EQ(copy->bytes(), 0u);
+}
+
+// A 160x96 picture with something for every path of the copy: clear rows at the top
+// (cut away), a band of every alpha 0..255 with every colour byte, an opaque block with a
+// single clear pixel (must still blend there), and an opaque block.
+std::shared_ptr<Texture> EveryAlpha() {
+  auto t = Texture::Solid(160, 96, 0, 0, 0, 0);
+  SDL_Surface* s = t->surface();
+  for (int y = 16; y < 80; ++y)
+    for (int x = 0; x < 160; ++x) {
+      auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      const int i = (y - 16) * 160 + x;
+      p[0] = static_cast<uint8_t>(i * 7);
+      p[1] = static_cast<uint8_t>(255 - i);
+      p[2] = static_cast<uint8_t>(i >> 3);
+      p[3] = static_cast<uint8_t>(i);  // every alpha, 40 times over
+    }
+  SDL_Rect opaque{0, 80, 160, 16};
+  SDL_FillRect(s, &opaque, SDL_MapRGBA(s->format, 200, 90, 30, 255));
+  SDL_Rect hole{37, 85, 1, 1};
+  SDL_FillRect(s, &hole, SDL_MapRGBA(s->format, 200, 90, 30, 0));
+  t->MarkDirty();
+  return t;
+}
+
+// Drawn straight into the surface and by SDL's blitter (the same renderer with its surface
+// not named, so SDL draws): the same bytes, in every target format drawn directly, scaled
+// or not, partly off the surface, over noise.
+TEST_F(CopyTest, PiecesWrittenDirectlyAreSdlsBlitToTheBit) {
+  struct Case {
+    uint32_t format;
+    int logicalW, logicalH;  // 0: unscaled
+    int x, y;                // output pixels
+  };
+  const Case cases[] = {
+      {SDL_PIXELFORMAT_ARGB8888, 0, 0, 0, 0},        {SDL_PIXELFORMAT_ARGB8888, 0, 0, -37, 20},
+      {SDL_PIXELFORMAT_RGB888, 0, 0, 50, -30},       {SDL_PIXELFORMAT_ABGR8888, 0, 0, 3, 5},
+      {SDL_PIXELFORMAT_BGR888, 0, 0, 100, 40},       {SDL_PIXELFORMAT_ARGB8888, 300, 150, 1, 2},
+      {SDL_PIXELFORMAT_ABGR8888, 300, 150, -20, 70},
+  };
+  const auto pic = EveryAlpha();
+  std::mt19937 noise(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(SDL_GetPixelFormatName(c.format)) + (c.logicalW ? " scaled" : ""));
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, c.format);
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 200 * 100; ++i) static_cast<uint32_t*>(s->pixels)[i] = static_cast<uint32_t>(noise());
+    std::vector<uint32_t> before(static_cast<uint32_t*>(s->pixels), static_cast<uint32_t*>(s->pixels) + 200 * 100);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (c.logicalW) SDL_RenderSetLogicalSize(r, c.logicalW, c.logicalH);
+    DrawTarget::SetSurfaceFormat(r, c.format);
+    CopyKey key;
+    key.renderer = r;
+    key.src = {0, 0, 160, 96};
+    key.w = 160;
+    key.h = 96;
+    bool tintAtDraw = false;
+    const TextureCopy* copy = pic->CopyFor(DrawTarget(r), key, tintAtDraw);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_GT(copy->pieces().size(), 2u);
+
+    // SDL first: the surface is not named yet
+    SDL_Rect unused;
+    ASSERT_EQ(DrawTarget(r).DirectSurface(unused), nullptr);
+    copy->Draw(DrawTarget(r), c.x, c.y);
+    SDL_RenderFlush(r);
+    EXPECT_TRUE(copy->hasTexture());
+    const std::vector<uint32_t> sdl(static_cast<uint32_t*>(s->pixels), static_cast<uint32_t*>(s->pixels) + 200 * 100);
+
+    std::memcpy(s->pixels, before.data(), before.size() * 4);
+    DrawTarget::SetSurface(r, s);
+    SDL_Rect clip;
+    ASSERT_EQ(DrawTarget(r).DirectSurface(clip), s);
+    copy->Draw(DrawTarget(r), c.x, c.y);
+    SDL_RenderFlush(r);
+    int differ = 0, changed = 0;
+    for (size_t i = 0; i < sdl.size(); ++i) {
+      differ += static_cast<uint32_t*>(s->pixels)[i] != sdl[i];
+      changed += sdl[i] != before[i];
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(changed, 1000);
+    // the clear pixel of the opaque block shows what was below
+    const int hx = c.x + 37, hy = c.y + 85;
+    if (!c.logicalW && hx >= 0 && hx < 200 && hy >= 0 && hy < 100) {
+      const size_t at = static_cast<size_t>(hy) * 200 + static_cast<size_t>(hx);
+      EXPECT_EQ(static_cast<uint32_t*>(s->pixels)[at], before[at]);
+      EXPECT_NE(static_cast<uint32_t*>(s->pixels)[at + 1], before[at + 1]);
+    }
+    Texture::ReleaseRenderer(r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+  }
+}
+
+// A clip, an offset viewport or a render target leave the drawing to SDL.
+TEST_F(CopyTest, ADirectSurfaceOnlyWithoutClipViewportOrTarget) {
+  Canvas c(64, 64);
+  SDL_Renderer* r = c.renderer();
+  SDL_Rect clip;
+  ASSERT_NE(DrawTarget(r).DirectSurface(clip), nullptr);
+  EXPECT_EQ(clip.w, 64);
+  const SDL_Rect part{4, 4, 20, 20};
+  SDL_RenderSetClipRect(r, &part);
+  EXPECT_EQ(DrawTarget(r).DirectSurface(clip), nullptr);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_RenderSetViewport(r, &part);
+  EXPECT_EQ(DrawTarget(r).DirectSurface(clip), nullptr);
+  SDL_RenderSetViewport(r, nullptr);
+  SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
+  ASSERT_NE(target, nullptr);
+  SDL_SetRenderTarget(r, target);
+  EXPECT_EQ(DrawTarget(r).DirectSurface(clip), nullptr);
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_DestroyTexture(target);
+  EXPECT_NE(DrawTarget(r).DirectSurface(clip), nullptr);
+
+  // clipped, a picture over the whole canvas lands only inside the clip
+  AddCamera();
+  AddSprite({0, 0, 0}, 2000, 2000, 255, 0, 0);
+  c.Draw(*rs);  // its copy made and drawn directly
+  EXPECT_TRUE(Near(c.At(40, 40), 255, 0, 0));
+  c.Fill(0, 0, 255);
+  SDL_RenderSetClipRect(r, &part);
+  c.Draw(*rs);
+  SDL_RenderSetClipRect(r, nullptr);
+  EXPECT_TRUE(Near(c.At(10, 10), 255, 0, 0));
+  EXPECT_TRUE(Near(c.At(40, 40), 0, 0, 255));
+}
+
+// Only the pieces hold memory: two small squares far apart in a large clear picture.
+TEST_F(CopyTest, ClearBlocksBetweenPiecesHoldNoMemory) {
+  auto t = Texture::Solid(512, 512, 0, 0, 0, 0);
+  SDL_Rect a{0, 0, 16, 16}, b{496, 496, 16, 16};
+  SDL_FillRect(t->surface(), &a, SDL_MapRGBA(t->surface()->format, 255, 0, 0, 255));
+  SDL_FillRect(t->surface(), &b, SDL_MapRGBA(t->surface()->format, 0, 255, 0, 128));
+  t->MarkDirty();
+  Canvas c(512, 512);
+  const DrawTarget target(c.renderer());
+  CopyKey key;
+  key.renderer = c.renderer();
+  key.src = {0, 0, 512, 512};
+  key.w = key.h = 512;
+  bool tintAtDraw = false;
+  const TextureCopy* copy = t->CopyFor(target, key, tintAtDraw);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->box().w, 512);
+  EXPECT_LE(copy->bytes(), 2u * 32 * 16 * 4);  // two blocks, not the 1 MB box
+  SDL_SetRenderDrawColor(c.renderer(), 0, 0, 255, 255);
+  SDL_RenderClear(c.renderer());
+  copy->Draw(target, 0, 0);
+  SDL_RenderPresent(c.renderer());
+  EXPECT_FALSE(copy->hasTexture());
+  EXPECT_TRUE(Near(c.At(5, 5), 255, 0, 0));
+  EXPECT_TRUE(Near(c.At(500, 500), 0, 128, 127));
+  EXPECT_TRUE(Near(c.At(250, 250), 0, 0, 255));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/registry_fields.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/draw_target.hpp"
 #include "engine/render/module.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -29,6 +30,8 @@ class Canvas {
       : w_(logicalW > 0 ? logicalW : w), h_(logicalH > 0 ? logicalH : h) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    // named, as the headless platform names its own: pictures are written into it directly
+    eng::DrawTarget::SetSurface(renderer_, surface_);
     if (logicalW > 0) SDL_RenderSetLogicalSize(renderer_, logicalW, logicalH);
   }
   ~Canvas() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/platform/state_report.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/text.hpp"
@@ -96,6 +98,13 @@ TEST(MetabolicSpikeTest, SharedClockFlipsSafePeriodsAndCountdown) {
       if (outSafe) {
         EXPECT_EQ(s->IsLive(), s->SelfIsRed() == PlayerMovement::IsRed()) << t;
       }
+    }
+    // the display is the countdown to a tenth, every frame but a flip's (the flip comes
+    // after the display's update)
+    char expect[32];
+    std::snprintf(expect, sizeof expect, "%.1fS", m.manager()->Countdown());
+    if (framesSinceFlip > 0) {
+      EXPECT_EQ(m.shown(), expect) << t;
     }
     // the frame after a flip shows the full period again
     if (framesSinceFlip == 1) {
