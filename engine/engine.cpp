@@ -12,6 +12,7 @@
 #include "engine/assets/module.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_mixer.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/audio/module.hpp"
 #include "engine/core/file_writer.hpp"
 #include "engine/core/files.hpp"
@@ -21,12 +22,16 @@
 #include "engine/physics/module.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/platform/app_runner.hpp"
+#include "engine/platform/audio_opening.hpp"
 #include "engine/platform/module.hpp"
+#include "engine/platform/start_pictures.hpp"
 #include "engine/render/module.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/timeline/module.hpp"
 #include "engine/timeline/timeline_asset.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/module.hpp"
 
 namespace eng {
@@ -37,10 +42,14 @@ namespace {
 // the catalogue's worker thread: file reading and CPU work only.
 // A runtime that draws every frame rasterises its pictures as they load (on this thread),
 // not in the frame that first shows them: an SVG the size of the screen costs ~45 ms.
+// Before the first frame, the start scene's pictures are decoded side by side on helper
+// threads while its load goes on.
 std::shared_ptr<Texture> LoadPicture(const std::string& p, AssetLoadContext& ctx, std::string& e) {
   auto t = Texture::Load(p, &e);
   const Platform* platform = ctx.runtime().platform();
-  if (t && platform && platform->preparesPictures()) t->DecodeNow();
+  if (!t || !platform) return t;
+  if (platform->preparesPictures()) t->DecodeNow();
+  else if (auto* start = ctx.runtime().Get<StartPictures>()) start->Offer(t);
   return t;
 }
 
@@ -199,6 +208,10 @@ void InstallEngine(Runtime& rt) {
   render::Install(rt);
   physics::Install(rt);
   anim::Install(rt);
+  // a window's audio device opens on a helper thread while the start scene loads
+  if (!rt.options().headless && !rt.Get<AudioSystem>())
+    rt.AddSystem<AudioSystem>(rt, std::make_unique<AudioOpening>(AudioSystem::kChannels,
+                                                                 [&rt](const std::string& w) { rt.log().Warning(w); }));
   audio::Install(rt);
   // the ads before the UI: a shown ad takes the input before any canvas hears it
   ads::Install(rt);
@@ -297,8 +310,20 @@ bool LoadProject(Runtime& rt, const std::string& projectFile) {
   return true;
 }
 
+void ExpectStartPictures(Runtime& rt) {
+  auto* start = rt.Get<StartPictures>();
+  if (!start || !start->accepting()) return;
+  std::vector<const Texture*> shown;
+  for (Image* i : rt.FindObjectsOfType<Image>())
+    if (i->isActiveAndEnabled() && i->activeSprite() && i->activeSprite()->texture)
+      shown.push_back(i->activeSprite()->texture.get());
+  for (SpriteRenderer* r : rt.FindObjectsOfType<SpriteRenderer>())
+    if (r->isActiveAndEnabled() && r->sprite && r->sprite->texture) shown.push_back(r->sprite->texture.get());
+  start->Expect(shown);
+}
+
 int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame) {
-  return RunApp(opts, std::move(setupGame), EngineHooks{&InstallEngine, &LoadProject});
+  return RunApp(opts, std::move(setupGame), EngineHooks{&InstallEngine, &LoadProject, &ExpectStartPictures});
 }
 
 }  // namespace eng

@@ -17,8 +17,11 @@ void InstallEngine(Runtime& rt);
 // physics layers and gravity, default input bindings (then the data folder's
 // "input.json" overrides them). False and a logged error when the file is bad.
 bool LoadProject(Runtime& rt, const std::string& projectFile);
+// The start scene is made: the pictures its first frame shows (active images and sprites)
+// decode first on the helper threads of StartPictures; the others are left for later.
+void ExpectStartPictures(Runtime& rt);
 // The program's run (engine/platform/app_runner.hpp) with every engine module:
-// InstallEngine and LoadProject as its engine hooks.
+// InstallEngine, LoadProject and ExpectStartPictures as its engine hooks.
 int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame);
 
 }  // namespace eng

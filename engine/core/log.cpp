@@ -33,6 +33,7 @@ void Log::SetWarningTraces(bool on) {
 }
 
 void Log::Write(LogType type, std::string_view text) {
+  std::lock_guard<std::recursive_mutex> lock(m_);
   std::string t(text);
   // Errors and exceptions carry their stack trace; warnings only when asked (the metabolic
   // spikes alone warn every few seconds, and a trace costs up to 200 µs and ~1 KB of log).
@@ -60,12 +61,14 @@ void Log::Error(std::string_view text) { Write(LogType::Error, text); }
 void Log::Exception(std::string_view text) { Write(LogType::Exception, text); }
 
 int Log::Subscribe(Subscriber s) {
+  std::lock_guard<std::recursive_mutex> lock(m_);
   const int id = nextId_++;
   subs_.emplace_back(id, std::move(s));
   return id;
 }
 
 void Log::Unsubscribe(int id) {
+  std::lock_guard<std::recursive_mutex> lock(m_);
   for (auto it = subs_.begin(); it != subs_.end(); ++it)
     if (it->first == id) {
       subs_.erase(it);
@@ -76,6 +79,7 @@ void Log::Unsubscribe(int id) {
 bool Log::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
 
 size_t Log::Count(std::string_view fragment) const {
+  std::lock_guard<std::recursive_mutex> lock(m_);
   size_t n = 0;
   for (auto& e : recent_)
     if (e.text.find(fragment) != std::string::npos) ++n;

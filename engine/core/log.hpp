@@ -1,7 +1,10 @@
 #pragma once
 // The game's log: messages, warnings, errors and exceptions, each with a stack-trace
 // text (empty for plain messages). Subscribers see every entry (the file log does).
+// Writing is safe from any thread (a picture decoded on a loading thread may report its
+// file as bad); subscribers are called one entry at a time.
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +52,8 @@ class Log {
   void ClearRecent() { recent_.clear(); }
 
  private:
+  // recursive: a subscriber may log (its entry is kept, not delivered again)
+  mutable std::recursive_mutex m_;
   std::vector<std::pair<int, Subscriber>> subs_;
   std::vector<Entry> recent_;
   int nextId_ = 1;

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "engine/assets/asset_catalogue.hpp"
 #include "engine/core/data_lock.hpp"
 #include "engine/core/file_writer.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
+#include "engine/core/stack_trace.hpp"
+#include "engine/core/system.hpp"
 #include "engine/platform/dev_scene.hpp"
 #include "engine/platform/headless_platform.hpp"
 #include "engine/platform/input_script.hpp"
@@ -51,6 +54,44 @@ bool IsIndex(const std::string& s) {
   return true;
 }
 
+// The process's first stack trace reads the program's symbol and line tables (~10 ms with
+// debug information, some 20 MiB); the game logs its first errors in the start calls of
+// its first frame. The tables are read on a helper thread while the window and the start
+// scene are made, held through those start calls (both errors name their frames from one
+// reading), and let go before that frame draws, where the pictures peak.
+class TraceTablesAhead {
+ public:
+  TraceTablesAhead() {
+#ifndef __EMSCRIPTEN__
+    thread_ = std::thread([] {
+      HoldStackTraceTables();
+      (void)CaptureStackTrace();
+    });
+#endif
+  }
+  ~TraceTablesAhead() { LetGo(); }
+  TraceTablesAhead(const TraceTablesAhead&) = delete;
+  TraceTablesAhead& operator=(const TraceTablesAhead&) = delete;
+  void LetGo() {
+    if (!thread_.joinable()) return;
+    thread_.join();
+    LetGoStackTraceTables();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+// Lets the tables go after the first frame's per-frame calls (phase 5), before it draws.
+class TraceTablesLetGo : public System {
+ public:
+  explicit TraceTablesLetGo(TraceTablesAhead& tables) : tables_(tables) {}
+  void AfterUpdate() override { tables_.LetGo(); }
+
+ private:
+  TraceTablesAhead& tables_;
+};
+
 // The last error of the log ("" when none): why the start scene did not load.
 std::string LastError(Runtime& rt) {
   const auto& recent = rt.log().recent();
@@ -72,6 +113,7 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
 #else
   RunningScope running(opts);
 #endif
+  TraceTablesAhead traceTables;
   // The script is checked before anything starts, so a typo costs no run.
   InputScript script;
   if (!opts.inputFile.empty()) {
@@ -239,6 +281,11 @@ int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, cons
          (why.empty() ? std::string() : ": " + why));
     return kExitFailure;
   }
+
+  if (engine.startSceneLoaded) engine.startSceneLoaded(rt);
+#ifndef __EMSCRIPTEN__
+  rt.AddSystem<TraceTablesLetGo>(traceTables);
+#endif
 
   uint64_t frame = 0;  // the frame being run, counted from 0 as in input scripts
   if (!script.events().empty()) rt.onInput = [&script, &frame](Runtime& r) { script.Apply(r, frame); };

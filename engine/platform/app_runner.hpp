@@ -27,6 +27,8 @@ constexpr const char* kContentEnv = "DICHROMA_CONTENT";
 struct EngineHooks {
   std::function<void(Runtime&)> install;
   std::function<bool(Runtime&, const std::string& projectFile)> loadProject;
+  // The start scene is made, its first frame not run yet.
+  std::function<void(Runtime&)> startSceneLoaded;
 };
 
 int RunApp(const AppOptions& opts, std::function<void(Runtime&)> setupGame, const EngineHooks& engine);

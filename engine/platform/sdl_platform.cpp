@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/runtime.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/focus_change.hpp"
 #include "engine/render/texture.hpp"
@@ -73,8 +74,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(Options o, std::string* err) {
     return nullptr;
   };
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
-    return fail("cannot start SDL video");
+  // Game controllers start after the first frame is shown (StartControllers).
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
   p->ownsVideo_ = true;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // The software renderer's frames go to the window through the system's own framebuffer
@@ -155,7 +156,18 @@ SdlPlatform::~SdlPlatform() {
     SDL_DestroyRenderer(renderer_);
   }
   if (window_) SDL_DestroyWindow(window_);
-  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+  if (ownsPads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPlatform::StartControllers() {
+  if (padsStarted_) return;
+  padsStarted_ = true;
+  // SDL reports every controller already plugged in as added: the next pump opens them.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) ownsPads_ = true;
+  else if (Runtime* rt = Runtime::CurrentOrNull())
+    rt->log().Warning(std::string("Platform: game controllers cannot start (") + SDL_GetError() +
+                      "); keys, mouse and touch still work");
 }
 
 void SdlPlatform::PumpEvents(Input& input, bool& quit) {
@@ -286,6 +298,7 @@ void SdlPlatform::EndDraw() {
     pendingShot_.clear();
   }
   SDL_RenderPresent(renderer_);
+  StartControllers();
 }
 
 bool SdlPlatform::SaveLastFrame(const std::string& path, std::string* err) { return capture_.Save(path, err); }

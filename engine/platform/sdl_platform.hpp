@@ -3,7 +3,7 @@
 // 1920x1080 screen letterboxed, an accelerated renderer on a GPU (vsync unless a target
 // frame rate caps the loop) or the software renderer on the window's surface (frames
 // capped at the display's rate; see renderer_choice.hpp), keys, mouse, touches and
-// hot-plugged game controllers. F11
+// hot-plugged game controllers (started after the first frame is shown). F11
 // toggles fullscreen. Focus loss (or going to the background) releases held input and
 // sets focusLost; the game decides whether to pause.
 #include <SDL_gamecontroller.h>
@@ -65,6 +65,11 @@ class SdlPlatform : public Platform {
   // A forced renderer that could not be had ("" when none): a warning for the log.
   const std::string& rendererProblem() const { return rendererProblem_; }
   int controllerCount() const { return static_cast<int>(pads_.size()); }
+  // SDL's game controllers (joystick devices, mappings: 1-2 ms, much more with some USB
+  // devices) start once the first frame has been presented, not before it; controllers
+  // plugged in before that are reported as added at the next pump. Idempotent.
+  // A failure is a warning in the log; keys, mouse and touch go on.
+  void StartControllers();
 
  private:
   SdlPlatform() = default;
@@ -87,6 +92,7 @@ class SdlPlatform : public Platform {
   uint64_t lastCounter_ = 0;   // performance counter at the previous FrameSeconds
   uint64_t nextDeadline_ = 0;  // performance counter when the capped frame may end; 0: unset
   bool ownsVideo_ = false;
+  bool padsStarted_ = false, ownsPads_ = false;
 };
 
 }  // namespace eng

@@ -95,10 +95,17 @@ TEST_F(AppRunner, EngineHooksRunAndAProjectFileIsRead) {
     calls.push_back("project:" + eng::files::BaseName(file));
     return true;
   };
+  // the start scene is made, its first frame not begun
+  hooks.startSceneLoaded = [&](eng::Runtime& rt) {
+    calls.push_back("start scene " + rt.scenes().activeScene().name());
+    rt.onInput = [&](eng::Runtime&) {
+      if (calls.back() != "frame") calls.push_back("frame");
+    };
+  };
   ASSERT_EQ(eng::RunApp(
                 opts_, [&](eng::Runtime&) { calls.push_back("setup"); }, hooks),
             eng::kExitOk);
-  EXPECT_EQ(calls, (std::vector<std::string>{"install", "project:project.json", "setup"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"install", "project:project.json", "setup", "start scene Dev", "frame"}));
 }
 
 TEST_F(AppRunner, UnwritableStateFileFailsTheRun) {

@@ -211,7 +211,28 @@ TEST_F(SdlPlatformTest, GamepadButtonsReachInput) {
   EXPECT_TRUE(input_.GetButtonDown("Jump"));
 }
 
+// Controllers start once the first frame is shown: one plugged in before the game started
+// is picked up then, one plugged in later as it comes.
+TEST_F(SdlPlatformTest, AControllerPluggedInBeforeTheStartIsPickedUpAfterTheFirstFrame) {
+  p_.reset();
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  Open(1920, 1080);
+  Pump();
+  EXPECT_EQ(p_->controllerCount(), 0) << "controllers start after the first frame";
+  eng::DrawContext ctx;
+  ASSERT_TRUE(p_->BeginDraw(ctx));
+  p_->EndDraw();
+  Pump();
+  EXPECT_EQ(p_->controllerCount(), 1);
+  p_.reset();
+  EXPECT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 TEST_F(SdlPlatformTest, ControllersArePickedUpAndDroppedWhilePlugged) {
+  p_->StartControllers();
   int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0);
   ASSERT_GE(device, 0) << SDL_GetError();
   SDL_JoystickUpdate();
