@@ -1,5 +1,7 @@
 #include "engine/platform/audio_opening.hpp"
 
+#include <SDL.h>
+
 #include "engine/audio/null_audio_backend.hpp"
 #include "engine/audio/sdl_audio_backend.hpp"
 
@@ -12,7 +14,11 @@ AudioOpening::AudioOpening(int channels, Warn warn, Opener open) : channels_(cha
   // the page has no threads to spare: opened now
   opened_ = open(channels_, error_);
 #else
-  thread_ = std::thread([this, open = std::move(open)] { opened_ = open(channels_, error_); });
+  thread_ = std::thread([this, open = std::move(open)] {
+    opened_ = open(channels_, error_);
+    // SDL frees its per-thread error text by itself only on threads it made
+    SDL_TLSCleanup();
+  });
 #endif
 }
 

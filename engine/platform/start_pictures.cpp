@@ -1,5 +1,7 @@
 #include "engine/platform/start_pictures.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -37,7 +39,12 @@ bool StartPictures::Offer(const std::shared_ptr<Texture>& t) {
     std::lock_guard<std::mutex> lock(m_);
     items_.push_back(Item{t, static_cast<size_t>(t->width()) * static_cast<size_t>(t->height()) * 4});
     queue_.push_back(&items_.back());
-    if (threads_.size() < maxThreads_ && threads_.size() < items_.size()) threads_.emplace_back([this] { Work(); });
+    if (threads_.size() < maxThreads_ && threads_.size() < items_.size())
+      threads_.emplace_back([this] {
+        Work();
+        // SDL frees its per-thread error text (a picture it cannot read) only on its own threads
+        SDL_TLSCleanup();
+      });
   }
   wake_.notify_all();
   return true;
