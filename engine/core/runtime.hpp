@@ -218,7 +218,6 @@ class Runtime {
   std::vector<Component*> destroyComponentQueue_;
   unsigned long seq_ = 0;
   int batchDepth_ = 0;
-  bool inPhase_ = false;
   bool quit_ = false;
   bool liveDirty_ = false;
   Runtime* previous_ = nullptr;
