@@ -22,27 +22,29 @@ enum : uint8_t {
 // &T::Update names Component::Update exactly when no class between overrides it. When the
 // name cannot be taken (an override declared private or protected, or overloaded), the
 // class is taken to have the call: a list with one component too many only costs a call.
+// (A requires-expression, not a partial specialisation: clang reports an inaccessible
+// member there as an error instead of a failed match.)
 using Call = void (Component::*)();
-template <class T, class = void>
-struct HasFixedUpdate : std::true_type {};
 template <class T>
-struct HasFixedUpdate<T, std::void_t<decltype(&T::FixedUpdate)>>
-    : std::bool_constant<!std::is_same_v<decltype(&T::FixedUpdate), Call>> {};
-template <class T, class = void>
-struct HasUpdate : std::true_type {};
+constexpr bool HasFixedUpdate() {
+  if constexpr (requires { &T::FixedUpdate; }) return !std::is_same_v<decltype(&T::FixedUpdate), Call>;
+  else return true;
+}
 template <class T>
-struct HasUpdate<T, std::void_t<decltype(&T::Update)>>
-    : std::bool_constant<!std::is_same_v<decltype(&T::Update), Call>> {};
-template <class T, class = void>
-struct HasLateUpdate : std::true_type {};
+constexpr bool HasUpdate() {
+  if constexpr (requires { &T::Update; }) return !std::is_same_v<decltype(&T::Update), Call>;
+  else return true;
+}
 template <class T>
-struct HasLateUpdate<T, std::void_t<decltype(&T::LateUpdate)>>
-    : std::bool_constant<!std::is_same_v<decltype(&T::LateUpdate), Call>> {};
+constexpr bool HasLateUpdate() {
+  if constexpr (requires { &T::LateUpdate; }) return !std::is_same_v<decltype(&T::LateUpdate), Call>;
+  else return true;
+}
 
 template <class T>
 constexpr uint8_t Of() {
-  return static_cast<uint8_t>((HasFixedUpdate<T>::value ? kFixedUpdate : 0) | (HasUpdate<T>::value ? kUpdate : 0) |
-                              (HasLateUpdate<T>::value ? kLateUpdate : 0));
+  return static_cast<uint8_t>((HasFixedUpdate<T>() ? kFixedUpdate : 0) | (HasUpdate<T>() ? kUpdate : 0) |
+                              (HasLateUpdate<T>() ? kLateUpdate : 0));
 }
 
 }  // namespace frame_calls
