@@ -16,6 +16,16 @@ using rtest::Near;
 
 namespace {
 
+// A key for the whole of a w x h picture, copied at its own size.
+CopyKey WholeKey(SDL_Renderer* r, int w, int h) {
+  CopyKey key;
+  key.renderer = r;
+  key.src = {0, 0, w, h};
+  key.w = w;
+  key.h = h;
+  return key;
+}
+
 class CopyTest : public rtest::RenderTest {
  protected:
   CopyTest() : scaled(128, 72, 192, 108) {}
@@ -147,10 +157,7 @@ TEST_F(CopyTest, ClearEdgesAreCutAwayAndOpaquePartsAreCopiedNotBlended) {
   SDL_FillRect(t->surface(), &mid, SDL_MapRGBA(t->surface()->format, 255, 255, 255, 128));
   Canvas c(64, 64);
   const DrawTarget target(c.renderer());
-  CopyKey key;
-  key.renderer = c.renderer();
-  key.src = {0, 0, 64, 64};
-  key.w = key.h = 64;
+  CopyKey key = WholeKey(c.renderer(), 64, 64);
   bool tintAtDraw = true;
   const TextureCopy* copy = t->CopyFor(target, key, tintAtDraw);
   ASSERT_NE(copy, nullptr);
@@ -231,11 +238,7 @@ TEST_F(CopyTest, PiecesWrittenDirectlyAreSdlsBlitToTheBit) {
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     if (c.logicalW) SDL_RenderSetLogicalSize(r, c.logicalW, c.logicalH);
     DrawTarget::SetSurfaceFormat(r, c.format);
-    CopyKey key;
-    key.renderer = r;
-    key.src = {0, 0, 160, 96};
-    key.w = 160;
-    key.h = 96;
+    const CopyKey key = WholeKey(r, 160, 96);
     bool tintAtDraw = false;
     const TextureCopy* copy = pic->CopyFor(DrawTarget(r), key, tintAtDraw);
     ASSERT_NE(copy, nullptr);
@@ -319,10 +322,7 @@ TEST_F(CopyTest, ClearBlocksBetweenPiecesHoldNoMemory) {
   t->MarkDirty();
   Canvas c(512, 512);
   const DrawTarget target(c.renderer());
-  CopyKey key;
-  key.renderer = c.renderer();
-  key.src = {0, 0, 512, 512};
-  key.w = key.h = 512;
+  const CopyKey key = WholeKey(c.renderer(), 512, 512);
   bool tintAtDraw = false;
   const TextureCopy* copy = t->CopyFor(target, key, tintAtDraw);
   ASSERT_NE(copy, nullptr);

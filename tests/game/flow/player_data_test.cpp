@@ -8,22 +8,13 @@
 
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
+#include "tests/game/flow/player_data_fixture.hpp"
 
 namespace {
 
 using dichroma::PlayerData;
 
-class PlayerDataTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    PlayerData::Reset();
-    rt.log().SetQuiet(true);
-  }
-  void TearDown() override { PlayerData::Reset(); }
-  std::string File() const { return eng::files::Join(rt.dataDir(), "PlayerData.json"); }
-  std::string Saved() const { return *eng::files::Read(File()); }
-  eng::Runtime rt;
-};
+class PlayerDataTest : public dichroma::test::PlayerDataFixture {};
 
 TEST_F(PlayerDataTest, FreshRecordDefaultsAndNoFileUntilFirstWrite) {
   auto& d = PlayerData::TempData();

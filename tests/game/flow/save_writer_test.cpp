@@ -16,6 +16,7 @@
 #include "engine/core/files.hpp"
 #include "engine/core/runtime.hpp"
 #include "game/flow/player_data.hpp"
+#include "tests/game/flow/player_data_fixture.hpp"
 #include "tests/game/support/scratch_dir.hpp"
 
 namespace {
@@ -31,16 +32,7 @@ int SavedSeed(const std::string& file) {
   return d.currentSeed;
 }
 
-class SaveWriter : public ::testing::Test {
- protected:
-  void SetUp() override {
-    PlayerData::Reset();
-    rt.log().SetQuiet(true);
-  }
-  void TearDown() override { PlayerData::Reset(); }
-  std::string File() const { return eng::files::Join(rt.dataDir(), PlayerData::kFileName); }
-  eng::Runtime rt;
-};
+class SaveWriter : public dichroma::test::PlayerDataFixture {};
 
 TEST_F(SaveWriter, TwoQuickSavesLeaveTheFrameAtOnceAndLandInOrder) {
   // a disk that holds the first write until told, and notes the seed of each write
