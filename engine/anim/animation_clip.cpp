@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animation_properties.hpp"
@@ -37,6 +38,31 @@ double AnimationClip::LocalTime(double t) const {
   if (r < 0) r = std::fma(-(n - 1), len, t);
   else if (r >= len) r = std::fma(-(n + 1), len, t);
   return r;
+}
+
+void AnimationClip::SteadySpan(int f, double t, double local, double& from, double& until) const {
+  from = 1, until = 0;
+  const double fr = frameRate, len = length;
+  if (f < 0 || !(fr > 0) || !(len > 0) || !(t >= 0) || !(t < 1e9) || !(local >= 0)) return;
+  // float(local) is off by at most 2^-24 of it, the product with the rate by as much
+  // again: a micro-second per second of clip is some eight times that. The span's ends are
+  // then checked: the frame shown never decreases within a pass (rounding, a positive
+  // factor and floor all keep order), so ends showing f hold f between them.
+  const double margin = 1e-6 * (1 + len);
+  const auto shown = [this](double at) { return FrameAt(static_cast<float>(LocalTime(at))); };
+  double lo = f / fr + margin, hi = (f + 1) / fr - margin;
+  if (!loop) {
+    // held at the length once reached: the frame shown there stays for good
+    if (shown(len) == f) hi = std::numeric_limits<double>::infinity();
+    if (lo < hi && shown(lo) == f && (std::isinf(hi) || shown(std::nextafter(hi, 0.0)) == f)) from = lo, until = hi;
+    return;
+  }
+  // a loop's later passes start again from frame 0: the span ends before the pass does
+  hi = std::min(hi, len - margin);
+  const double pass = t - local, a = pass + lo, b = pass + hi, last = std::nextafter(b, 0.0);
+  if (!(a < b) || !(last - a < len) || shown(a) != f || shown(last) != f) return;
+  if (LocalTime(last) < LocalTime(a)) return;  // the ends in two passes
+  from = a, until = b;
 }
 
 int AnimationClip::FrameAt(float t) const {

@@ -404,11 +404,26 @@ bool Animator::FireEvents(const AnimationClip& clip, double from, double to, uin
 }
 
 void Animator::ApplyPose(size_t li) {
-  const LayerRun& run = layers_[li];
+  LayerRun& run = layers_[li];
   const AnimationClip* clip = bound_->layers[li].states[static_cast<size_t>(run.state)].clip.get();
   if (!clip) return;
-  float lt = static_cast<float>(clip->LocalTime(run.time));
-  if (int f = clip->FrameAt(lt); f >= 0) ShowFrame(clip->frames[static_cast<size_t>(f)]);
+  // Most animators flip sprite frames at 8-12 a second: in between there is nothing to do.
+  const bool framesOnly = run.bindings.empty();
+  if (framesOnly && clip == run.poseClip && run.time >= run.poseFrom && run.time < run.poseUntil &&
+      StillShows(run.poseSprite))
+    return;
+  const double local = clip->LocalTime(run.time);
+  float lt = static_cast<float>(local);
+  if (int f = clip->FrameAt(lt); f >= 0) {
+    const auto& frame = clip->frames[static_cast<size_t>(f)];
+    ShowFrame(frame);
+    run.poseClip = nullptr;
+    if (framesOnly && frameTarget_) {
+      run.poseClip = clip;
+      run.poseSprite = frame.get();
+      clip->SteadySpan(f, run.time, local, run.poseFrom, run.poseUntil);
+    }
+  }
   for (const Binding& b : run.bindings) {
     Object* o = b.target.Get();
     if (!o) continue;
@@ -437,6 +452,11 @@ void Animator::ApplyPose(size_t li) {
         break;
     }
   }
+}
+
+bool Animator::StillShows(const Sprite* sprite) {
+  return frameTarget_ && frameTargetVersion_ == object().componentsVersion() && !frameTarget_->destroyed() &&
+         frameTarget_->sprite.get() == sprite;
 }
 
 void Animator::ShowFrame(const std::shared_ptr<Sprite>& sprite) {

@@ -112,6 +112,11 @@ class Animator : public Component {
     // none), when none of its transitions waits for an exit time.
     int idleState = -1;
     uint64_t idleVersion = 0;
+    // The sprite frame last shown and the run times it stays the frame for (see
+    // AnimationClip::SteadySpan): a layer without curves is idle in between.
+    const AnimationClip* poseClip = nullptr;
+    const Sprite* poseSprite = nullptr;
+    double poseFrom = 1, poseUntil = 0;
   };
 
   void SetBoolImpl(int id, std::string_view name, bool v);
@@ -133,6 +138,8 @@ class Animator : public Component {
   bool FireEvents(const AnimationClip& clip, double from, double to, uint64_t stamp);
   void ApplyPose(size_t layer);
   void ShowFrame(const std::shared_ptr<Sprite>& sprite);
+  // True when the renderer frames go to still shows `sprite` (and is still that renderer).
+  bool StillShows(const Sprite* sprite);
   bool Passes(const AnimatorTransition& t, double prevN, double curN) const;
   double StateLength(const AnimatorState& s) const;
   // True the first time a key is seen: callers log once per name, not once per frame.

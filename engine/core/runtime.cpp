@@ -192,10 +192,11 @@ std::string Runtime::ApplyFields(Component& c, const ComponentTemplate& t, LoadC
   return {};
 }
 
-std::vector<Object*> Runtime::InstantiateMany(const std::vector<ObjectTemplate>& roots, Object* parent) {
+std::vector<Object*> Runtime::InstantiateMany(std::span<const ObjectTemplate> roots, Object* parent) {
   BeginBatch();
   TemplateLinker linker(*this);
   std::vector<Object*> made;
+  made.reserve(roots.size());
   for (auto& r : roots) made.push_back(BuildFromTemplate(r, parent, linker));
   linker.roots = made;
   for (auto& p : linker.toApply) {
@@ -207,7 +208,7 @@ std::vector<Object*> Runtime::InstantiateMany(const std::vector<ObjectTemplate>&
 }
 
 Object* Runtime::Instantiate(const ObjectTemplate& t, Object* parent) {
-  auto v = InstantiateMany(std::vector<ObjectTemplate>{t}, parent);
+  auto v = InstantiateMany(std::span<const ObjectTemplate>(&t, 1), parent);
   return v.empty() ? nullptr : v[0];
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -102,8 +103,9 @@ class Runtime {
   Object* Instantiate(const Prefab& p, Object* parent = nullptr);
   Object* Instantiate(const Prefab& p, Vec3 position, float rotation, Object* parent = nullptr);
   // Several roots as one unit (a scene file): refs resolve across all of them; creation
-  // calls run together afterwards, in execution order.
-  std::vector<Object*> InstantiateMany(const std::vector<ObjectTemplate>& roots, Object* parent = nullptr);
+  // calls run together afterwards, in execution order. The templates are read in place
+  // (not copied) and must outlive the call.
+  std::vector<Object*> InstantiateMany(std::span<const ObjectTemplate> roots, Object* parent = nullptr);
   // Deferred to the end-of-frame flush; children included.
   void Destroy(Object* o);
   void Destroy(Component* c);

@@ -85,6 +85,61 @@ TEST_F(AnimatorPose, LoopTimeIsFmodToTheBit) {
   EXPECT_EQ(clip.LocalTime(7), double(0.2f));
 }
 
+// An animator skips its frame lookup while the frame cannot change: every run time in a
+// clip's steady span shows the same frame, for loops and held clips, frames that fill the
+// length or not, far into a loop and right at a span's edges.
+TEST_F(AnimatorPose, EveryTimeInASteadySpanShowsTheSameFrame) {
+  std::mt19937_64 gen(5);
+  std::uniform_real_distribution<float> rates(1.0f, 60.0f), lengths(0.05f, 4.0f), unit(0.0f, 1.0f);
+  std::uniform_int_distribution<int> counts(1, 12);
+  eng::AnimationClip clip;
+  int spans = 0, empty = 0;
+  for (int i = 0; i < 4000; ++i) {
+    clip.loop = i % 3 != 0;
+    clip.frameRate = rates(gen);
+    clip.length = i % 4 ? lengths(gen) : static_cast<float>(counts(gen)) / clip.frameRate;
+    clip.frames.assign(static_cast<size_t>(counts(gen)), nullptr);
+    const double t = (i % 5 == 0 ? 1e5 : 3.0) * clip.length * unit(gen);
+    const double local = clip.LocalTime(t);
+    const int f = clip.FrameAt(static_cast<float>(local));
+    double from = 0, until = 0;
+    clip.SteadySpan(f, t, local, from, until);
+    if (!(from < until)) {
+      ++empty;
+      continue;
+    }
+    ++spans;
+    const double top = std::isinf(until) ? from + 50 * clip.length : std::nextafter(until, 0.0);
+    for (int j = 0; j <= 40; ++j) {
+      const double at = j == 0 ? from : j == 40 ? top : from + (top - from) * unit(gen);
+      ASSERT_EQ(clip.FrameAt(static_cast<float>(clip.LocalTime(at))), f)
+          << "clip " << i << " at " << at << " in [" << from << ", " << until << ")";
+    }
+  }
+  EXPECT_GT(spans, 9 * empty);  // a span is empty only right at a frame's edge
+}
+
+// Frames come back when something else showed another picture on the renderer: the
+// animator's skip holds only while the renderer still shows its frame.
+TEST_F(AnimatorPose, AFrameOverwrittenByOtherCodeIsShownAgainNextFrame) {
+  auto f0 = std::make_shared<eng::Sprite>(), f1 = std::make_shared<eng::Sprite>(),
+       other = std::make_shared<eng::Sprite>();
+  ctx.assets["f/0"] = f0;
+  ctx.assets["f/1"] = f1;
+  obj = rt.CreateObject("Pickup");
+  auto* sr = obj->AddComponent<eng::SpriteRenderer>();
+  auto* a = obj->AddComponent<Animator>();
+  a->SetController(Load(R"({"layers": [{"states": [{"name": "spin", "clip": {
+    "frameRate": 2, "frames": ["f/0", "f/1"]}}]}]})"));
+  Frames(1);
+  EXPECT_EQ(sr->sprite, f0);
+  sr->sprite = other;
+  Frames(1);  // still frame 0's half second
+  EXPECT_EQ(sr->sprite, f0);
+  Frames(3);  // 0.625 s
+  EXPECT_EQ(sr->sprite, f1);
+}
+
 // Frames go to the renderer GetComponent finds: once the first is being destroyed, the
 // next one gets them in that very frame.
 TEST_F(AnimatorPose, SpriteFramesFollowTheFirstRendererLeft) {
