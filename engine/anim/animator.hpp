@@ -32,7 +32,7 @@ struct AnimatorStateInfo {
   bool IsName(std::string_view name) const;
 };
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   // Authored. Assigning the field directly works like SetController at the next use.
   std::shared_ptr<AnimatorController> controller;

@@ -13,7 +13,7 @@ namespace eng {
 
 class AudioSystem;
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
  public:
   std::shared_ptr<AudioClip> clip;
   bool loop = false;

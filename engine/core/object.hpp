@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/frame_calls.hpp"
@@ -76,17 +78,26 @@ class Object {
   // Changes whenever a component is attached or removed (for lookups cached by type).
   unsigned componentsVersion() const { return componentsVersion_; }
 
+  // c as a T, or nullptr. A final class has no subclasses, so an exact type test (a name
+  // pointer compare, far cheaper than dynamic_cast) says the same.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T> && requires { static_cast<T*>(c); })
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
+  }
+
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !IsComponentGone(c.get())) return p;
+      if (auto* p = As<T>(c.get()); p && !IsComponentGone(c.get())) return p;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !IsComponentGone(c.get())) out.push_back(p);
+      if (auto* p = As<T>(c.get()); p && !IsComponentGone(c.get())) out.push_back(p);
     return out;
   }
   // Depth first, this object first. Inactive descendants skipped unless includeInactive.

@@ -17,7 +17,7 @@ class PhysicsWorld;
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 enum class ForceMode2D { Force = 0, Impulse = 1 };
 
-class Rigidbody2D : public Component {
+class Rigidbody2D final : public Component {
  public:
   // ---- authored ----
   RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;

@@ -13,7 +13,7 @@ namespace eng {
 class ITileSource;
 class Tilemap;
 
-class TilemapCollider2D : public Collider2D {
+class TilemapCollider2D final : public Collider2D {
  public:
   // Cells to use when the object has no tile source (tools, tests, generated layers).
   void SetGrid(TileGrid grid);

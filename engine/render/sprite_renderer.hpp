@@ -11,7 +11,7 @@ namespace eng {
 
 struct RenderRegistry;
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
   SpriteRenderer();
   ~SpriteRenderer() override;

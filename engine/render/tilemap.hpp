@@ -14,7 +14,7 @@ namespace eng {
 
 struct RenderRegistry;
 
-class Tilemap : public Component {
+class Tilemap final : public Component {
  public:
   // Tiled's flip flags in the top bits of a stored id.
   static constexpr uint32_t kFlipH = 0x80000000u, kFlipV = 0x40000000u, kFlipD = 0x20000000u;
