@@ -83,6 +83,9 @@ class Component {
  private:
   friend class Object;
   friend class Runtime;
+  // Runtime::Destroy has just marked it (its destroy calls come at the flush): for engine
+  // components that must act on the mark at once, as a collider leaving the next step.
+  virtual void OnDestroyMarked() {}
   Object* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

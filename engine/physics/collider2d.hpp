@@ -77,6 +77,8 @@ class Collider2D : public Component, private TransformListener {
   friend class PhysicsWorld;
   // its transform or an ancestor's moved: synced at the next step
   void OnTransformChanged(Transform& t) override;  // in physics_world.cpp
+  // marked for destruction: out of the world from the next step's sync
+  void OnDestroyMarked() override;  // in physics_world.cpp
   // Whether the transform tells of its changes. Not on a body's own object: the body writes
   // its position back every step, which changes nothing its colliders hold (their shapes
   // sit in the body's space), and the body's sync sees code moves and scale changes.

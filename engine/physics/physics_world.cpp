@@ -109,6 +109,10 @@ void Collider2D::OnTransformChanged(Transform&) {
   if (world_ && registered_) world_->Queue(*this);
 }
 
+void Collider2D::OnDestroyMarked() {
+  if (world_ && registered_) world_->Queue(*this);
+}
+
 void Collider2D::Listen(bool on) {
   if (on == listening_) return;
   listening_ = on;
@@ -298,7 +302,12 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
 
   // Static collider: its own body follows the object's transform.
   if (!c.ownBody_) {
-    if (!want) return;  // made on first enable
+    if (!want) {
+      // made on first enable, which queues it
+      c.steady_ = true;
+      c.steadyWant_ = false;
+      return;
+    }
     b2BodyDef def;
     def.type = b2_staticBody;
     Vec3 p = t.position();
@@ -370,16 +379,14 @@ inline bool PhysicsWorld::TilesUnchanged(const TilemapCollider2D& c) {
 void PhysicsWorld::SyncQueued() {
   // Bodies coming or going mark the world dirty (all is synced then); a quiet step syncs
   // the colliders that were enabled, disabled or reshaped (Refresh), moved (their
-  // transforms tell), marked for destruction or had their tiles edited. Most colliders of a
-  // level are static and still.
+  // transforms tell), marked for destruction (they tell) or had their tiles edited. Most
+  // colliders of a level are static and still.
   for (auto* c : sourced_)
     // a disabled layer reads its tiles when enabled again
     if (!c->queued_ && c->steadyWant_ && !TilesUnchanged(*c) && c->SourceChanged()) {
       c->needsRebuild_ = true;  // the change is taken now; SyncCollider would not see it again
       Queue(*c);
     }
-  for (auto* c : colliders_)
-    if (c->steadyWant_ && c->destroyed()) Queue(*c);
   if (queued_.empty()) return;
   // in the order of the collider list, as a sync of all would: Box2D's results depend on
   // the order bodies and shapes are made and moved in
