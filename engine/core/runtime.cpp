@@ -240,7 +240,7 @@ void Runtime::Destroy(Component* c) {
   if (!c || c->destroyPending_ || !c->life_->alive) return;
   c->destroyPending_ = true;
   destroyComponentQueue_.push_back(c);
-  c->OnDestroyMarked();
+  c->MarkedForDestroy();
 }
 
 void Runtime::DontDestroyOnLoad(Object* o) {

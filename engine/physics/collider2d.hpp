@@ -100,6 +100,7 @@ class Collider2D : public Component, private TransformListener {
   bool listening_ = false;
   bool reattach_ = false;  // look up its body again at the next sync
   unsigned slot_ = 0;      // index in the world's collider list (the order they are synced in)
+  int watch_ = -1;         // a tile collider's index in the world's tile watches
 };
 
 }  // namespace eng

@@ -128,7 +128,10 @@ void PhysicsWorld::Register(Collider2D* c) {
   c->steady_ = false;
   c->slot_ = static_cast<unsigned>(colliders_.size());
   colliders_.push_back(c);
-  if (auto* tiles = dynamic_cast<TilemapCollider2D*>(c)) sourced_.push_back(tiles);
+  if (auto* tiles = dynamic_cast<TilemapCollider2D*>(c)) {
+    c->watch_ = static_cast<int>(watches_.size());
+    watches_.push_back({tiles, &c->object(), nullptr, 0, 0, 0, 0, {}, false, true});
+  }
   c->Listen(true);
   dirty_ = true;
 }
@@ -145,11 +148,12 @@ void PhysicsWorld::Unregister(Collider2D* c) {
   colliders_[c->slot_] = colliders_.back();
   colliders_[c->slot_]->slot_ = c->slot_;
   colliders_.pop_back();
-  // by address: from ~Collider2D the object is no longer a TilemapCollider2D
-  auto tiles = std::find_if(sourced_.begin(), sourced_.end(), [c](Collider2D* t) { return t == c; });
-  if (tiles != sourced_.end()) {
-    *tiles = sourced_.back();
-    sourced_.pop_back();
+  // by index: from ~Collider2D the object is no longer a TilemapCollider2D
+  if (c->watch_ >= 0) {
+    watches_[static_cast<size_t>(c->watch_)] = watches_.back();
+    watches_[static_cast<size_t>(c->watch_)].c->watch_ = c->watch_;
+    watches_.pop_back();
+    c->watch_ = -1;
   }
   if (c->queued_) {
     queued_.erase(std::find(queued_.begin(), queued_.end(), c));
@@ -366,14 +370,52 @@ void PhysicsWorld::SyncAll() {
     SyncCollider(*c);
     if (!c->steady_) Queue(*c);
   }
+  for (TileWatch& w : watches_) Watch(*w.c);
 }
 
-inline bool PhysicsWorld::TilesUnchanged(const TilemapCollider2D& c) {
-  const Tilemap* layer = c.sources_.layer;
-  if (!layer || layer != c.builtFrom_ || c.sources_.componentsVersion != c.object().componentsVersion()) return false;
+void PhysicsWorld::Watch(TilemapCollider2D& c) {
+  TileWatch& w = watches_[static_cast<size_t>(c.watch_)];
+  const TilemapCollider2D::Sources& s = c.sources_;
+  const Tilemap* layer = s.layer;
   const auto& was = c.layerStamp_;
-  return !layer->destroyed() && layer->version() == was.version && layer->width() == was.w &&
-         layer->height() == was.h && layer->tileSize.x == was.cell.x && layer->tileSize.y == was.cell.y;
+  w.on = c.steady_ && c.steadyWant_;
+  w.layer = layer;
+  w.components = s.componentsVersion;
+  w.version = was.version;
+  w.w = was.w;
+  w.h = was.h;
+  w.cell = was.cell;
+  // settled: SourceChanged would answer false while all of this stays as it is
+  w.ask = s.source || s.componentsVersion != c.object().componentsVersion() || layer != c.builtFrom_ ||
+          (layer && (layer->destroyed() || layer->version() != was.version || layer->width() != was.w ||
+                     layer->height() != was.h || layer->tileSize.x != was.cell.x || layer->tileSize.y != was.cell.y));
+}
+
+void PhysicsWorld::PollTiles() {
+  // a layer marked for destruction is passed over (its collider goes back to its own cells)
+  const unsigned marks = Component::destroyMarks();
+  const bool marked = marks != seenDestroyMarks_;
+  seenDestroyMarks_ = marks;
+  for (TileWatch& w : watches_) {
+    // a disabled layer reads its tiles when enabled again
+    if (!w.on) continue;
+    // the components first: a layer removed from them may be gone
+    if (!w.ask && w.object->componentsVersion() == w.components) {
+      const Tilemap* l = w.layer;
+      if (!l) continue;
+      if (l->version() == w.version && l->width() == w.w && l->height() == w.h && l->tileSize.x == w.cell.x &&
+          l->tileSize.y == w.cell.y && !(marked && l->destroyed()))
+        continue;
+    }
+    TilemapCollider2D* c = w.c;
+    if (c->queued_) continue;  // synced this step anyway
+    if (c->SourceChanged()) {
+      c->needsRebuild_ = true;  // the change is taken now; SyncCollider would not see it again
+      Queue(*c);
+    } else {
+      Watch(*c);
+    }
+  }
 }
 
 void PhysicsWorld::SyncQueued() {
@@ -381,12 +423,7 @@ void PhysicsWorld::SyncQueued() {
   // the colliders that were enabled, disabled or reshaped (Refresh), moved (their
   // transforms tell), marked for destruction (they tell) or had their tiles edited. Most
   // colliders of a level are static and still.
-  for (auto* c : sourced_)
-    // a disabled layer reads its tiles when enabled again
-    if (!c->queued_ && c->steadyWant_ && !TilesUnchanged(*c) && c->SourceChanged()) {
-      c->needsRebuild_ = true;  // the change is taken now; SyncCollider would not see it again
-      Queue(*c);
-    }
+  PollTiles();
   if (queued_.empty()) return;
   // in the order of the collider list, as a sync of all would: Box2D's results depend on
   // the order bodies and shapes are made and moved in
@@ -399,6 +436,7 @@ void PhysicsWorld::SyncQueued() {
   for (size_t i = 0; i < queued_.size(); ++i) {
     Collider2D* c = queued_[i];
     SyncCollider(*c);
+    if (c->watch_ >= 0) Watch(static_cast<TilemapCollider2D&>(*c));
     if (c->steady_) c->queued_ = false;
     else queued_[keep++] = c;  // tried again next step
   }

@@ -22,6 +22,7 @@ namespace eng {
 
 class Rigidbody2D;
 class Runtime;
+class Tilemap;
 class TilemapCollider2D;
 class Transform;
 
@@ -112,9 +113,22 @@ class PhysicsWorld : public System {
   std::array<std::string, kLayers> layerNames_;
   ContactRecorder recorder_;
   b2World world_;
-  // The tile layer a collider was built from is unchanged (the usual answer of its
-  // SourceChanged, without a call); false: ask SourceChanged.
-  static bool TilesUnchanged(const TilemapCollider2D& c);
+  // A tile collider as its last sync left it, for the poll of every step: the object and
+  // layer its shapes came from and the layer's stamp then. The poll reads these and the
+  // layer, never the collider, while they match (the usual answer of SourceChanged).
+  struct TileWatch {
+    TilemapCollider2D* c;
+    const Object* object;
+    const Tilemap* layer;  // nullptr: its own cells
+    unsigned components;   // the object's componentsVersion
+    unsigned version;
+    int w, h;
+    Vec2 cell;
+    bool on;   // enabled when last synced: polled
+    bool ask;  // a tile source, or not settled: SourceChanged is asked every step
+  };
+  void Watch(TilemapCollider2D& c);
+  void PollTiles();
   void SyncAll();
   void Reattach(Collider2D& c);
   void SyncQueued();
@@ -124,7 +138,8 @@ class PhysicsWorld : public System {
   // transform changed (told by it, or by their body's sync), that are not steady yet, that
   // were marked for destruction, or whose tile source changed (both looked for every step).
   std::vector<Collider2D*> queued_;
-  std::vector<TilemapCollider2D*> sourced_;  // colliders that watch a tile source
+  std::vector<TileWatch> watches_;   // the tile colliders; a collider's watch_ is its index
+  unsigned seenDestroyMarks_ = ~0u;  // Component::destroyMarks() at the last poll
   std::vector<Rigidbody2D*> bodies_;
   std::vector<ContactRecorder::Entry> delivering_;
   PhysicsDebugDraw draw_;

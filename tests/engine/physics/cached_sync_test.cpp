@@ -106,6 +106,64 @@ TEST_F(PhysicsFixture, TileColliderFollowsTheLayersAddedEditedAndRemoved) {
   EXPECT_EQ(world->OverlapPoint({6.5f, 0.5f}), nullptr);
 }
 
+// Runs a change at its first physics step and looks at the world at its second, both in one
+// frame: before the end-of-frame flush (which removes a destroyed layer) and with no sync
+// between but the step's own.
+class StepProbe : public Component {
+ public:
+  std::function<void()> change, look;
+  int steps = 0;
+  void FixedUpdate() override {
+    if (steps == 1 && change) change();
+    if (steps == 2 && look) look();
+    ++steps;
+  }
+};
+
+// Every kind of change to a built layer reaches its collider at the next step: through the
+// setters, by direct writes to the layer's fields, and by destroying the layer (the
+// collider goes back to its own cells).
+TEST_F(PhysicsFixture, TileLayerChangesReachTheColliderAtTheNextStep) {
+  struct Case {
+    const char* what;
+    std::function<void(Tilemap&)> change;
+    Vec2 at;  // solid afterwards, empty before
+  } cases[] = {
+      {"a tile set", [](Tilemap& l) { l.SetTile(0, 0, 1); }, {0.5f, 0.5f}},
+      {"cell size written",
+       [](Tilemap& l) {
+         l.tileSize = {2, 1};
+       },
+       {3.5f, 0.5f}},
+      {"cells and width written",
+       [](Tilemap& l) {
+         l.tiles = {1, 1, 1};
+         l.gridWidth = 3;
+       },
+       {2.5f, 0.5f}},
+      {"layer destroyed", [this](Tilemap& l) { rt.Destroy(&l); }, {0.5f, 0.5f}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Object* o = MakeTiles("Layer", Row(1));  // its own cells: (0, 0) alone
+    auto* layer = o->AddComponent<Tilemap>();
+    layer->Resize(2, 1);
+    layer->SetTile(1, 0, 1);
+    auto* probe = rt.CreateObject("Probe")->AddComponent<StepProbe>();
+    Step();
+    ASSERT_EQ(world->OverlapPoint(k.at), nullptr);
+    ASSERT_NE(world->OverlapPoint({1.5f, 0.5f}), nullptr);
+    Collider2D* seen = nullptr;
+    probe->change = [&] { k.change(*layer); };
+    probe->look = [&] { seen = world->OverlapPoint(k.at); };
+    rt.RunFrames(1, 0.05);  // two steps
+    EXPECT_EQ(seen, o->GetComponent<TilemapCollider2D>());
+    rt.Destroy(o);
+    rt.Destroy(&probe->object());
+    Step();
+  }
+}
+
 // A body's colliders are synced when something other than the body's own write-back moved
 // them: a scale change must reach a collider on the body's object (which does not listen
 // to its transform) and one on a child (which hears every write-back).
