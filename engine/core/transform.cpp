@@ -55,26 +55,38 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+inline Vec3 Transform::ToParent(Vec3 local) const {
+  return Rotate(Vec3::Scale(local, localScale_), localCos_, localSin_) + localPosition_;
+}
+
+inline Vec3 Transform::FromParent(Vec3 p) const {
+  p = localRotation_ == 0 ? Rotate(p - localPosition_, localCos_, -localSin_)
+                          : Rotate(p - localPosition_, -localRotation_);
+  if (localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1) return p;  // a / 1 is a
+  auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
+}
+
 void Transform::Recompute() const {
   const Transform* par = parent();
   // the parent first: a clean transform never hangs under a dirty one
   if (par) par->Refresh();
-  worldPosition_ = par ? par->TransformPoint(localPosition_) : localPosition_;
+  // one walk up the parents for all three (each in the order TransformPoint and the sums
+  // of rotations and scales take: nearest parent first)
+  Vec3 p = localPosition_;
   float r = localRotation_;
   Vec3 sc = localScale_;
-  for (const Transform* p = par; p; p = p->parent()) {
-    r += p->localRotation_;
-    sc = Vec3::Scale(sc, p->localScale_);
+  for (const Transform* q = par; q; q = q->parent()) {
+    p = q->ToParent(p);
+    r += q->localRotation_;
+    sc = Vec3::Scale(sc, q->localScale_);
   }
+  worldPosition_ = p;
   worldRotation_ = r;
   worldScale_ = sc;
   CosSin(r, worldCos_, worldSin_);
   worldVersion_ = ++g_transformClock;
   dirty_ = false;
-}
-
-Vec3 Transform::ToParent(Vec3 local) const {
-  return Rotate(Vec3::Scale(local, localScale_), localCos_, localSin_) + localPosition_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -84,13 +96,20 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  // root first, down to this one; a deeper chain than a scene has takes the recursion
+  constexpr int kMaxChain = 16;
+  const Transform* chain[kMaxChain];
+  int n = 0;
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (n == kMaxChain) {
+      const Transform* par = parent();
+      return FromParent(par->InverseTransformPoint(world));
+    }
+    chain[n++] = t;
+  }
   Vec3 p = world;
-  if (Transform* par = parent()) p = par->InverseTransformPoint(world);
-  p = localRotation_ == 0 ? Rotate(p - localPosition_, localCos_, -localSin_)
-                          : Rotate(p - localPosition_, -localRotation_);
-  if (localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1) return p;  // a / 1 is a
-  auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-  return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
+  while (n > 0) p = chain[--n]->FromParent(p);
+  return p;
 }
 
 Vec3 Transform::position() const {

@@ -108,8 +108,9 @@ class Transform {
     if (dirty_) Recompute();
   }
   void Recompute() const;
-  // local -> parent space
+  // local -> parent space, and back
   Vec3 ToParent(Vec3 local) const;
+  Vec3 FromParent(Vec3 p) const;
   static bool SameVec(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
   Object& owner_;
   Vec3 localPosition_{};

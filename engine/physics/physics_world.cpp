@@ -203,15 +203,17 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
   }
 }
 
-void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
+void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool all) {
   if (!rb.body_) {
     CreateBody(rb);
     return;
   }
   b2Body* b = rb.body_;
+  Rigidbody2D::Pushed& was = rb.pushed_;
   b2BodyType type = ToB2(rb.bodyType);
-  if (b->GetType() != type) {
+  if (was.type != type) {
     b->SetType(type);
+    was.type = type;
     ApplyMass(rb);
   }
   Transform& t = rb.transform();
@@ -225,12 +227,14 @@ void PhysicsWorld::SyncBody(Rigidbody2D& rb) {
     for (auto* c : colliders_)
       if (c->attachedRb_ == &rb && !c->listening_) Queue(*c);
   }
-  if (b->GetGravityScale() != rb.gravityScale) b->SetGravityScale(rb.gravityScale);
-  if (b->IsFixedRotation() != rb.fixedRotation) b->SetFixedRotation(rb.fixedRotation);
-  if (b->GetLinearDamping() != rb.linearDrag) b->SetLinearDamping(rb.linearDrag);
-  if (b->GetAngularDamping() != rb.angularDrag) b->SetAngularDamping(rb.angularDrag);
+  // compared as the b2Body holds them (a NaN is given again every step, as before)
+  if (was.gravityScale != rb.gravityScale) b->SetGravityScale(was.gravityScale = rb.gravityScale);
+  if (was.fixedRotation != rb.fixedRotation) b->SetFixedRotation(was.fixedRotation = rb.fixedRotation);
+  if (was.linearDrag != rb.linearDrag) b->SetLinearDamping(was.linearDrag = rb.linearDrag);
+  if (was.angularDrag != rb.angularDrag) b->SetAngularDamping(was.angularDrag = rb.angularDrag);
+  if (!all) return;
   bool active = rb.isActiveAndEnabled() && !rb.destroyed();
-  if (b->IsEnabled() != active) b->SetEnabled(active);
+  if (was.active != active) b->SetEnabled(was.active = active);
 }
 
 void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
@@ -250,6 +254,9 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     def.enabled = rb.isActiveAndEnabled();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world_.CreateBody(&def);
+    rb.pushed_ = {def.type, def.gravityScale, def.linearDamping, def.angularDamping, def.fixedRotation, def.enabled};
+    // made for a body already marked for destruction: disabled at the next sync
+    if (rb.destroyed()) bodyMarked_ = true;
     rb.seenVersion_ = t.version();
     ApplyMass(rb);
   }
@@ -336,8 +343,9 @@ void PhysicsWorld::SyncCollider(Collider2D& c) {
 
 void PhysicsWorld::Sync() {
   bool structural = dirty_;
-  dirty_ = querySync_ = false;
-  for (auto* rb : bodies_) SyncBody(*rb);
+  const bool all = dirty_ || bodyMarked_;
+  dirty_ = querySync_ = bodyMarked_ = false;
+  for (auto* rb : bodies_) SyncBody(*rb, all);
   if (structural) SyncAll();
   else SyncQueued();
 }

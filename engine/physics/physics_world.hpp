@@ -85,6 +85,8 @@ class PhysicsWorld : public System {
   void Register(Rigidbody2D* rb);
   void Unregister(Rigidbody2D* rb);
   void MarkDirty() { dirty_ = true; }
+  // a body was marked for destruction: every body's enabled state is looked at next sync
+  void BodyMarked() { bodyMarked_ = true; }
   // c was enabled, disabled or reshaped: synced (its body looked up again) at the next
   // step, or before the next query
   void Changed(Collider2D& c);
@@ -99,7 +101,9 @@ class PhysicsWorld : public System {
   void ApplyMass(Rigidbody2D& rb);
 
  private:
-  void SyncBody(Rigidbody2D& rb);
+  // all: look at its enabled state too (it changes only with the world marked dirty or a
+  // body marked for destruction)
+  void SyncBody(Rigidbody2D& rb, bool all);
   void CreateBody(Rigidbody2D& rb);
   void SyncCollider(Collider2D& c);
   void DestroyFixtures(Collider2D& c);
@@ -143,7 +147,8 @@ class PhysicsWorld : public System {
   std::vector<Rigidbody2D*> bodies_;
   std::vector<ContactRecorder::Entry> delivering_;
   PhysicsDebugDraw draw_;
-  bool dirty_ = true;       // bodies came, went or changed: sync all colliders
+  bool dirty_ = true;  // bodies came, went or changed: sync all colliders
+  bool bodyMarked_ = false;
   bool querySync_ = false;  // colliders changed: sync before a query
   bool debugDraw_ = false;
 };

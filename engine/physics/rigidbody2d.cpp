@@ -36,6 +36,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D t) {
   if (body_ && !world_->locked()) {
     static constexpr b2BodyType kTypes[] = {b2_dynamicBody, b2_kinematicBody, b2_staticBody};
     body_->SetType(kTypes[static_cast<int>(t)]);
+    pushed_.type = kTypes[static_cast<int>(t)];
     world_->ApplyMass(*this);
   } else {
     world_->MarkDirty();
@@ -67,6 +68,10 @@ void Rigidbody2D::OnEnable() {
 
 void Rigidbody2D::OnDisable() {
   if (world_) world_->MarkDirty();
+}
+
+void Rigidbody2D::OnDestroyMarked() {
+  if (world_ && registered_) world_->BodyMarked();
 }
 
 void Rigidbody2D::OnDestroy() {

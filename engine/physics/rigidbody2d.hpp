@@ -60,7 +60,16 @@ class Rigidbody2D final : public Component {
   // Positions before and after the last step, and the transform version they belong to.
   Vec3 stepFrom_{}, stepTo_{};
   unsigned stepVersion_ = ~0u;
+  // What the b2Body was last given: each step compares the authored fields with these
+  // instead of reading the b2Body (which only the world changes).
+  struct Pushed {
+    int type = -1;  // b2BodyType
+    float gravityScale = 0, linearDrag = 0, angularDrag = 0;
+    bool fixedRotation = false, active = false;
+  } pushed_;
   bool registered_ = false;
+  // marked for destruction: disabled at the next sync
+  void OnDestroyMarked() override;
 };
 
 }  // namespace eng

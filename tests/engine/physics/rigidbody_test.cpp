@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "physics_fixture.hpp"
 
 namespace phys_test {
@@ -69,6 +71,43 @@ TEST_F(PhysicsFixture, CollidersAttachToTheBodyWhateverTheOrderOrDepth) {
   EXPECT_EQ(world->bodyCount(), 3);
   EXPECT_FLOAT_EQ(a->GetComponent<Rigidbody2D>()->body()->GetMass(), 4.0f);
   EXPECT_EQ(feet->GetComponent<Collider2D>()->attachedRigidbody(), prb);
+}
+
+// The authored fields are read every step: written directly between steps (as game code
+// does), each reaches the Box2D body at the next step, and again after being put back.
+TEST_F(PhysicsFixture, BodyFieldsWrittenBetweenStepsReachTheBodyAtTheNextStep) {
+  struct Case {
+    const char* what;
+    std::function<void(Rigidbody2D&, bool)> write;  // changed (true) or put back (false)
+    std::function<bool(const b2Body&)> changed;
+  } cases[] = {
+      {"gravity scale", [](Rigidbody2D& r, bool on) { r.gravityScale = on ? 0.25f : 1; },
+       [](const b2Body& b) { return b.GetGravityScale() == 0.25f; }},
+      {"linear drag", [](Rigidbody2D& r, bool on) { r.linearDrag = on ? 2 : 0; },
+       [](const b2Body& b) { return b.GetLinearDamping() == 2; }},
+      {"angular drag", [](Rigidbody2D& r, bool on) { r.angularDrag = on ? 3 : 0.05f; },
+       [](const b2Body& b) { return b.GetAngularDamping() == 3; }},
+      {"fixed rotation", [](Rigidbody2D& r, bool on) { r.fixedRotation = !on; },
+       [](const b2Body& b) { return !b.IsFixedRotation(); }},
+      {"body type",
+       [](Rigidbody2D& r, bool on) { r.bodyType = on ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic; },
+       [](const b2Body& b) { return b.GetType() == b2_kinematicBody; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Object* box = MakeBox("Box", {0, 5}, {0.5f, 0.5f}, true);
+    auto* rb = box->GetComponent<Rigidbody2D>();
+    Step();
+    ASSERT_FALSE(k.changed(*rb->body()));
+    k.write(*rb, true);
+    Step();
+    EXPECT_TRUE(k.changed(*rb->body()));
+    k.write(*rb, false);
+    Step();
+    EXPECT_FALSE(k.changed(*rb->body()));
+    rt.Destroy(box);
+    Step();
+  }
 }
 
 TEST_F(PhysicsFixture, RemovingTheBodyLeavesAStaticCollider) {
