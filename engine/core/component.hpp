@@ -40,9 +40,10 @@ class Component {
   // frame_calls bits of the per-step and per-frame calls its class overrides (all of
   // them for a component attached without its type at hand).
   uint8_t frameCalls() const { return frameCalls_; }
-  // Components marked for destruction so far in this process: unchanged means none was
-  // marked since (the physics world's tile poll skips its destroy tests then).
-  static unsigned destroyMarks() { return destroyMarks_; }
+  // Components added to objects or marked for destruction so far in this process (main
+  // thread): unchanged means no object's components changed since (the physics world's
+  // tile poll looks at the layers' objects only then).
+  static unsigned changes() { return changes_; }
   // Registered class name ("PlayerMovement"); the C++ type name when unregistered.
   std::string TypeName() const;
 
@@ -88,12 +89,12 @@ class Component {
   friend class Runtime;
   // Runtime::Destroy has just marked it (its destroy calls come at the flush).
   void MarkedForDestroy() {
-    ++destroyMarks_;
+    ++changes_;
     OnDestroyMarked();
   }
   // For engine components that act on the mark at once, as a collider leaving the next step.
   virtual void OnDestroyMarked() {}
-  static inline unsigned destroyMarks_ = 0;
+  static inline unsigned changes_ = 0;
   Object* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

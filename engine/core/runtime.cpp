@@ -300,6 +300,7 @@ Object* Runtime::Find(std::string_view nameOrPath, bool includeInactive) {
 // ---------------------------------------------------------------- lifecycle
 
 void Runtime::OnComponentAdded(Component* c) {
+  ++Component::changes_;
   c->order_ = TypeRegistry::Get().OrderOf(typeid(*c));
   c->seq_ = ++seq_;
   if (batchDepth_ > 0) {

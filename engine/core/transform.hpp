@@ -117,9 +117,8 @@ class Transform {
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
   float localCos_ = 1, localSin_ = 0;  // of localRotation_, set with it
-  Vec3 drawOffset_{};
-  Vec3 drawOffsetAt_{};
-  // world values as of worldVersion_; stale while dirty_
+  // world values as of worldVersion_; stale while dirty_ (next to the local ones: a body's
+  // write-back every step reads and writes all of them, and little else)
   mutable bool dirty_ = true;
   mutable Vec3 worldPosition_{};
   mutable float worldRotation_ = 0;
@@ -127,6 +126,8 @@ class Transform {
   mutable float worldCos_ = 1, worldSin_ = 0;
   mutable unsigned worldVersion_ = 0;
   TransformListener* listeners_ = nullptr;
+  Vec3 drawOffset_{};
+  Vec3 drawOffsetAt_{};
 };
 
 }  // namespace eng

@@ -400,19 +400,22 @@ void PhysicsWorld::Watch(TilemapCollider2D& c) {
 }
 
 void PhysicsWorld::PollTiles() {
-  // a layer marked for destruction is passed over (its collider goes back to its own cells)
-  const unsigned marks = Component::destroyMarks();
-  const bool marked = marks != seenDestroyMarks_;
-  seenDestroyMarks_ = marks;
+  // While no component was added or marked for destruction anywhere since the last poll, the
+  // objects' components and the layers' lives are as they were: only the layers' stamps
+  // are read. (A layer is removed only at a flush after its mark, which counts.)
+  const unsigned changes = Component::changes();
+  const bool changed = changes != seenChanges_;
+  seenChanges_ = changes;
   for (TileWatch& w : watches_) {
     // a disabled layer reads its tiles when enabled again
     if (!w.on) continue;
     // the components first: a layer removed from them may be gone
-    if (!w.ask && w.object->componentsVersion() == w.components) {
+    if (!w.ask && (!changed || w.object->componentsVersion() == w.components)) {
       const Tilemap* l = w.layer;
       if (!l) continue;
+      // a layer marked for destruction is passed over (its collider goes back to its own cells)
       if (l->version() == w.version && l->width() == w.w && l->height() == w.h && l->tileSize.x == w.cell.x &&
-          l->tileSize.y == w.cell.y && !(marked && l->destroyed()))
+          l->tileSize.y == w.cell.y && !(changed && l->destroyed()))
         continue;
     }
     TilemapCollider2D* c = w.c;

@@ -142,8 +142,8 @@ class PhysicsWorld : public System {
   // transform changed (told by it, or by their body's sync), that are not steady yet, that
   // were marked for destruction, or whose tile source changed (both looked for every step).
   std::vector<Collider2D*> queued_;
-  std::vector<TileWatch> watches_;   // the tile colliders; a collider's watch_ is its index
-  unsigned seenDestroyMarks_ = ~0u;  // Component::destroyMarks() at the last poll
+  std::vector<TileWatch> watches_;  // the tile colliders; a collider's watch_ is its index
+  unsigned seenChanges_ = ~0u;      // Component::changes() at the last poll
   std::vector<Rigidbody2D*> bodies_;
   std::vector<ContactRecorder::Entry> delivering_;
   PhysicsDebugDraw draw_;

@@ -2,6 +2,7 @@
 // every change a cached transform or source can miss must still reach the world.
 #include <functional>
 
+#include "engine/physics/tile_source.hpp"
 #include "engine/render/tilemap.hpp"
 #include "physics_fixture.hpp"
 
@@ -120,9 +121,21 @@ class StepProbe : public Component {
   }
 };
 
+// Cells from a component of its own, which a tile collider prefers to a layer.
+class CellSource : public Component, public ITileSource {
+ public:
+  CellSource() {
+    grid.Resize(4, 1);
+    grid.Set(3, 0, true);
+  }
+  TileGrid grid;
+  const TileGrid& tileGrid() const override { return grid; }
+  unsigned tileGridVersion() const override { return 1; }
+};
+
 // Every kind of change to a built layer reaches its collider at the next step: through the
-// setters, by direct writes to the layer's fields, and by destroying the layer (the
-// collider goes back to its own cells).
+// setters, by direct writes to the layer's fields, by destroying the layer (the collider
+// goes back to its own cells) and by a tile source added beside it.
 TEST_F(PhysicsFixture, TileLayerChangesReachTheColliderAtTheNextStep) {
   struct Case {
     const char* what;
@@ -142,6 +155,7 @@ TEST_F(PhysicsFixture, TileLayerChangesReachTheColliderAtTheNextStep) {
        },
        {2.5f, 0.5f}},
       {"layer destroyed", [this](Tilemap& l) { rt.Destroy(&l); }, {0.5f, 0.5f}},
+      {"tile source added", [](Tilemap& l) { l.object().AddComponent<CellSource>(); }, {3.5f, 0.5f}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
