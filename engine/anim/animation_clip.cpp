@@ -40,8 +40,8 @@ double AnimationClip::LocalTime(double t) const {
   return r;
 }
 
-void AnimationClip::SteadySpan(int f, double t, double local, double& from, double& until) const {
-  from = 1, until = 0;
+void AnimationClip::SteadySpan(int f, double t, double local, double& from, double& last) const {
+  from = 1, last = 0;
   const double fr = frameRate, len = length;
   if (f < 0 || !(fr > 0) || !(len > 0) || !(t >= 0) || !(t < 1e9) || !(local >= 0)) return;
   // float(local) is off by at most 2^-24 of it, the product with the rate by as much
@@ -50,19 +50,22 @@ void AnimationClip::SteadySpan(int f, double t, double local, double& from, doub
   // factor and floor all keep order), so ends showing f hold f between them.
   const double margin = 1e-6 * (1 + len);
   const auto shown = [this](double at) { return FrameAt(static_cast<float>(LocalTime(at))); };
-  double lo = f / fr + margin, hi = (f + 1) / fr - margin;
+  const double lo = f / fr + margin;
+  double hi = (f + 1) / fr - margin;
   if (!loop) {
     // held at the length once reached: the frame shown there stays for good
     if (shown(len) == f) hi = std::numeric_limits<double>::infinity();
-    if (lo < hi && shown(lo) == f && (std::isinf(hi) || shown(std::nextafter(hi, 0.0)) == f)) from = lo, until = hi;
+    if (lo <= hi && shown(lo) == f && (std::isinf(hi) || shown(hi) == f)) from = lo, last = hi;
     return;
   }
   // a loop's later passes start again from frame 0: the span ends before the pass does
   hi = std::min(hi, len - margin);
-  const double pass = t - local, a = pass + lo, b = pass + hi, last = std::nextafter(b, 0.0);
-  if (!(a < b) || !(last - a < len) || shown(a) != f || shown(last) != f) return;
-  if (LocalTime(last) < LocalTime(a)) return;  // the ends in two passes
-  from = a, until = b;
+  const double pass = t - local, a = pass + lo, b = pass + hi;
+  if (!(a <= b) || !(b - a < len)) return;
+  const double la = LocalTime(a), lb = LocalTime(b);
+  if (lb < la) return;  // the ends in two passes
+  if (FrameAt(static_cast<float>(la)) != f || FrameAt(static_cast<float>(lb)) != f) return;
+  from = a, last = b;
 }
 
 int AnimationClip::FrameAt(float t) const {

@@ -58,10 +58,10 @@ class AnimationClip : public Asset {
   // Clip-local time t seconds into a state: fmod(t, length) for a loop, bit for bit, else
   // t held at length once reached.
   double LocalTime(double t) const;
-  // Run times [from, until) around t (local = LocalTime(t)) in which the shown frame is
+  // Run times [from, last] around t (local = LocalTime(t)) in which the shown frame is
   // certainly still f: f's stretch of clip time in t's pass, shrunk by a margin far above
-  // the float rounding FrameAt's argument goes through. Empty (from >= until) near an edge.
-  void SteadySpan(int f, double t, double local, double& from, double& until) const;
+  // the float rounding FrameAt's argument goes through. Empty (from > last) near an edge.
+  void SteadySpan(int f, double t, double local, double& from, double& last) const;
 
   // nullptr and err ("file: /json/pointer: reason") on bad content. `pointer` prefixes
   // the JSON pointers of messages when the clip sits inside a bigger document.

@@ -302,35 +302,36 @@ bool Animator::StepLayer(size_t li, double d) {
   if (applied && state.clip && !state.clip->events.empty() && !FireEvents(*state.clip, from, cur, stamp)) return false;
   layers_[li].eventFrom = cur;
 
-  const double len = StateLength(state);
-  const double fromN = from / len, curN = cur / len;
   const AnimatorTransition* taken = nullptr;
   int here = layers_[li].state;
   LayerRun& run = layers_[li];
   // Transitions without an exit time depend on the parameters alone: none passed in this
   // state with these values, so none passes now.
   const bool idle = run.idleState == here && run.idleVersion == valuesVersion_;
-  bool timed = false;
-  for (const auto& t : layer.anyState) {
-    if (idle) break;
-    if (t.to == here && !t.canTransitionToSelf) continue;
-    timed = timed || t.hasExitTime;
-    if (Passes(t, fromN, curN)) {
-      taken = &t;
-      break;
-    }
-  }
-  if (!taken && !idle)
-    for (const auto& t : state.transitions) {
+  if (!idle) {
+    const double len = StateLength(state);
+    const double fromN = from / len, curN = cur / len;
+    bool timed = false;
+    for (const auto& t : layer.anyState) {
+      if (t.to == here && !t.canTransitionToSelf) continue;
       timed = timed || t.hasExitTime;
       if (Passes(t, fromN, curN)) {
         taken = &t;
         break;
       }
     }
-  if (!taken && !idle && !timed) {
-    run.idleState = here;
-    run.idleVersion = valuesVersion_;
+    if (!taken)
+      for (const auto& t : state.transitions) {
+        timed = timed || t.hasExitTime;
+        if (Passes(t, fromN, curN)) {
+          taken = &t;
+          break;
+        }
+      }
+    if (!taken && !timed) {
+      run.idleState = here;
+      run.idleVersion = valuesVersion_;
+    }
   }
   if (taken) {
     for (const auto& c : taken->conditions)
@@ -409,7 +410,7 @@ void Animator::ApplyPose(size_t li) {
   if (!clip) return;
   // Most animators flip sprite frames at 8-12 a second: in between there is nothing to do.
   const bool framesOnly = run.bindings.empty();
-  if (framesOnly && clip == run.poseClip && run.time >= run.poseFrom && run.time < run.poseUntil &&
+  if (framesOnly && clip == run.poseClip && run.time >= run.poseFrom && run.time <= run.poseLast &&
       StillShows(run.poseSprite))
     return;
   const double local = clip->LocalTime(run.time);
@@ -421,7 +422,7 @@ void Animator::ApplyPose(size_t li) {
     if (framesOnly && frameTarget_) {
       run.poseClip = clip;
       run.poseSprite = frame.get();
-      clip->SteadySpan(f, run.time, local, run.poseFrom, run.poseUntil);
+      clip->SteadySpan(f, run.time, local, run.poseFrom, run.poseLast);
     }
   }
   for (const Binding& b : run.bindings) {

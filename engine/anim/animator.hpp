@@ -116,7 +116,7 @@ class Animator final : public Component {
     // AnimationClip::SteadySpan): a layer without curves is idle in between.
     const AnimationClip* poseClip = nullptr;
     const Sprite* poseSprite = nullptr;
-    double poseFrom = 1, poseUntil = 0;
+    double poseFrom = 1, poseLast = 0;
   };
 
   void SetBoolImpl(int id, std::string_view name, bool v);

@@ -67,6 +67,7 @@ constexpr ActionInfo kActions[] = {
     {"key", InputScript::Action::Key, 0, true},
     {"pad", InputScript::Action::Pad, 0, true},
     {"wheel", InputScript::Action::Wheel, 0, true},
+    {"stick", InputScript::Action::Stick, 1, false},
     {"touch-down", InputScript::Action::TouchDown, 1, false},
     {"touch-move", InputScript::Action::TouchMove, 1, false},
     {"touch-up", InputScript::Action::TouchUp, 0, false},
@@ -90,8 +91,8 @@ std::string ParseLine(std::string_view line, InputScript::Event& ev) {
     if (a.name == name) info = &a;
   if (!info)
     return "unknown action '" + std::string(name) +
-           "' (expected button, key, pad, wheel, touch-down, touch-move, touch-up, touch-cancel, click, "
-           "focus-lost, focus-gained, screenshot or quit)";
+           "' (expected button, key, pad, wheel, stick, touch-down, touch-move, touch-up, touch-cancel, "
+           "click, focus-lost, focus-gained, screenshot or quit)";
   ev.action = info->action;
 
   if (info->text) {
@@ -117,12 +118,15 @@ std::string ParseLine(std::string_view line, InputScript::Event& ev) {
     if (ys.empty()) return std::string(name) + " needs X and Y";
     float v[2];
     std::string_view parts[2] = {xs, ys};
+    // a stick's axes run -1..1; elsewhere X and Y are fractions of the screen
+    const bool stick = ev.action == InputScript::Action::Stick;
+    const float lo = stick ? -1.0f : 0.0f;
     for (int i = 0; i < 2; ++i) {
       if (!ParseFraction(parts[i], v[i]))
         return std::string(i == 0 ? "X" : "Y") + " '" + std::string(parts[i]) + "' is not a number";
-      if (v[i] < 0.0f || v[i] > 1.0f)
+      if (v[i] < lo || v[i] > 1.0f)
         return std::string(i == 0 ? "X" : "Y") + " " + std::string(parts[i]) +
-               " is outside 0..1 (fractions of the screen)";
+               (stick ? " is outside -1..1 (the stick's travel)" : " is outside 0..1 (fractions of the screen)");
     }
     ev.at = {v[0], v[1]};
   }
@@ -215,6 +219,11 @@ void InputScript::Apply(Runtime& rt, uint64_t frame) {
         padUps_.push_back(e.pad);
         break;
       case Action::Wheel: in.MouseWheel(e.amount); break;
+      case Action::Stick:
+        // SDL's y axis points down
+        in.PadAxis(SDL_CONTROLLER_AXIS_LEFTX, e.at.x);
+        in.PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -e.at.y);
+        break;
       case Action::TouchDown:
         touchAt_ = pixels(e.at);
         in.TouchDown(kFinger, touchAt_);

@@ -12,6 +12,8 @@
 //   pad NAME                gamepad button by SDL name (a, b, dpup, dpdown, dpleft, dpright,
 //                           back, start ...): down that frame, up the next
 //   wheel N                 mouse wheel, N notches (positive away from the user)
+//   stick X Y               the gamepad's left stick, each axis -1..1 (X right, Y up),
+//                           held there until the next stick line (0 0: let go)
 //   touch-down X Y          finger 0 down; X, Y are fractions 0..1 from the bottom-left
 //   touch-move X Y
 //   touch-up                finger 0 up where it last was
@@ -42,6 +44,7 @@ class InputScript {
     Key,
     Pad,
     Wheel,
+    Stick,
     TouchDown,
     TouchMove,
     TouchUp,
@@ -60,7 +63,7 @@ class InputScript {
     SDL_Keycode key = SDLK_UNKNOWN;
     SDL_GameControllerButton pad = SDL_CONTROLLER_BUTTON_INVALID;
     float amount = 0;  // wheel notches
-    Vec2 at;           // fractions of the screen from the bottom-left
+    Vec2 at;           // fractions of the screen from the bottom-left; a stick's axes
     int line = 0;      // 1-based line in the script
   };
 

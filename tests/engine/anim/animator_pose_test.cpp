@@ -102,18 +102,18 @@ TEST_F(AnimatorPose, EveryTimeInASteadySpanShowsTheSameFrame) {
     const double t = (i % 5 == 0 ? 1e5 : 3.0) * clip.length * unit(gen);
     const double local = clip.LocalTime(t);
     const int f = clip.FrameAt(static_cast<float>(local));
-    double from = 0, until = 0;
-    clip.SteadySpan(f, t, local, from, until);
-    if (!(from < until)) {
+    double from = 0, last = 0;
+    clip.SteadySpan(f, t, local, from, last);
+    if (!(from <= last)) {
       ++empty;
       continue;
     }
     ++spans;
-    const double top = std::isinf(until) ? from + 50 * clip.length : std::nextafter(until, 0.0);
+    const double top = std::isinf(last) ? from + 50 * clip.length : last;
     for (int j = 0; j <= 40; ++j) {
       const double at = j == 0 ? from : j == 40 ? top : from + (top - from) * unit(gen);
       ASSERT_EQ(clip.FrameAt(static_cast<float>(clip.LocalTime(at))), f)
-          << "clip " << i << " at " << at << " in [" << from << ", " << until << ")";
+          << "clip " << i << " at " << at << " in [" << from << ", " << last << "]";
     }
   }
   EXPECT_GT(spans, 9 * empty);  // a span is empty only right at a frame's edge

@@ -85,6 +85,9 @@ TEST(InputScriptParse, BadLinesAreRejectedWithLineAndReason) {
       {"0 click 0.5 0.5 0.5", 1, "extra argument"},
       {"0 click 1.5 0.5", 1, "X 1.5 is outside 0..1"},
       {"0 touch-move 0.5 -0.1", 1, "Y -0.1 is outside 0..1"},
+      {"0 stick 0.5", 1, "stick needs X and Y"},
+      {"0 stick -1.5 0", 1, "X -1.5 is outside -1..1"},
+      {"0 stick 0 up", 1, "Y 'up' is not a number"},
       {"0 click x 0.5", 1, "X 'x' is not a number"},
       {"0 click 0.5 nan", 1, "Y 'nan' is not a number"},
       {"# header\n\n-1 quit", 3, "frame '-1' is not a non-negative integer"},
@@ -181,6 +184,27 @@ TEST_F(InputScriptRun, PadButtonsAndTheWheelLandOnTheirFrame) {
   EXPECT_FALSE(in.GetPadDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
   EXPECT_EQ(in.mouseWheel(), 0);
   EXPECT_TRUE(in.GetBackDown());  // the gamepad's Back is a back key
+}
+
+// The stick stays where a line put it (a menu walks on a held push) and presses the d-pad
+// direction it points along.
+TEST_F(InputScriptRun, TheStickHoldsUntilTheNextStickLine) {
+  Load("1 stick 0 1\n4 stick -0.8 0.2\n5 stick 0 0\n");
+  eng::Input& in = rt_.input();
+  Step();
+  EXPECT_EQ(in.leftStick(), (eng::Vec2{0, 0}));
+  Step();
+  EXPECT_EQ(in.leftStick(), (eng::Vec2{0, -1}));  // up
+  EXPECT_TRUE(in.GetPadDown(SDL_CONTROLLER_BUTTON_DPAD_UP));
+  Step();
+  Step();
+  EXPECT_EQ(in.leftStick(), (eng::Vec2{0, -1}));  // held, pressed once
+  EXPECT_FALSE(in.GetPadDown(SDL_CONTROLLER_BUTTON_DPAD_UP));
+  Step();
+  EXPECT_TRUE(in.GetPadDown(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+  Step();
+  EXPECT_EQ(in.leftStick(), (eng::Vec2{0, 0}));
+  EXPECT_FALSE(in.GetPadDown(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
 }
 
 TEST_F(InputScriptRun, ClickIsDownThenUpAtScreenPixels) {
