@@ -80,8 +80,9 @@ class Object {
 
   // c as a T, or nullptr. A final class has no subclasses, so an exact type test (a name
   // pointer compare, far cheaper than dynamic_cast) says the same.
-  template <class T>
-  static T* As(Component* c) {
+  // (C is Component: a parameter, so that the test waits until Component is complete)
+  template <class T, class C>
+  static T* As(C* c) {
     if constexpr (std::is_final_v<T> && requires { static_cast<T*>(c); })
       return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
     else return dynamic_cast<T*>(c);
