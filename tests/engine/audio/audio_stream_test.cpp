@@ -23,6 +23,12 @@ std::vector<int16_t> Markers(int frames) {
   return s;
 }
 
+// The markers written as menu.wav (mono, 22050 Hz) in dir and read back.
+std::shared_ptr<AudioClip> MarkerTune(TempDir& dir, const std::vector<int16_t>& src, std::string& err) {
+  WriteFile(dir.File("menu.wav"), WavBytes(src, 1, 22050));
+  return AudioClip::Load(dir.File("menu.wav"), &err);
+}
+
 // Reads `frames` output frames in uneven pieces (block and buffer edges fall anywhere).
 std::vector<int16_t> ReadAll(AudioStream& s, size_t frames, int channels) {
   std::vector<int16_t> out;
@@ -64,9 +70,8 @@ TEST(AudioStream, ALongWavIsStreamedAShortOneDecoded) {
 TEST(AudioStream, LoopsBackToItsStartWithoutAGapOrARepeat) {
   TempDir dir;
   const auto src = Markers(kFrames);
-  WriteFile(dir.File("menu.wav"), WavBytes(src, 1, 22050));
   std::string err;
-  auto file = AudioClip::Load(dir.File("menu.wav"), &err);
+  auto file = MarkerTune(dir, src, err);
   ASSERT_TRUE(file && file->streamed()) << err;
   auto whole = AudioClip::FromPcm("menu", src, 1, 22050);
   struct Case {
@@ -98,9 +103,8 @@ TEST(AudioStream, LoopsBackToItsStartWithoutAGapOrARepeat) {
 TEST(AudioStream, UnloopedEndsAfterItsLastFrame) {
   TempDir dir;
   const auto src = Markers(kFrames);
-  WriteFile(dir.File("menu.wav"), WavBytes(src, 1, 22050));
   std::string err;
-  auto clip = AudioClip::Load(dir.File("menu.wav"), &err);
+  auto clip = MarkerTune(dir, src, err);
   ASSERT_TRUE(clip) << err;
   auto s = AudioStream::Open(clip, 22050, 1, 1.0f, false, err);
   ASSERT_TRUE(s) << err;

@@ -129,6 +129,17 @@ class SdlStreamTest : public SdlBackendTest {
     tune = AudioClip::Load(path, &err);
     ASSERT_TRUE(tune && tune->streamed()) << err;
   }
+  // The backend handed to an audio system of rt (kept in `sdl`), and a looping source of
+  // the tune on a new object.
+  AudioSource* Music(Runtime& rt) {
+    audio::RegisterTypes(TypeRegistry::Get());
+    sdl = backend.get();
+    rt.AddSystem<AudioSystem>(rt, std::move(backend));
+    auto* music = rt.CreateObject("BGM")->AddComponent<AudioSource>();
+    music->clip = tune;
+    music->loop = true;
+    return music;
+  }
   // Open file descriptors of the process.
   static size_t OpenFiles() {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
@@ -137,6 +148,7 @@ class SdlStreamTest : public SdlBackendTest {
   soundfiles::TempDir dir;
   std::string bytes, path;
   std::shared_ptr<AudioClip> tune;
+  SdlAudioBackend* sdl = nullptr;
 };
 
 TEST_F(SdlStreamTest, MixesUnderTheChannelsAtItsGain) {
@@ -163,12 +175,7 @@ TEST_F(SdlStreamTest, MixesUnderTheChannelsAtItsGain) {
 
 TEST_F(SdlStreamTest, StartingAndStoppingMusicRepeatedlyLeavesNothingOpen) {
   Runtime rt{RuntimeOptions{}};
-  audio::RegisterTypes(TypeRegistry::Get());
-  auto* sdl = backend.get();
-  rt.AddSystem<AudioSystem>(rt, std::move(backend));
-  auto* src = rt.CreateObject("BGM")->AddComponent<AudioSource>();
-  src->clip = tune;
-  src->loop = true;
+  auto* src = Music(rt);
   const size_t files = OpenFiles();
   for (int i = 0; i < 200; ++i) {
     src->Play();
@@ -194,12 +201,7 @@ TEST_F(SdlStreamTest, StartingAndStoppingMusicRepeatedlyLeavesNothingOpen) {
 TEST_F(SdlStreamTest, ATruncatedTuneIsNamedAndTheGamePlaysOn) {
   Runtime rt{RuntimeOptions{}};
   rt.log().SetQuiet(true);
-  audio::RegisterTypes(TypeRegistry::Get());
-  auto* sdl = backend.get();
-  rt.AddSystem<AudioSystem>(rt, std::move(backend));
-  auto* music = rt.CreateObject("BGM")->AddComponent<AudioSource>();
-  music->clip = tune;
-  music->loop = true;
+  auto* music = Music(rt);
   auto* fx = rt.CreateObject("FX")->AddComponent<AudioSource>();
   fx->clip = clip;
 
