@@ -134,6 +134,14 @@ TEST(SaveKill, EveryKillLeavesTheOldOrTheNewRecordOfEachFile) {
     ASSERT_GE(pid, 0);
     if (pid == 0) SaveForever(w, *a, prefsFile);
     while (a->looping.load() == 0 && waitpid(pid, nullptr, WNOHANG) == 0) usleep(50);
+    if (kill % 4 == 3) {
+      // Every fourth child lives until its writer thread has replaced the save file, so
+      // kills also land behind a finished save however slow the disk is (a busy machine's
+      // fsync can take longer than a whole random life). 5 s: a writer that never writes.
+      const std::string old(a->save[start % kSaveSlots], static_cast<size_t>(a->saveLen[start % kSaveSlots]));
+      for (int waited = 0; waited < 5000000 && eng::files::Read(saveFile).value_or("") == old; waited += 200)
+        usleep(200);
+    }
     usleep(gen() % kMaxLifeMicros);
     ::kill(pid, SIGKILL);
     int status = 0;
