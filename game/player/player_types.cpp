@@ -53,7 +53,9 @@ void RegisterPlayerTypes(eng::TypeRegistry& reg) {
       .Field("offsetY", &StepBump::offsetY)
       .Field("blockedShare", &StepBump::blockedShare)
       .Field("showSeconds", &StepBump::showSeconds)
-      .Field("rearmSeconds", &StepBump::rearmSeconds);
+      .Field("rearmSeconds", &StepBump::rearmSeconds)
+      .Field("giveUpSeconds", &StepBump::giveUpSeconds)
+      .Field("giveUpUnits", &StepBump::giveUpUnits);
 
   eng::AnimationEvents::Register<PlayerMovement>("SetDustFX", &PlayerMovement::SetDustFX);
   eng::AnimationEvents::Register<PlayerMovement>("AnimDone", &PlayerMovement::AnimDone);

@@ -30,20 +30,23 @@ void StepBump::FixedUpdate() {
   const float moved = x - lastX_;
   lastX_ = x;
   if (!movement_ || !rb_) return;
+  if (!movement_->isDead) stalled_ = false;
   const float speed = PlayerMovement::stableSpeed;
   // A run: alive, released (not frozen at the level start or in a revival), meant to move
   // (not stopped by a hint, not at the goal) and on the ground (a jump grazing a block's
   // corner is not a stop). Both ends of the step must be one, so the step in which a hint
   // lets go does not count as blocked.
   const bool goal = GameManager::HasInstance() && GameManager::Instance()->isGoalShow;
-  const bool running = !movement_->isDead && movement_->enabled() && !goal && movement_->isGround &&
-                       rb_->GetBodyType() == eng::RigidbodyType2D::Dynamic && speed >= kMinRunSpeed;
+  const bool meantToRun = !movement_->isDead && movement_->enabled() && !goal &&
+                          rb_->GetBodyType() == eng::RigidbodyType2D::Dynamic && speed >= kMinRunSpeed;
+  const bool running = meantToRun && movement_->isGround;
   const bool wasRunning = lastRunning_;
   const float lastSpeed = lastSpeed_;
   lastRunning_ = running;
   lastSpeed_ = speed;
-  if (!running || !wasRunning || moved < -kTeleport) return;
   const float dt = runtime().time().fixedDeltaTime();
+  WatchProgress(meantToRun && moved >= -kTeleport, x, dt);
+  if (!running || !wasRunning || moved < -kTeleport) return;
   if (moved < blockedShare * std::min(speed, lastSpeed) * dt) {
     freeFor_ = 0;
     if (armed_) Bump();
@@ -52,6 +55,24 @@ void StepBump::FixedUpdate() {
   }
   freeFor_ += dt;
   if (freeFor_ >= rearmSeconds) armed_ = true;
+}
+
+void StepBump::WatchProgress(bool meantToRun, float x, float dt) {
+  if (!meantToRun || x >= progressX_ + giveUpUnits) {
+    progressX_ = x;
+    stalledFor_ = 0;
+    return;
+  }
+  stalledFor_ += dt;
+  if (giveUpSeconds <= 0 || stalledFor_ < giveUpSeconds) return;
+  ++givenUp_;
+  stalled_ = true;
+  runtime().log().Message("卡住了: 原地 " + std::to_string(static_cast<int>(giveUpSeconds)) + " 秒");
+  // as a spike: the game manager shows the death panel
+  movement_->isDead = true;
+  PlayerMovement::stableSpeed = 0;
+  progressX_ = x;
+  stalledFor_ = 0;
 }
 
 void StepBump::Bump() {

@@ -17,6 +17,8 @@
 #include "game/flow/game_manager.hpp"
 #include "game/flow/player_data.hpp"
 #include "game/flow/speed_controller.hpp"
+#include "game/player/player_movement.hpp"
+#include "game/player/step_bump.hpp"
 #include "game/ui/dialog_panel.hpp"
 
 namespace dichroma {
@@ -87,6 +89,8 @@ void UIManager::Awake() {
 
   eng::Object* dead = deadPanel.Get();
   selectDiff = dead ? dead->FindChild("selectDiff") : nullptr;
+  if (eng::Object* title = dead ? dead->FindChild("Title") : nullptr)
+    if (auto* t = title->GetComponent<eng::Text>()) deadTitle_ = t->text();
 
   eng::Handle<eng::Object> diff = selectDiff;
   // The panel's main action (Enter, or R from anywhere on it): the same level again at
@@ -260,11 +264,22 @@ void UIManager::deadUI(bool state) {
     if (!dead->activeSelf()) SetActive(pauseButton, true);
   }
   if (state == dead->activeSelf()) return;
+  if (state) ShowDeathTitle();
   SetActive(pauseButton, !state);
   dead->SetActive(state);
   // a line still waiting for its tap would stand over the panel and the character it lets
   // the player see; it comes back with the run (a revival) as it was
   if (auto* d = DialogPanel.Get()) d->object().SetActive(!state);
+}
+
+void UIManager::ShowDeathTitle() {
+  eng::Object* dead = deadPanel.Get();
+  eng::Object* title = dead ? dead->FindChild("Title") : nullptr;
+  auto* t = title ? title->GetComponent<eng::Text>() : nullptr;
+  if (!t) return;
+  const PlayerMovement* p = GameManager::HasInstance() ? GameManager::Instance()->Player() : nullptr;
+  const StepBump* bump = p ? p->GetComponent<StepBump>() : nullptr;
+  t->SetText(bump && bump->stalled() ? "被挡住了" : deadTitle_);
 }
 
 void UIManager::DeadUIAfterDeath() {

@@ -96,6 +96,9 @@ class UIManager : public Singleton<UIManager> {
   std::string GetSubtitle();
   void SetOverrideSprite(const char* resource);
   eng::Routine ShowDeadPanelLater(unsigned token);
+  // The death panel's title: the authored one, or "被挡住了" for a run given up at a wall.
+  void ShowDeathTitle();
+  std::string deadTitle_;
 
   std::map<int, std::shared_ptr<eng::Sprite>> LevelCompleteImage;
   eng::Handle<eng::Object> selectDiff;

@@ -12,14 +12,17 @@
 #include "engine/anim/animator.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/box_collider2d.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
 #include "game/audio/audio_manager.hpp"
 #include "game/flow/game_manager.hpp"
 #include "game/flow/speed_controller.hpp"
 #include "game/maps/camera_follow.hpp"
 #include "game/maps/map_generator.hpp"
 #include "game/player/player_movement.hpp"
+#include "game/player/step_bump.hpp"
 #include "tests/content/game_content.hpp"
 
 namespace dichroma::test {
@@ -135,6 +138,75 @@ TEST_F(RevivalContent, RevivalGivesBackTheMidAirJumpsSpentInItsStretch) {
   ASSERT_FALSE(p->isDead);
   EXPECT_NEAR(p->transform().position().x, stretches[1] + 0.5f, 1.0f);
   EXPECT_EQ(p->DoubleJumpTimes(), 1) << "the jump spent in the revival's stretch comes back, the earlier one not";
+  rt.onInput = nullptr;
+}
+
+}  // namespace
+}  // namespace dichroma::test
+
+namespace dichroma::test {
+namespace {
+
+// A wall the character cannot get over (a ledge too high with the air jumps spent): after
+// four seconds in place, jumps against it included, the run ends as at a spike and the
+// death panel says why; the revival brings it back before the wall, and the next death
+// (a fall) has the panel's own title again.
+TEST_F(RevivalContent, ARunStuckAtAWallEndsWithTheDeathPanel) {
+  ASSERT_TRUE(rt.scenes().LoadSceneNow("L_1"));
+  for (int i = 0; i < 3000 && !GameManager::Instance()->mapReady; ++i) Frame();
+  ASSERT_TRUE(GameManager::Instance()->mapReady);
+  for (int i = 0; i < 90; ++i) Frame();
+  PlayerMovement* p = Player();
+  ASSERT_NE(p, nullptr);
+  auto* bump = p->GetComponent<StepBump>();
+  ASSERT_NE(bump, nullptr);
+  p->SetDoubleJumpTimes(0);
+  // on the floor of the first stretch, a wall 12 high two units ahead
+  const float x = MapGenerator::ModulePositions().at(0) + 3;
+  p->transform().SetPosition({x, -0.5f, 0});
+  eng::Object* wall = rt.CreateObject("Wall");
+  wall->SetLayer(3);
+  wall->transform().SetPosition({x + 2.5f, 3, 0});
+  wall->AddComponent<eng::BoxCollider2D>()->size = {1, 12};
+
+  bool pressNext = false;
+  rt.onInput = [&pressNext](eng::Runtime& r) {
+    if (pressNext) r.input().PressButton("Jump");
+    pressNext = false;
+  };
+  int steps = 0;
+  for (; steps < 60 * 8 && !p->isDead; ++steps) {
+    if (GameManager::Instance()->DialogWaits()) GameManager::Instance()->ResumeTimeline();
+    pressNext = steps % 60 == 30;
+    Frame();
+  }
+  ASSERT_TRUE(p->isDead) << "still alive at x " << p->transform().position().x;
+  EXPECT_LT(p->transform().position().x, x + 2);
+  // four seconds from the stop, which came within the first few frames
+  EXPECT_GE(steps, 4 * 60);
+  EXPECT_LE(steps, 5 * 60);
+  EXPECT_EQ(bump->givenUp(), 1);
+  EXPECT_TRUE(rt.log().Contains("卡住了"));
+  for (int i = 0; i < 150 && !Reborn()->IsInteractable(); ++i) Frame();
+  ASSERT_TRUE(Reborn()->IsInteractable());
+  auto title = [&] { return rt.Find("UIManager/deadPanel/Title")->GetComponent<eng::Text>()->text(); };
+  EXPECT_EQ(title(), "被挡住了");
+
+  Reborn()->Press();
+  rt.Destroy(wall);
+  for (int i = 0; i < 60 * 12 && p->isDead; ++i) Frame();
+  ASSERT_FALSE(p->isDead);
+  EXPECT_LT(p->transform().position().x, x + 2) << "revived past the wall";
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_GT(p->transform().position().x, x + 3) << "runs on where the wall was";
+
+  eng::Vec3 at = p->transform().position();
+  p->transform().SetPosition({at.x, -8.3f, 0});
+  for (int i = 0; i < 120 && !p->isDead; ++i) Frame();
+  ASSERT_TRUE(p->isDead);
+  for (int i = 0; i < 150 && !Reborn()->IsInteractable(); ++i) Frame();
+  EXPECT_EQ(title(), "你倒下了");
+  EXPECT_EQ(bump->givenUp(), 1);
   rt.onInput = nullptr;
 }
 
