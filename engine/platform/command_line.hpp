@@ -31,7 +31,7 @@ struct AppOptions {
   std::optional<uint32_t> randomSeed;
   double frameDt = 1.0 / 60.0;  // headless frame length in seconds
   bool autoplay = false;
-  // Headless picture size in pixels; the logical 1920x1080 frame is letterboxed into it.
+  // Headless picture size in pixels; the logical frame (LogicalSizeFor) is fitted into it.
   // With a window, its first size (1280x720 unless given).
   struct Size {
     int w = kLogicalWidth, h = kLogicalHeight;

@@ -15,6 +15,7 @@ HeadlessPlatform::HeadlessPlatform(Options o) : opts_(o) {
     opts_.width = kLogicalWidth;
     opts_.height = kLogicalHeight;
   }
+  logical_ = LogicalSizeFor(opts_.width, opts_.height);
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
@@ -45,7 +46,7 @@ bool HeadlessPlatform::EnsureTarget() {
     return false;
   }
   DrawTarget::SetSurface(renderer_, surface_);
-  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+  SDL_RenderSetLogicalSize(renderer_, static_cast<int>(logical_.x), static_cast<int>(logical_.y));
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   return true;
 }
@@ -59,8 +60,8 @@ bool HeadlessPlatform::BeginDraw(DrawContext& ctx) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   ctx.renderer = renderer_;
-  ctx.width = kLogicalWidth;
-  ctx.height = kLogicalHeight;
+  ctx.width = static_cast<int>(logical_.x);
+  ctx.height = static_cast<int>(logical_.y);
   drawing_ = true;
   return true;
 }
@@ -68,8 +69,8 @@ bool HeadlessPlatform::BeginDraw(DrawContext& ctx) {
 bool HeadlessPlatform::PrepareTarget(DrawContext& ctx) {
   if (!keepLast_ || !EnsureTarget()) return false;
   ctx.renderer = renderer_;
-  ctx.width = kLogicalWidth;
-  ctx.height = kLogicalHeight;
+  ctx.width = static_cast<int>(logical_.x);
+  ctx.height = static_cast<int>(logical_.y);
   return true;
 }
 

@@ -18,7 +18,7 @@ class HeadlessPlatform : public Platform {
  public:
   struct Options {
     double frameDt = 1.0 / 60.0;  // seconds per frame
-    // Size of the drawn picture; drawing stays in logical 1920x1080 units and is scaled.
+    // Size of the drawn picture; drawing is in logical units (LogicalSizeFor) and scaled.
     int width = kLogicalWidth, height = kLogicalHeight;
   };
   HeadlessPlatform() : HeadlessPlatform(Options{}) {}
@@ -28,7 +28,7 @@ class HeadlessPlatform : public Platform {
   bool headless() const override { return true; }
   void PumpEvents(Input& input, bool& quit) override;
   double FrameSeconds() override { return opts_.frameDt; }
-  Vec2 ScreenSize() const override { return kLogicalSize; }
+  Vec2 ScreenSize() const override { return logical_; }
   Vec2 OutputSize() const override { return {static_cast<float>(opts_.width), static_cast<float>(opts_.height)}; }
   bool BeginDraw(DrawContext& ctx) override;
   bool drawsEveryFrame() const override { return keepLast_; }
@@ -52,6 +52,7 @@ class HeadlessPlatform : public Platform {
  private:
   bool EnsureTarget();
   Options opts_;
+  Vec2 logical_ = kLogicalSize;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::string pendingShot_;

@@ -136,10 +136,17 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(Options o, std::string* err) {
     p->vsync_ = false;  // it presents at once: WaitForFrame paces it
     p->rendererSummary_ = why.empty() ? "software" : "software (" + why + ")";
   }
-  SDL_RenderSetLogicalSize(p->renderer_, static_cast<int>(kLogicalWidth), static_cast<int>(kLogicalHeight));
+  p->FitLogicalSize();
   SDL_SetRenderDrawBlendMode(p->renderer_, SDL_BLENDMODE_BLEND);
   p->displayHz_ = p->QueryDisplayHz();
   return p;
+}
+
+void SdlPlatform::FitLogicalSize() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
+  logical_ = LogicalSizeFor(w, h);
+  SDL_RenderSetLogicalSize(renderer_, static_cast<int>(logical_.x), static_cast<int>(logical_.y));
 }
 
 int SdlPlatform::QueryDisplayHz() const {
@@ -229,11 +236,12 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Input& input, bool& quit) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       input.MouseMove(FromTopLeft(e.motion.x, e.motion.y));
       break;
-    // Finger coordinates are fractions of the (logical) screen from the top-left.
+    // Finger coordinates are fractions of the logical frame from the top-left (SDL's
+    // renderer maps them through the letterbox).
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      Vec2 at{e.tfinger.x * kLogicalWidth, (1.0f - e.tfinger.y) * kLogicalHeight};
+      Vec2 at{e.tfinger.x * logical_.x, (1.0f - e.tfinger.y) * logical_.y};
       int finger = static_cast<int>(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) input.TouchDown(finger, at);
       else if (e.type == SDL_FINGERMOTION) input.TouchMove(finger, at);
@@ -244,6 +252,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e, Input& input, bool& quit) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocused(false, input);
       else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocused(true, input);
       else if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) displayHz_ = QueryDisplayHz();
+      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FitLogicalSize();
       break;
     case SDL_DISPLAYEVENT: displayHz_ = QueryDisplayHz(); break;
     case SDL_APP_WILLENTERBACKGROUND: SetFocused(false, input); break;
@@ -273,16 +282,16 @@ bool SdlPlatform::BeginDraw(DrawContext& ctx) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   ctx.renderer = renderer_;
-  ctx.width = static_cast<int>(kLogicalWidth);
-  ctx.height = static_cast<int>(kLogicalHeight);
+  ctx.width = static_cast<int>(logical_.x);
+  ctx.height = static_cast<int>(logical_.y);
   return true;
 }
 
 bool SdlPlatform::PrepareTarget(DrawContext& ctx) {
   if (!renderer_) return false;
   ctx.renderer = renderer_;
-  ctx.width = static_cast<int>(kLogicalWidth);
-  ctx.height = static_cast<int>(kLogicalHeight);
+  ctx.width = static_cast<int>(logical_.x);
+  ctx.height = static_cast<int>(logical_.y);
   return true;
 }
 

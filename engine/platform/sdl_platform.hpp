@@ -1,10 +1,9 @@
 #pragma once
 // The window backend: a resizable, high-DPI aware SDL2 window showing the logical
-// 1920x1080 screen letterboxed, an accelerated renderer on a GPU (vsync unless a target
-// frame rate caps the loop) or the software renderer on the window's surface (frames
-// capped at the display's rate; see renderer_choice.hpp), keys, mouse, touches and
-// hot-plugged game controllers (started after the first frame is shown). F11
-// toggles fullscreen. Focus loss (or going to the background) releases held input and
+// screen (1080 high, as wide as the window between 16:9 and 2.4:1, letterboxed beyond), an accelerated renderer on a
+// GPU (vsync unless a target frame rate caps the loop) or the software renderer on the window's surface (frames capped
+// at the display's rate; see renderer_choice.hpp), keys, mouse, touches and hot-plugged game controllers (started after
+// the first frame is shown). F11 toggles fullscreen. Focus loss (or going to the background) releases held input and
 // sets focusLost; the game decides whether to pause.
 #include <SDL_gamecontroller.h>
 #include <SDL_render.h>
@@ -39,7 +38,7 @@ class SdlPlatform : public Platform {
   bool headless() const override { return false; }
   void PumpEvents(Input& input, bool& quit) override;
   double FrameSeconds() override;
-  Vec2 ScreenSize() const override { return kLogicalSize; }
+  Vec2 ScreenSize() const override { return logical_; }
   Vec2 OutputSize() const override;
   bool BeginDraw(DrawContext& ctx) override;
   bool PrepareTarget(DrawContext& ctx) override;
@@ -76,12 +75,15 @@ class SdlPlatform : public Platform {
   void SetFocused(bool focused, Input& input);
   // The refresh rate of the display showing the window; 0 when SDL does not know it.
   int QueryDisplayHz() const;
+  // The logical screen for the renderer's output size now (at start and on a resize).
+  void FitLogicalSize();
   // Logical pixels from the top-left (SDL's renderer already scaled them) -> from the bottom-left.
   static Vec2 FromTopLeft(int x, int y) { return {static_cast<float>(x), kLogicalHeight - static_cast<float>(y)}; }
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::vector<SDL_GameController*> pads_;
+  Vec2 logical_ = kLogicalSize;
   FrameCapture capture_;
   std::string pendingShot_;
   bool keepLast_ = false;

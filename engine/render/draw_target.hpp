@@ -1,6 +1,6 @@
 #pragma once
 // Draws pictures on one renderer. Positions are in the renderer's logical units (the
-// 1920x1080 screen on the window and headless; SDL scales them to the output).
+// logical screen, 1080 high, on the window and headless; SDL scales them to the output).
 //
 // SDL's software renderer falls back to generic per-pixel loops as soon as a blit is
 // scaled, tinted or between pixel formats: 10-20 ns a pixel against 0.2 for a copy and

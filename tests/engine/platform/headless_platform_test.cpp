@@ -47,6 +47,22 @@ TEST(HeadlessPlatform, FixedFrameAndLogicalScreen) {
   EXPECT_EQ(p.GetClipboard(), "copied");
 }
 
+// 1080 high, as wide as the picture between 16:9 and 2.4:1; other shapes letterbox it.
+TEST(HeadlessPlatform, TheLogicalScreenWidensWithThePicture) {
+  struct Case {
+    int w, h;
+    float logicalW;
+  };
+  for (const Case c : {Case{1920, 1080, 1920}, Case{1280, 720, 1920}, Case{1024, 768, 1920}, Case{1080, 1920, 1920},
+                       Case{844, 390, 2337}, Case{2340, 1080, 2340}, Case{1296, 540, 2592}, Case{3000, 1000, 2592},
+                       Case{0, 0, 1920}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    HeadlessPlatform p(HeadlessPlatform::Options{1.0 / 60, c.w, c.h});
+    EXPECT_EQ(p.ScreenSize().x, c.logicalW);
+    EXPECT_EQ(p.ScreenSize().y, 1080);
+  }
+}
+
 TEST(HeadlessPlatform, DrawsOnlyFramesWithAScreenshotAndWritesThePng) {
   eng::Runtime rt(eng::RuntimeOptions{});
   auto& counter = rt.AddSystem<DrawCounter>();

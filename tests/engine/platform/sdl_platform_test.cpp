@@ -134,6 +134,29 @@ TEST_F(SdlPlatformTest, TouchesBecomePixelsAndTheirMouseEchoIsDropped) {
   EXPECT_EQ(input_.GetTouch(0).phase, eng::TouchPhase::Ended);
 }
 
+// A phone-shaped window widens the logical screen; a resize (turning the phone, leaving
+// fullscreen) fits it again, and touches follow.
+TEST_F(SdlPlatformTest, TheLogicalScreenFollowsTheWindowsShape) {
+  Open(2340, 1080);
+  EXPECT_EQ(p_->ScreenSize(), (eng::Vec2{2340, 1080}));
+  Push(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f));
+  Pump();
+  ASSERT_EQ(input_.touchCount(), 1);
+  EXPECT_FLOAT_EQ(input_.GetTouch(0).position.x, 1170);
+  EXPECT_FLOAT_EQ(input_.GetTouch(0).position.y, 810);
+
+  SDL_SetWindowSize(p_->window(), 1024, 768);
+  input_.BeginFrame(2, p_->ScreenSize());
+  Pump();
+  EXPECT_EQ(p_->ScreenSize(), (eng::Vec2{1920, 1080}));
+  // 4:3: 96 px bars above and below the 1024x576 frame; the frame's top edge (SDL gives
+  // fingers as fractions of the logical frame)
+  Push(Finger(SDL_FINGERMOTION, 3, 0.5f, 96.0f / 768));
+  Pump();
+  EXPECT_NEAR(input_.GetTouch(0).position.x, 960, 0.01f);
+  EXPECT_NEAR(input_.GetTouch(0).position.y, 1080, 0.01f);
+}
+
 TEST_F(SdlPlatformTest, KeysQuitAndFocusLoss) {
   SDL_Event key{};
   key.type = SDL_KEYDOWN;

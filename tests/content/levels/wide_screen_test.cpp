@@ -1,0 +1,72 @@
+// A phone held sideways is wider than 16:9: the logical screen widens with it (up to
+// 2.4:1) and the level's backdrop must fill the whole picture. Drawn at the widest
+// frame, no column at either edge shows the camera's clear colour, the letterbox colour
+// or black (a layer that ends short of the view).
+#include <SDL_image.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/core/files.hpp"
+#include "engine/platform/headless_platform.hpp"
+#include "engine/render/camera.hpp"
+#include "game/flow/game_manager.hpp"
+#include "tests/content/game_content.hpp"
+
+namespace dichroma::test {
+namespace {
+
+class WideScreen : public GameContent<> {};
+
+bool Near(const uint8_t* px, eng::Color c) {
+  auto close = [](uint8_t a, float b) { return std::abs(a - b * 255.0f) <= 6.0f; };
+  return close(px[0], c.r) && close(px[1], c.g) && close(px[2], c.b);
+}
+
+TEST_F(WideScreen, EveryChaptersBackdropFillsA24To1Picture) {
+  auto owned = std::make_unique<eng::HeadlessPlatform>(eng::HeadlessPlatform::Options{1.0 / 60, 1296, 540});
+  eng::HeadlessPlatform* p = owned.get();
+  rt.SetPlatform(std::move(owned));
+  ASSERT_EQ(p->ScreenSize(), (eng::Vec2{2592, 1080}));
+  for (const std::string scene : {"Tutorial_1", "L_2", "L_7", "L_12", "endless1"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(rt.scenes().LoadSceneNow(scene));
+    for (int i = 0; i < 3000 && !GameManager::Instance()->mapReady; ++i) {
+      rt.RunFrames(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_TRUE(GameManager::Instance()->mapReady || scene.rfind("Tutorial", 0) == 0);
+    // a few seconds in: the camera has left the level's start
+    rt.RunFrames(200);
+    auto* cam = rt.FindObjectOfType<eng::Camera>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_NEAR(cam->aspect(), 2.4f, 1e-3f);
+    p->SetKeepLastFrame(true);
+    rt.RunFrames(1);
+    p->SetKeepLastFrame(false);
+    const std::string path = eng::files::Join(rt.dataDir(), scene + ".png");
+    std::string err;
+    ASSERT_TRUE(p->SaveLastFrame(path, &err)) << err;
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    ASSERT_NE(rgba, nullptr);
+    ASSERT_EQ(rgba->w, 1296);
+    int gaps = 0, firstY = -1, firstX = -1;
+    for (int y = 0; y < rgba->h; ++y)
+      for (int x : {0, 1, 2, rgba->w - 3, rgba->w - 2, rgba->w - 1}) {
+        const uint8_t* px = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        if (Near(px, cam->backgroundColor) || Near(px, cam->letterboxColor) || Near(px, eng::Color::Black())) {
+          if (gaps++ == 0) firstX = x, firstY = y;
+        }
+      }
+    SDL_FreeSurface(rgba);
+    EXPECT_EQ(gaps, 0) << "edge pixels of no backdrop, the first at (" << firstX << ", " << firstY << ")";
+  }
+}
+
+}  // namespace
+}  // namespace dichroma::test
