@@ -15,15 +15,18 @@ const shots = path.resolve(process.env.SHOTS || path.join(site, '../test'));
 // a 6.1" phone held sideways: 844x390 CSS pixels at 3 device pixels each
 const PHONE = {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true};
 
-// Page coordinates of a point of the game's 1920x1080 screen given as fractions from the
-// top-left, through the letterbox that keeps 16:9 inside the page.
+// Page coordinates of a point of the game's screen given as fractions from the top-left,
+// through the letterbox: the game's frame is 1080 high and as wide as the canvas between
+// 16:9 and 2.4:1 (a phone's 844x390 fills it).
 async function at(page, fx, fy) {
   const box = await js(page, () => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return {x: r.x, y: r.y, w: r.width, h: r.height};
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return {x: r.x, y: r.y, w: r.width, h: r.height, pw: c.width, ph: c.height};
   });
-  const scale = Math.min(box.w / 16, box.h / 9);
-  const w = 16 * scale, h = 9 * scale;
+  const frameW = Math.min(Math.max(Math.round(1080 * box.pw / box.ph), 1920), 2592);
+  const scale = Math.min(box.w / frameW, box.h / 1080);
+  const w = frameW * scale, h = 1080 * scale;
   return {x: box.x + (box.w - w) / 2 + fx * w, y: box.y + (box.h - h) / 2 + fy * h};
 }
 
