@@ -2,7 +2,9 @@
 
 Every picture is a function returning SVG text; nothing random but a fixed-seed
 random.Random, so a rerun writes the same bytes. Sizes match chapter 1's files (the
-templates place them by those sizes): sky 1920 x 1080 (screen-fixed), far layer
+templates place them by those sizes): sky 2592 x 1080 (screen-fixed: a 1920 x 1080
+picture and, beyond each of its edges, 336 px of that edge mirrored, for screens up to
+2.4:1; see wide_sky), far layer
 1920 x 540 and near layer 1920 x 400 (both tile horizontally: every shape that crosses
 an edge is drawn again one width over, ridges are periodic in x), props and aircraft
 as listed in content/art/ART.md. Only what nanosvg draws: paths, circles, ellipses,
@@ -36,6 +38,21 @@ def svg(w, h, body, defs=""):
     if defs:
         head += f"<defs>{defs}</defs>\n"
     return head + "".join(body) + "\n</svg>\n"
+
+
+# (2592 - 1920) / 2: the sky a 2.4:1 screen shows beyond each edge of a 16:9 one
+SKY_MARGIN = 336
+
+
+def wide_sky(body, defs):
+    """A 1920 x 1080 sky (its shapes and gradients) widened to 2592 x 1080: the picture in
+    the middle and, on each side, the picture mirrored about its edge, so the margins
+    continue it without a seam and nothing (a sun, a moon) shows twice on a 16:9 screen."""
+    m = SKY_MARGIN
+    wide = W + 2 * m
+    return svg(wide, 1080, [f'<g transform="translate({m} 0)">{body}</g>',
+                            f'<g transform="matrix(-1 0 0 1 {m} 0)">{body}</g>',
+                            f'<g transform="matrix(-1 0 0 1 {2 * W + m} 0)">{body}</g>'], defs)
 
 
 def poly(points, fill, extra=""):
@@ -264,7 +281,7 @@ def sky_2():
         b.append(f'<g opacity="0.88">{belly}{"".join(parts)}{base}</g>')
     # a thin haze over the horizon
     b.append(ellipse(960, 860, 1100, 140, "url(#haze)"))
-    return svg(1920, 1080, b, defs)
+    return wide_sky("".join(b), defs)
 
 
 def far_2():
@@ -557,7 +574,7 @@ def sky_3():
     b.append(circle(770, 470, 24, "#FFFBEA", ' opacity="0.16"'))
     b.append(circle(770, 470, 12, "#FFFBEA", ' opacity="0.4"'))
     b.append(circle(770, 470, 6.5, "#FFFBEA"))
-    return svg(1920, 1080, b, defs)
+    return wide_sky("".join(b), defs)
 
 
 def far_3():
