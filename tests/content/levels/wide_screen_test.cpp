@@ -2,8 +2,6 @@
 // 2.4:1) and the level's backdrop must fill the whole picture. Drawn at the widest
 // frame, no column at either edge shows the camera's clear colour, the letterbox colour
 // or black (a layer that ends short of the view).
-#include <SDL_image.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 #include "engine/render/camera.hpp"
 #include "game/flow/game_manager.hpp"
 #include "tests/content/game_content.hpp"
+#include "tests/engine/platform/png_pixels.hpp"
 
 namespace dichroma::test {
 namespace {
@@ -49,21 +48,17 @@ TEST_F(WideScreen, EveryChaptersBackdropFillsA24To1Picture) {
     const std::string path = eng::files::Join(rt.dataDir(), scene + ".png");
     std::string err;
     ASSERT_TRUE(p->SaveLastFrame(path, &err)) << err;
-    SDL_Surface* s = IMG_Load(path.c_str());
-    ASSERT_NE(s, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    ASSERT_NE(rgba, nullptr);
-    ASSERT_EQ(rgba->w, 1296);
+    const eng::test::PngPixels shot(path);
+    ASSERT_TRUE(shot) << shot.error;
+    ASSERT_EQ(shot.w(), 1296);
     int gaps = 0, firstY = -1, firstX = -1;
-    for (int y = 0; y < rgba->h; ++y)
-      for (int x : {0, 1, 2, rgba->w - 3, rgba->w - 2, rgba->w - 1}) {
-        const uint8_t* px = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    for (int y = 0; y < shot.h(); ++y)
+      for (int x : {0, 1, 2, shot.w() - 3, shot.w() - 2, shot.w() - 1}) {
+        const uint8_t* px = shot.px(x, y);
         if (Near(px, cam->backgroundColor) || Near(px, cam->letterboxColor) || Near(px, eng::Color::Black())) {
           if (gaps++ == 0) firstX = x, firstY = y;
         }
       }
-    SDL_FreeSurface(rgba);
     EXPECT_EQ(gaps, 0) << "edge pixels of no backdrop, the first at (" << firstX << ", " << firstY << ")";
   }
 }

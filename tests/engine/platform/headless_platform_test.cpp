@@ -12,6 +12,7 @@
 #include "engine/render/module.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/texture.hpp"
+#include "tests/engine/platform/png_pixels.hpp"
 
 using eng::HeadlessPlatform;
 
@@ -143,19 +144,14 @@ TEST(DevScene, SquareMovesAndIsDrawnRed) {
 
   std::string path = eng::files::Join(rt.dataDir(), "dev.png");
   ASSERT_TRUE(p->SaveLastFrame(path));
-  SDL_Surface* s = IMG_Load(path.c_str());
-  ASSERT_NE(s, nullptr);
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  ASSERT_NE(rgba, nullptr);
+  const eng::test::PngPixels shot(path);
+  ASSERT_TRUE(shot) << shot.error;
   int redPixels = 0;
-  auto* px = static_cast<uint8_t*>(rgba->pixels);
-  for (int y = 0; y < rgba->h; ++y)
-    for (int x = 0; x < rgba->w; ++x) {
-      uint8_t* c = px + y * rgba->pitch + x * 4;
+  for (int y = 0; y < shot.h(); ++y)
+    for (int x = 0; x < shot.w(); ++x) {
+      const uint8_t* c = shot.px(x, y);
       if (c[0] > 150 && c[1] < 100 && c[2] < 100) ++redPixels;
     }
-  SDL_FreeSurface(rgba);
   // A 100x100 px square; scaling and edges may trim a little.
   EXPECT_GT(redPixels, 8000);
   EXPECT_LT(redPixels, 12000);

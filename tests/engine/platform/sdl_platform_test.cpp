@@ -9,6 +9,7 @@
 
 #include "engine/core/files.hpp"
 #include "engine/input/input.hpp"
+#include "tests/engine/platform/png_pixels.hpp"
 
 using eng::SdlPlatform;
 
@@ -210,17 +211,12 @@ TEST_F(SdlPlatformTest, ScreenshotIsThePictureOfTheDrawnFrame) {
   SDL_RenderFillRect(ctx.renderer, &r);
   p_->EndDraw();
 
-  SDL_Surface* s = IMG_Load(path.c_str());
-  ASSERT_NE(s, nullptr) << IMG_GetError();
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  ASSERT_NE(rgba, nullptr);
-  EXPECT_EQ(rgba->w, 1920);
-  EXPECT_EQ(rgba->h, 1080);
-  auto at = [&](int x, int y) { return static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4; };
-  EXPECT_EQ(at(100, 500)[0], 255);
-  EXPECT_EQ(at(1800, 500)[0], 0);
-  SDL_FreeSurface(rgba);
+  const eng::test::PngPixels shot(path);
+  ASSERT_TRUE(shot) << shot.error;
+  EXPECT_EQ(shot.w(), 1920);
+  EXPECT_EQ(shot.h(), 1080);
+  EXPECT_EQ(shot.px(100, 500)[0], 255);
+  EXPECT_EQ(shot.px(1800, 500)[0], 0);
 }
 
 TEST_F(SdlPlatformTest, GamepadButtonsReachInput) {
