@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/runtime.hpp"
@@ -71,11 +72,7 @@ void PlayerMovement::Awake() {
       if (!child) return;
       auto* handler = child->GetComponent<act>();
       if (!handler) handler = child->AddComponent<act>();
-      if (canvas)
-        if (auto* r = child->GetComponent<eng::UIRect>()) {
-          const eng::Vec2 s = canvas->size();
-          r->SetSize({s.x * 0.5f, s.y});
-        }
+      halves_[std::string_view(name) == "switch" ? 0 : 1] = child->GetComponent<eng::UIRect>();
       handler->onClick = std::move(fn);
     };
     // a tap that continues a waiting dialog line is the dialog's alone
@@ -85,6 +82,8 @@ void PlayerMovement::Awake() {
     wire("jump", [self] {
       if (self && !GameManager::Instance()->ContinueDialog()) self->SetJump();
     });
+    halvesCanvas_ = canvas;
+    FitTouchHalves();
   }
 
   DeadLine = -12;
@@ -103,9 +102,20 @@ void PlayerMovement::Awake() {
   SetAlphaAndCollision(isRed);
 }
 
+void PlayerMovement::FitTouchHalves() {
+  eng::Canvas* canvas = halvesCanvas_.Get();
+  if (!canvas) return;
+  const eng::Vec2 s = canvas->size();
+  if (s.x == halvesFittedTo_.x && s.y == halvesFittedTo_.y) return;
+  halvesFittedTo_ = s;
+  for (auto& h : halves_)
+    if (eng::UIRect* r = h.Get()) r->SetSize({s.x * 0.5f, s.y});
+}
+
 void PlayerMovement::Update() {
   auto& rt = runtime();
   SwitchColor();
+  FitTouchHalves();
 
   if (transform().position().y <= DeadLine) isDead = true;
   // the animator's any-state -> dead would override the idle of a waiting revival

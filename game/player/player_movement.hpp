@@ -20,9 +20,11 @@
 namespace eng {
 class Animator;
 class AnimatorController;
+class Canvas;
 class Collider2D;
 class Object;
 class Rigidbody2D;
+class UIRect;
 }  // namespace eng
 
 namespace dichroma {
@@ -137,6 +139,11 @@ class PlayerMovement : public eng::Component {
   // The per-frame timers (spring launch time, time since the last switch), run once per
   // frame: in the frame's first physics step when it has one, else in its update.
   void TickFrameTimers();
+  // Sizes the on-screen halves to half the canvas width and its height each, again
+  // whenever the canvas has changed size since (a phone turned, fullscreen left: the
+  // screen's shape, and with it the canvas, changes; halves sized for the old one would
+  // leave a strip between them that no tap reaches).
+  void FitTouchHalves();
   // Whether the game manager blocks the player's actions (goal, pause, game over).
   static bool ActionsBlocked();
   static float BaseSpeed();
@@ -162,6 +169,10 @@ class PlayerMovement : public eng::Component {
   uint64_t jumpPressTaken = 0;
   uint64_t switchPressTaken = 0;
   uint64_t timersFrame = 0;
+
+  eng::Handle<eng::UIRect> halves_[2];
+  eng::Handle<eng::Canvas> halvesCanvas_;
+  eng::Vec2 halvesFittedTo_{};
 };
 
 }  // namespace dichroma

@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/core/files.hpp"
 #include "engine/platform/headless_platform.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "game/flow/game_manager.hpp"
 #include "tests/content/game_content.hpp"
 #include "tests/engine/platform/png_pixels.hpp"
@@ -60,6 +63,37 @@ TEST_F(WideScreen, EveryChaptersBackdropFillsA24To1Picture) {
         }
       }
     EXPECT_EQ(gaps, 0) << "edge pixels of no backdrop, the first at (" << firstX << ", " << firstY << ")";
+  }
+}
+
+}  // namespace
+}  // namespace dichroma::test
+
+namespace dichroma::test {
+namespace {
+
+// The screen changes shape in a level (a phone turned, fullscreen left): the two touch
+// halves still split the whole canvas between them, with no strip no tap reaches.
+TEST_F(WideScreen, TheTouchHalvesFollowTheCanvasWhenTheScreenChangesShape) {
+  ASSERT_TRUE(rt.scenes().LoadSceneNow("L_1"));
+  rt.RunFrames(5);
+  eng::Object* ui = rt.Find("UIManager");
+  ASSERT_NE(ui, nullptr);
+  auto* canvas = ui->GetComponent<eng::Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  for (const auto& [w, h] : {std::pair{2340, 1080}, std::pair{1296, 540}, std::pair{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    rt.SetPlatform(std::make_unique<eng::HeadlessPlatform>(eng::HeadlessPlatform::Options{1.0 / 60, w, h}));
+    rt.RunFrames(2);
+    const eng::Rect c = canvas->rect();
+    const eng::Rect left = ui->FindChild("switch")->GetComponent<eng::UIRect>()->rect();
+    const eng::Rect right = ui->FindChild("jump")->GetComponent<eng::UIRect>()->rect();
+    EXPECT_NEAR(left.x, 0, 0.5f);
+    EXPECT_NEAR(left.w, c.w / 2, 0.5f);
+    EXPECT_NEAR(right.x, c.w / 2, 0.5f);
+    EXPECT_NEAR(right.x + right.w, c.w, 0.5f);
+    EXPECT_NEAR(left.h, c.h, 0.5f);
+    EXPECT_NEAR(right.h, c.h, 0.5f);
   }
 }
 
