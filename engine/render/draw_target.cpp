@@ -113,9 +113,11 @@ SDL_Surface* DrawTarget::DirectSurface(SDL_Rect& clip) const {
   SDL_Rect port{0, 0, 0, 0};
   SDL_RenderGetViewport(r_, &port);
   // SDL reports the viewport in logical units truncated (1280 pixels at 2/3 read back as
-  // 1919 units): one more unit covering the surface edge is the whole surface.
-  if (port.x != 0 || port.y != 0 || static_cast<float>(port.w + 1) * sx_ < static_cast<float>(s->w) ||
-      static_cast<float>(port.h + 1) * sy_ < static_cast<float>(s->h))
+  // 1919 units): one more unit covering the surface edge is the whole surface. And it fits
+  // a frame whose shape is a hair off the surface's into whole pixels (2337x1080 on a
+  // 2532x1170 phone: 2531 columns): a frame within a pixel of the edges fills it.
+  if (port.x != 0 || port.y != 0 || static_cast<float>(port.w + 1) * sx_ + 1 < static_cast<float>(s->w) ||
+      static_cast<float>(port.h + 1) * sy_ + 1 < static_cast<float>(s->h))
     return nullptr;
   clip = {0, 0, s->w, s->h};
   return s;
