@@ -141,12 +141,6 @@ TEST_F(RevivalContent, RevivalGivesBackTheMidAirJumpsSpentInItsStretch) {
   rt.onInput = nullptr;
 }
 
-}  // namespace
-}  // namespace dichroma::test
-
-namespace dichroma::test {
-namespace {
-
 // A wall the character cannot get over (a ledge too high with the air jumps spent): after
 // four seconds in place, jumps against it included, the run ends as at a spike and the
 // death panel says why; the revival brings it back before the wall, and the next death

@@ -120,12 +120,6 @@ TEST_F(WideScreen, APhonesShapeIsFilledToTheLastColumn) {
   }
 }
 
-}  // namespace
-}  // namespace dichroma::test
-
-namespace dichroma::test {
-namespace {
-
 // The screen changes shape in a level (a phone turned, fullscreen left): the two touch
 // halves still split the whole canvas between them, with no strip no tap reaches.
 TEST_F(WideScreen, TheTouchHalvesFollowTheCanvasWhenTheScreenChangesShape) {
